@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Mathf.h"
+
+namespace lr {
+
+/// A picture the UI hands to the painter: tightly packed RGBA8 rows, top row first.
+/// `id` is unique per bitmap; `version` is bumped whenever the pixels change, so a painter
+/// can cache its upload and re-upload only when the version moves. Main thread only.
+struct Bitmap {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    uint64_t id = 0;
+    uint32_t version = 0;
+};
+
+/// One corner of a UI triangle: position in screen pixels (origin top-left, y down),
+/// uv in 0..1 of the bitmap, colour as linear RGBA 0..1 (alpha already multiplied in).
+struct UiVertex {
+    Vec2 pos;
+    Vec2 uv;
+    Vec4 color;
+};
+
+/// What the UI draws through. The renderer implements it with GL; tests record it.
+/// Calls come in one begin()..end() bracket per frame; clips nest.
+class UiPainter {
+public:
+    virtual ~UiPainter() = default;
+    virtual void begin(int screenWidth, int screenHeight) = 0;
+    /// `count` is a multiple of 3; `bitmap` is null for flat colour.
+    virtual void drawTriangles(const UiVertex* vertices, size_t count, const Bitmap* bitmap) = 0;
+    /// Clip rectangle in screen pixels: x, y (top-left), width, height.
+    virtual void pushClip(Vec4 rectXYWH) = 0;
+    virtual void popClip() = 0;
+    virtual void end() = 0;
+};
+
+}  // namespace lr
