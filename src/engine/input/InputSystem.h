@@ -1,0 +1,137 @@
+#pragma once
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Mathf.h"
+#include "engine/core/RuntimeSystem.h"
+#include "engine/input/KeyCode.h"
+#include "engine/input/TiltSource.h"
+#include "engine/input/Touch.h"
+
+union SDL_Event;
+
+namespace lr {
+
+/// Collects keyboard, pointer, touch, controller and sensor input and presents one
+/// consistent state per frame to Input. Main thread only.
+///
+/// Events (from SDL or fed by scripts and tests) that arrive between frames are queued
+/// and applied in the next frame's onInput; those arriving during a frame's input phase
+/// (after this system's onInput, before the frame ends) apply to that frame. So an edge
+/// is seen by exactly one frame whatever order the systems run in.
+class InputSystem : public RuntimeSystem {
+public:
+    InputSystem();
+    ~InputSystem() override;
+
+    void onInput(Runtime& rt) override;
+    void onEndFrame(Runtime& rt) override;
+
+    /// One SDL event from the window's pump. Opens and closes game controllers as they come
+    /// and go (once openDevices() ran), tracks the window size for mouse tilt and touches.
+    void handleSdlEvent(const SDL_Event& event);
+    /// With SDL initialised (a real window): start the sensor and controller subsystems,
+    /// open the first accelerometer and every connected controller. Headless runs skip it.
+    void openDevices();
+    void closeDevices();
+    bool hasAccelerometer() const { return sensor_ != nullptr; }
+
+    // Feeding by scripts and tests; same path as the device events.
+    void feedKey(KeyCode key, bool down);
+    /// Pointer moved to a position in screen pixels (origin top-left).
+    void feedMouseMove(Vec2 position);
+    void feedMouseButton(int button, bool down);
+    void feedMouseScroll(Vec2 delta);
+    /// A finger began, moved, ended or was canceled (Stationary is worked out per frame).
+    void feedTouch(int fingerId, Vec2 position, TouchPhase phase);
+    void feedText(const std::string& utf8);
+    /// Scripted accelerometer x in g; switches the tilt source to Script.
+    void setTilt(float xG);
+
+    void setTiltSource(TiltSource source);
+    /// The source asked for (Auto included).
+    TiltSource tiltSource() const { return tiltSource_; }
+    /// The source in use this frame (Auto resolved).
+    TiltSource effectiveTiltSource() const;
+    /// Window size in pixels, for mouse tilt; kept up to date from window events.
+    void setScreenSize(int width, int height);
+
+    // The frame's state, read through Input.
+    bool key(KeyCode k) const { return valid(k) && held(static_cast<int>(k)); }
+    bool keyDown(KeyCode k) const { return valid(k) && down_[static_cast<size_t>(k)]; }
+    bool keyUp(KeyCode k) const { return valid(k) && up_[static_cast<size_t>(k)]; }
+    /// kHorizontal or kVertical: smoothed keys or the stick, whichever is further from 0.
+    float axis(int which) const;
+    float axisRaw(int which) const;
+    Vec2 mousePosition() const { return mouse_; }
+    bool mouseButton(int b) const { return b >= 0 && b < kMouseButtons && mouseHeld_[b]; }
+    bool mouseButtonDown(int b) const { return b >= 0 && b < kMouseButtons && mouseDown_[b]; }
+    bool mouseButtonUp(int b) const { return b >= 0 && b < kMouseButtons && mouseUp_[b]; }
+    Vec2 mouseScrollDelta() const { return scroll_; }
+    const std::vector<Touch>& touches() const { return touches_; }
+    const std::string& inputString() const { return text_; }
+    Vec3 acceleration() const { return acceleration_; }
+
+    static constexpr int kHorizontal = 0;
+    static constexpr int kVertical = 1;
+    static constexpr int kMouseButtons = 5;
+    /// Keyboard tilt: the limit in g and how fast the reading eases there and back (g/s).
+    static constexpr float kKeyboardTiltLimit = 0.25f;
+    static constexpr float kKeyboardTiltRate = 0.75f;
+    /// Mouse tilt at the window's left and right edges, in g.
+    static constexpr float kMouseTiltLimit = 0.3f;
+    /// Keyboard axes: units per second towards the target and back to 0.
+    static constexpr float kAxisSensitivity = 3.0f;
+    static constexpr float kAxisGravity = 3.0f;
+
+private:
+    enum class EventKind { Key, PadKey, MouseMove, MouseButton, Scroll, Touch, Text };
+    struct Event {
+        EventKind kind;
+        int code = 0;
+        bool down = false;
+        Vec2 position{0.0f, 0.0f};
+        TouchPhase phase = TouchPhase::Began;
+        std::string text;
+    };
+
+    static bool valid(KeyCode k) { return k > KeyCode::None && k < KeyCode::Count; }
+    bool held(int k) const { return keyboard_[static_cast<size_t>(k)] || pad_[static_cast<size_t>(k)]; }
+    void submit(Event e);
+    void apply(const Event& e);
+    void setKeySource(std::bitset<kKeyCodeCount>& source, int k, bool down);
+    float keyAxisRaw(int which) const;
+    void updateAxes(float dt);
+    void updateTilt(float dt);
+    void readController();
+    void releaseAll();
+    void releasePad();
+    void handleControllerButton(int button, bool down);
+
+    std::bitset<kKeyCodeCount> keyboard_, pad_, down_, up_;
+    std::array<float, 2> keyAxis_{0.0f, 0.0f};  // smoothed keyboard part
+    std::array<float, 2> stick_{0.0f, 0.0f};
+    std::array<bool, kMouseButtons> mouseHeld_{}, mouseDown_{}, mouseUp_{};
+    Vec2 mouse_{0.0f, 0.0f};
+    Vec2 scroll_{0.0f, 0.0f};
+    std::vector<Touch> touches_;
+    std::string text_;
+    std::vector<Event> queue_;
+    bool frameOpen_ = false;
+
+    TiltSource tiltSource_ = TiltSource::Auto;
+    float scriptedTilt_ = 0.0f;
+    float keyboardTilt_ = 0.0f;
+    Vec3 acceleration_{0.0f, 0.0f, -1.0f};
+    int screenW_ = 1280;
+    int screenH_ = 720;
+
+    void* sensor_ = nullptr;          // SDL_Sensor*
+    std::vector<void*> controllers_;  // SDL_GameController*
+    bool devicesOpen_ = false;
+};
+
+}  // namespace lr
