@@ -18,8 +18,8 @@ class GameObject;
 /// also while the time scale is 0), "oncomplete" (operation sent with SendMessage at the end,
 /// to "oncompletetarget" or the tweened object). Targets: "x", "y", "z" per axis or a Vec3
 /// under "position" / "rotation" / "scale" / "amount"; axes not given keep their value.
-/// Moves are in world coordinates unless "islocal" is true; rotations default to local
-/// angles; scale is always local. A new tween of the same property of an object replaces
+/// Moves and rotations are in world coordinates unless "islocal" is true; scale is always
+/// local. "speed" (units or degrees per second) may replace "time". A new tween of the same property of an object replaces
 /// the running one (the newest wins); tweens of other properties run on.
 class Tween {
 public:

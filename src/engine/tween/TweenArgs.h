@@ -55,7 +55,7 @@ struct TweenArg {
 /// ("easeType" == "EASETYPE"); a later duplicate replaces an earlier one. Recognised names:
 /// x, y, z, time, delay, islocal, easetype, looptype, ignoretimescale, path, speed,
 /// looktarget, looktime, orienttopath, position, scale, rotation, amount, oncomplete,
-/// oncompletetarget. Unknown names and values of the wrong type are logged and ignored.
+/// oncompletetarget, movetopath. Unknown names and values of the wrong type are logged and ignored.
 class TweenArgs {
 public:
     TweenArgs() = default;
