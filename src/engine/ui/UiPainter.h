@@ -8,7 +8,7 @@
 
 namespace lr {
 
-/// A picture the UI hands to the painter: tightly packed RGBA8 rows, top row first.
+/// A picture the UI hands to the painter: tightly packed straight-alpha RGBA8 rows, top row first.
 /// `id` is unique per bitmap; `version` is bumped whenever the pixels change, so a painter
 /// can cache its upload and re-upload only when the version moves. Main thread only.
 struct Bitmap {
@@ -19,7 +19,8 @@ struct Bitmap {
 };
 
 /// One corner of a UI triangle: position in screen pixels (origin top-left, y down),
-/// uv in 0..1 of the bitmap, colour as linear RGBA 0..1 (alpha already multiplied in).
+/// uv in 0..1 of the bitmap ((0,0) is its top-left pixel), colour as straight (not
+/// premultiplied) RGBA 0..1 that multiplies the bitmap; fades and group alphas are folded in.
 struct UiVertex {
     Vec2 pos;
     Vec2 uv;

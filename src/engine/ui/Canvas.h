@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Object.h"
+
+namespace lr {
+
+/// Root of a UI tree, drawn over the 3D view. Layout is in reference units: the canvas
+/// scales a 1280x720 reference to the screen, blending between matching the width and the
+/// height (0.5 by default). Canvases draw in ascending `sortingOrder` (overlays go high);
+/// the one on top gets pointer events first. Main thread only.
+class Canvas : public Component {
+public:
+    enum class RenderMode { ScreenSpaceOverlay };
+
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    Vec2 referenceResolution{1280.0f, 720.0f};
+    /// 0 matches the width, 1 the height, in between blends them on a log scale.
+    float matchWidthOrHeight = 0.5f;
+
+    /// Screen pixels per reference unit for a screen of this size.
+    float scaleFactor(int screenWidth, int screenHeight) const;
+    /// Every live canvas of the current runtime, in registration order (sorted by the caller).
+    static std::vector<Canvas*> liveCanvases();
+
+protected:
+    void onLiveChanged(bool live) override;
+
+private:
+    uint64_t serial_ = 0;  // registration order, the tie-break between equal sorting orders
+    friend class UiSystem;
+};
+
+}  // namespace lr

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/ui/Sprite.h"
+
+namespace lr {
+
+/// Pictures drawn in code: the game has no image files for its icons. All pixels are white
+/// unless given, so an Image's colour tints them; edges are anti-aliased. Main thread only.
+class Sprites {
+public:
+    /// A fresh bitmap with a unique id, cleared to transparent.
+    static std::shared_ptr<Bitmap> makeBitmap(int width, int height);
+    /// Marks a bitmap's pixels as changed (painters re-upload it).
+    static void touch(Bitmap& bitmap) { ++bitmap.version; }
+
+    /// White rounded rectangle with corners of `radius` pixels, bordered for slicing.
+    static SpriteRef roundedRect(float radius);
+    /// White filled circle `diameter` pixels across.
+    static SpriteRef circle(int diameter = 128);
+    /// White ring (circle outline) of the given thickness, for gauges and focus marks.
+    static SpriteRef ring(int diameter = 128, float thickness = 12.0f);
+    /// A sprite over caller-made RGBA8 pixels (width * height * 4 bytes; anything else is
+    /// refused with an error and gives null).
+    static SpriteRef fromPixels(int width, int height, std::vector<uint8_t> rgba, Vec4 border = Vec4(0.0f));
+    /// A sprite painted by a function returning the RGBA (0..1) at each pixel centre
+    /// (x, y in pixels, top-left origin).
+    static SpriteRef paint(int width, int height, const std::function<Vec4(float x, float y)>& colorAt);
+    /// A sprite showing part of another sprite's bitmap.
+    static SpriteRef sub(const SpriteRef& sheet, Vec4 rectXYWH);
+};
+
+}  // namespace lr

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Mathf.h"
+#include "engine/core/Object.h"
+#include "engine/core/RuntimeSystem.h"
+#include "engine/ui/PointerEvent.h"
+#include "engine/ui/UiMesh.h"
+
+namespace lr {
+
+class Button;
+class Canvas;
+class GameObject;
+class Graphic;
+class InputField;
+class Runtime;
+class Selectable;
+class UiPainter;
+
+/// Keys the UI reacts to (keyboard navigation and text editing).
+enum class UiKey { Up, Down, Left, Right, Enter, Backspace };
+
+/// Runs the UI of one runtime: pointer and touch dispatch (down, up, click, drag, wheel),
+/// keyboard navigation between buttons, text entry into the focused field, and drawing of
+/// every live canvas through a painter. Each pointer id (mouse, every finger, automated
+/// presses) presses its own control, so one finger can hold the accelerator while another
+/// steers. Hit tests start at the canvas with the highest sorting order and take the last
+/// drawn graphic first. Screen positions are pixels, origin top-left. Main thread only.
+class UiSystem : public RuntimeSystem {
+public:
+    /// The UI system of the current runtime, or null.
+    static UiSystem* current();
+
+    /// Pixels of the screen pointer positions refer to (kept up to date by draw()).
+    void setScreenSize(int width, int height);
+    int screenWidth() const { return screenW_; }
+    int screenHeight() const { return screenH_; }
+
+    // Pointer input, from the platform or from an adapter.
+    void pointerDown(Vec2 screenPos, int id = -1);
+    void pointerUp(Vec2 screenPos, int id = -1);
+    void pointerMove(Vec2 screenPos, int id = -1);
+    /// Mouse wheel at a position: positive scrolls content towards its top.
+    void wheel(Vec2 screenPos, float notches);
+    void keyDown(UiKey key);
+    /// Text typed on the keyboard (UTF-8), for the focused field. False when no field has focus.
+    bool feedText(std::string_view utf8);
+    /// A field has focus and wants typed text (the platform starts text input for it).
+    bool wantsTextInput() const;
+
+    /// The object a pointer at this position would hit (a raycast-target graphic), or null.
+    GameObject* hitTest(Vec2 screenPos) const;
+    /// The object that receives the press for a hit: the nearest control above it, or itself.
+    static GameObject* pressTarget(GameObject* hit);
+
+    // Automation for scripts and tests: a button is found by its object name or by the name
+    // of an operation bound to it; only live buttons count. Presses go through the same
+    // dispatch as a real pointer, at the button's centre (so a covered button is not hit).
+    Button* findButton(std::string_view name) const;
+    bool press(std::string_view name);
+    bool release(std::string_view name);
+    bool click(std::string_view name);
+    /// Types into the focused field; false when none has focus.
+    bool typeText(std::string_view text);
+
+    /// The field being edited, or null.
+    InputField* focusedField() const { return focused_.get(); }
+    void setFocus(InputField* field);
+    /// The button chosen with the arrow keys (null until the keyboard is used).
+    Selectable* selected() const { return selected_.get(); }
+
+    /// Draws every live canvas in sorting order, then the focus ring.
+    void draw(UiPainter& painter, int screenWidth, int screenHeight);
+
+    void onInput(Runtime& rt) override;
+
+private:
+    struct PointerState {
+        Ref<GameObject> pressed;   // received the down
+        Ref<GameObject> dragging;  // scroll bar or scroll view being dragged
+        Vec2 pressPos{0.0f}, lastPos{0.0f};
+        bool dragStarted = false;
+    };
+    struct Hit {
+        GameObject* object = nullptr;
+        bool blocked = false;  // non-interactable control: catches, fires nothing
+    };
+    std::vector<Canvas*> sortedCanvases() const;
+    void dispatchDown(GameObject* target, int id, Vec2 pos);
+    void dispatchUp(int id, Vec2 pos);
+    static bool targetInteractable(GameObject* target);
+    void drawCanvas(UiPainter& painter, Canvas& canvas);
+    void drawFocusRing(UiPainter& painter);
+    void moveSelection(Vec2 dir);
+    void pollInput(Runtime& rt);
+
+    int screenW_ = 1280, screenH_ = 720;
+    std::map<int, PointerState> pointers_;
+    std::map<std::string, int, std::less<>> automated_;  // button name -> pointer id it holds
+    int nextAutomatedId_ = 1000;
+    Ref<InputField> focused_;
+    Ref<Selectable> selected_;
+    UiMesh mesh_;
+};
+
+}  // namespace lr
