@@ -1,0 +1,53 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lr {
+
+/// How the device reaches the internet.
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+/// Forced reachability (--online / --offline) or detection from the network interfaces.
+enum class ReachabilityOverride { Detect, Online, Offline };
+
+/// Where the game runs.
+enum class RuntimePlatform { LinuxPlayer, Android, WindowsPlayer, OSXPlayer };
+
+/// Phone facilities the game asks for: open a link, quit, the package identifier, network
+/// reachability, toasts. Static; main thread only.
+class Application {
+public:
+    using LinkOpener = std::function<void(const std::vector<std::string>& argv)>;
+    using ToastSink = std::function<void(const std::string&)>;
+
+    /// Opens a link in the browser or store: runs `xdg-open` with the link as one argument
+    /// (never through a shell). False, with an error, for an empty link or one that would
+    /// read as an option.
+    static bool OpenURL(const std::string& url);
+    /// Replaces the program runner (tests record the argument vector); empty restores it.
+    static LinkOpener setLinkOpener(LinkOpener opener);
+
+    /// Asks the app loop to end after this frame.
+    static void Quit();
+    static bool isQuitRequested();
+    static void clearQuitRequest();
+
+    /// The app's package identifier (a setting; the store links and the configuration use it).
+    static const std::string& identifier();
+    static void setIdentifier(std::string id);
+
+    /// Online when a non-loopback network interface is up, unless overridden.
+    static NetworkReachability internetReachability();
+    static void setReachabilityOverride(ReachabilityOverride mode);
+    static ReachabilityOverride reachabilityOverride();
+
+    static RuntimePlatform platform();
+    static bool isMobilePlatform() { return platform() == RuntimePlatform::Android; }
+
+    /// A short message for the player; goes to the sink the UI sets, or to the log.
+    static void showToast(const std::string& text);
+    static ToastSink setToastSink(ToastSink sink);
+};
+
+}  // namespace lr

@@ -1,0 +1,82 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace lr {
+
+/// How the game window starts.
+struct WindowOptions {
+    std::string title = "Lanerush";
+    int width = 1280, height = 720;  // pixels
+    bool fullscreen = false;
+    bool resizable = true;
+    bool vsync = true;
+    bool hidden = false;  // benchmarks render into a window nobody looks at
+};
+
+/// What one pollEvents() pump saw. The app turns minimise and focus loss into
+/// Runtime::sendApplicationPause(true), restore and focus gain into (false).
+struct WindowEvents {
+    bool quit = false;
+    bool minimized = false;
+    bool restored = false;
+    bool focusLost = false;
+    bool focusGained = false;
+    bool resized = false;
+};
+
+/// The desktop window: SDL2 with an OpenGL 3.3 core context (functions loaded by libepoxy),
+/// resizable, vsync on. Every SDL event goes to the registered listeners (input, UI text
+/// entry). Main thread only.
+class Window {
+public:
+    using EventListener = std::function<void(const SDL_Event&)>;
+
+    /// Opens the window and its GL context; null with a message in `error` when SDL or GL
+    /// cannot start (no display, no GL 3.3).
+    static std::unique_ptr<Window> create(const WindowOptions& options = {}, std::string* error = nullptr);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Pumps SDL events: hands each to the listeners and reports quit, minimise, focus, resize.
+    WindowEvents pollEvents();
+    /// Returns an id for removeEventListener.
+    int addEventListener(EventListener listener);
+    void removeEventListener(int id);
+    /// Presents the back buffer.
+    void swap();
+
+    /// Drawable size in pixels (differs from the window size on high-density screens).
+    glm::ivec2 size() const;
+    void setFullscreen(bool on);
+    bool isFullscreen() const;
+    bool isMinimized() const { return minimized_; }
+    bool hasFocus() const { return focused_; }
+    void setTitle(const std::string& title);
+    void setVsync(bool on);
+
+    SDL_Window* sdlWindow() const { return window_; }
+
+private:
+    Window() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    struct Listener {
+        int id;
+        EventListener fn;
+    };
+    std::vector<Listener> listeners_;
+    int nextListenerId_ = 1;
+    bool minimized_ = false;
+    bool focused_ = true;
+};
+
+}  // namespace lr

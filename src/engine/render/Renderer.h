@@ -1,0 +1,66 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/RuntimeSystem.h"
+#include "engine/render/Color.h"
+
+namespace lr {
+
+class Window;
+
+/// A line in world space for the debug overlay (collider outlines, rays).
+struct RenderLine {
+    Vec3 a{0.0f}, b{0.0f};
+    Color color{0.0f, 1.0f, 0.0f, 1.0f};
+};
+
+/// What the last frame cost.
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int meshesDrawn = 0;
+    int meshesCulled = 0;
+    int particles = 0;
+    int uiDrawCalls = 0;
+};
+
+/// Draws the world at the end of each frame: the 3D scene from the main camera, then the UI.
+/// Two backends behind this one interface: GL (a window) and null (headless: draws nothing,
+/// costs nothing). Both simulate particles, so the world is the same in every mode.
+/// Main thread only.
+class Renderer : public RuntimeSystem {
+public:
+    /// Called with the path and whether the PNG was written.
+    using ScreenshotDone = std::function<void(const std::string& path, bool ok)>;
+
+    static std::unique_ptr<Renderer> createNull();
+    /// GL renderer drawing into the window's context; null with `error` when GL set-up fails.
+    static std::unique_ptr<Renderer> createGl(Window& window, std::string* error = nullptr);
+
+    void onRender(Runtime& rt) final;
+
+    /// Writes a PNG of the next rendered frame (the null renderer reports failure).
+    void requestScreenshot(std::string path, ScreenshotDone done = {});
+    bool screenshotPending() const { return !screenshotPath_.empty(); }
+    /// Lines drawn over the scene until replaced; empty turns the overlay off.
+    void setDebugLines(std::vector<RenderLine> lines) { debugLines_ = std::move(lines); }
+    const std::vector<RenderLine>& debugLines() const { return debugLines_; }
+
+    virtual bool isHeadless() const = 0;
+    const RenderStats& stats() const { return stats_; }
+
+protected:
+    /// Draws one frame; a pending screenshot is taken from this frame when `screenshotPath` is set.
+    virtual void drawFrame(Runtime& rt, const std::string& screenshotPath, bool& screenshotOk) = 0;
+    RenderStats stats_;
+    std::vector<RenderLine> debugLines_;
+
+private:
+    std::string screenshotPath_;
+    ScreenshotDone screenshotDone_;
+};
+
+}  // namespace lr
