@@ -10,8 +10,11 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Object.h"
 
 namespace lr {
+
+class GameObject;
 
 class Transform;
 
@@ -40,6 +43,9 @@ public:
     float speed = 1.0f;
     /// Counts unscaled time (menus animating while the game is paused).
     bool unscaledTime = false;
+    /// Keep state and parameters while the object is inactive; by default reactivation
+    /// starts again from the default state.
+    bool keepStateOnDisable = false;
     /// Receives alpha curves; when empty the global hook does.
     AlphaHook alphaHook;
     static void setGlobalAlphaHook(AlphaHook hook);
@@ -88,37 +94,53 @@ private:
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         float positionWeight = 0.0f;
         float rotationWeight = 0.0f;
-        Transform* upper = nullptr;
-        Transform* lower = nullptr;
-        Transform* end = nullptr;
+        Ref<GameObject> upper, lower, end;
     };
     struct Hint {
         Vec3 position{0.0f};
         float weight = 0.0f;
     };
+    struct Sample {
+        GameObject* object;
+        ClipChannel channel;
+        Vec3 value;
+    };
+    struct PendingEvent {
+        float time;
+        std::string operation;
+    };
 
     bool ready() const;
     int paramIndex(std::string_view name, AnimatorParameterType type) const;
-    void enter(int state, float normalizedTime);
-    bool tryTransitions();
+    void enter(int state);
+    bool tryTransitions(float prevNorm, float curNorm);
     void advance(float dt);
-    void fireEvents(int state, float fromTime, float toTime);
+    void collectEvents(int state, float fromTime, float toTime, bool includeStart);
     void applyPose();
+    void sampleState(int state, float time, std::vector<Sample>& out);
     void solveIk();
     float stateLength(int state) const;
+    float sampleTime(int state, float time) const;
+    GameObject* resolve(const std::string& path);
+    void warnOnce(const std::string& key, const std::string& line) const;
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<float> params_;  // by controller parameter index; triggers and bools 0/1
     int current_ = -1;
-    float time_ = 0.0f;  // seconds in the current state
-    int next_ = -1;      // cross-fade target, or -1
+    float time_ = 0.0f;  // seconds in the current state (unwrapped for loops)
+    bool fresh_ = false;  // events at time 0 of the current state still to fire
+    int next_ = -1;       // cross-fade target, or -1
     float nextTime_ = 0.0f;
+    bool nextFresh_ = false;
     float fade_ = 0.0f;
     float fadeDuration_ = 0.0f;
-    bool entered_ = false;  // events at time 0 of a fresh state still to fire
+    bool wasLive_ = false;
     std::array<Goal, 4> goals_{};
     std::array<Hint, 4> hints_{};
-    std::unordered_map<std::string, Transform*> pathCache_;
+    std::unordered_map<std::string, Ref<GameObject>> pathCache_;
+    mutable std::vector<std::string> warned_;  // names and paths already reported
+    std::vector<PendingEvent> events_;
+    std::vector<Sample> samples_, nextSamples_;
 };
 
 }  // namespace lr

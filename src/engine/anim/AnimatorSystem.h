@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/RuntimeSystem.h"
@@ -22,6 +23,7 @@ public:
 
 private:
     std::vector<Animator*> animators_;
+    bool running_ = false;
 };
 
 }  // namespace lr
