@@ -20,7 +20,7 @@ namespace lr {
 /// The left stick feeds the Horizontal and Vertical axes; the right trigger pushes
 /// Vertical up and the left trigger down.
 class Input {
-public:
+  public:
     /// Held now (pressed in this frame or an earlier one, not yet released).
     static bool GetKey(KeyCode key);
     /// Went down in this frame.

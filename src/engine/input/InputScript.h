@@ -32,7 +32,7 @@ struct ScriptEvent {
 ///   12.0 type    Rider          text into the focused input field (rest of the line)
 /// Events are kept in time order (lines with equal times in file order).
 class InputScript {
-public:
+  public:
     /// Parses a whole script. On any bad line nothing is kept and `error` lists every bad
     /// line as "NAME:LINE: message", one per line.
     bool parse(std::string_view text, const std::string& sourceName, std::string& error);
@@ -43,7 +43,7 @@ public:
     const std::string& sourceName() const { return sourceName_; }
     bool empty() const { return events_.empty(); }
 
-private:
+  private:
     std::vector<ScriptEvent> events_;
     std::string sourceName_;
 };

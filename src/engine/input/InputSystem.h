@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Mathf.h"
@@ -23,7 +24,7 @@ namespace lr {
 /// (after this system's onInput, before the frame ends) apply to that frame. So an edge
 /// is seen by exactly one frame whatever order the systems run in.
 class InputSystem : public RuntimeSystem {
-public:
+  public:
     InputSystem();
     ~InputSystem() override;
 
@@ -71,7 +72,9 @@ public:
     bool mouseButtonDown(int b) const { return b >= 0 && b < kMouseButtons && mouseDown_[b]; }
     bool mouseButtonUp(int b) const { return b >= 0 && b < kMouseButtons && mouseUp_[b]; }
     Vec2 mouseScrollDelta() const { return scroll_; }
-    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    /// Touch i of this frame; a default Touch when out of range.
+    Touch touch(int i) const;
     const std::string& inputString() const { return text_; }
     Vec3 acceleration() const { return acceleration_; }
 
@@ -87,8 +90,8 @@ public:
     static constexpr float kAxisSensitivity = 3.0f;
     static constexpr float kAxisGravity = 3.0f;
 
-private:
-    enum class EventKind { Key, PadKey, MouseMove, MouseButton, Scroll, Touch, Text };
+  private:
+    enum class EventKind { Key, PadKey, PadAxis, MouseMove, MouseButton, Scroll, Touch, Text };
     struct Event {
         EventKind kind;
         int code = 0;
@@ -106,18 +109,28 @@ private:
     float keyAxisRaw(int which) const;
     void updateAxes(float dt);
     void updateTilt(float dt);
-    void readController();
+    void readSensor();
     void releaseAll();
     void releasePad();
-    void handleControllerButton(int button, bool down);
+    void applyTouch(const Event& e);
+    int smallFingerId(int64_t sdlId, bool lifting);
 
     std::bitset<kKeyCodeCount> keyboard_, pad_, down_, up_;
     std::array<float, 2> keyAxis_{0.0f, 0.0f};  // smoothed keyboard part
     std::array<float, 2> stick_{0.0f, 0.0f};
+    std::array<float, 6> padAxes_{};  // SDL controller axes, -1..1 (triggers 0..1)
     std::array<bool, kMouseButtons> mouseHeld_{}, mouseDown_{}, mouseUp_{};
-    Vec2 mouse_{0.0f, 0.0f};
+    Vec2 mouse_{640.0f, 360.0f};
+    bool mouseSeen_ = false;
     Vec2 scroll_{0.0f, 0.0f};
-    std::vector<Touch> touches_;
+    struct TouchSlot {
+        Touch touch;
+        // A finger lifted in the frame it landed keeps Began for that frame and ends in the next.
+        bool endPending = false;
+        TouchPhase endPhase = TouchPhase::Ended;
+    };
+    std::vector<TouchSlot> touches_;
+    std::vector<std::pair<int64_t, int>> fingerIds_;  // SDL finger id -> small id
     std::string text_;
     std::vector<Event> queue_;
     bool frameOpen_ = false;
@@ -126,6 +139,7 @@ private:
     float scriptedTilt_ = 0.0f;
     float keyboardTilt_ = 0.0f;
     Vec3 acceleration_{0.0f, 0.0f, -1.0f};
+    Vec3 sensorReading_{0.0f, 0.0f, -1.0f};
     int screenW_ = 1280;
     int screenH_ = 720;
 

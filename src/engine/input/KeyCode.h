@@ -5,6 +5,7 @@ namespace lr {
 
 /// Keys of a hardware keyboard, named by what is printed on them (layout-aware).
 /// The Android back key arrives as Escape.
+// clang-format off
 enum class KeyCode : int {
     None = 0,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -16,6 +17,7 @@ enum class KeyCode : int {
     Minus, Equals, Comma, Period, Slash,
     Count
 };
+// clang-format on
 
 constexpr int kKeyCodeCount = static_cast<int>(KeyCode::Count);
 

@@ -20,7 +20,7 @@ class InputSystem;
 /// for up to one second of script time, then dropped with a warning; later actions on the
 /// same button wait behind it so they keep their order.
 class ScriptPlayer : public RuntimeSystem {
-public:
+  public:
     /// action is "press", "release", "click" or "type"; arg the button name or the text.
     /// Returns false when the button (or a focused text field) is not there yet.
     using ButtonHandler = std::function<bool(const std::string& action, const std::string& arg)>;
@@ -39,9 +39,9 @@ public:
     /// How long a button action is retried, in seconds of script time.
     static constexpr double kRetrySeconds = 1.0;
 
-private:
+  private:
     bool tryButton(const ScriptEvent& e);
-    void apply(const ScriptEvent& e, double now);
+    void apply(const ScriptEvent& e);
 
     InputScript script_;
     InputSystem* input_ = nullptr;

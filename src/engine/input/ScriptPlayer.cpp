@@ -1,0 +1,101 @@
+#include "engine/input/ScriptPlayer.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+
+namespace lr {
+namespace {
+
+const char* actionName(ScriptEvent::Action a) {
+    switch (a) {
+        case ScriptEvent::Action::Press:
+            return "press";
+        case ScriptEvent::Action::Release:
+            return "release";
+        case ScriptEvent::Action::Click:
+            return "click";
+        case ScriptEvent::Action::Type:
+            return "type";
+        case ScriptEvent::Action::Tilt:
+            return "tilt";
+        case ScriptEvent::Action::Key:
+            return "key";
+    }
+    return "?";
+}
+
+bool isButtonAction(ScriptEvent::Action a) {
+    return a == ScriptEvent::Action::Press || a == ScriptEvent::Action::Release ||
+           a == ScriptEvent::Action::Click;
+}
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(InputScript script, InputSystem* input)
+    : script_(std::move(script)), input_(input) {}
+
+bool ScriptPlayer::tryButton(const ScriptEvent& e) {
+    return handler_ && handler_(actionName(e.action), e.arg);
+}
+
+void ScriptPlayer::apply(const ScriptEvent& e) {
+    switch (e.action) {
+        case ScriptEvent::Action::Key:
+            if (input_) input_->feedKey(e.key, e.down);
+            ++applied_;
+            return;
+        case ScriptEvent::Action::Tilt:
+            if (input_) input_->setTilt(e.tilt);
+            ++applied_;
+            return;
+        default:
+            break;
+    }
+    // A button action waits behind an earlier one on the same button that is still retrying.
+    bool blocked = isButtonAction(e.action) && std::any_of(pending_.begin(), pending_.end(), [&](auto& p) {
+                       return isButtonAction(p.action) && p.arg == e.arg;
+                   });
+    if (!blocked && tryButton(e)) {
+        ++applied_;
+        return;
+    }
+    pending_.push_back(e);
+}
+
+void ScriptPlayer::onInput(Runtime& rt) {
+    if (!input_) input_ = rt.system<InputSystem>();
+    double now = rt.time().unscaledTime();
+
+    // First the retries, oldest first, so their order holds.
+    for (size_t i = 0; i < pending_.size();) {
+        const ScriptEvent& e = pending_[i];
+        bool blocked = isButtonAction(e.action) &&
+                       std::any_of(pending_.begin(), pending_.begin() + i,
+                                   [&](auto& p) { return isButtonAction(p.action) && p.arg == e.arg; });
+        if (!blocked && tryButton(e)) {
+            ++applied_;
+            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (now - e.time > kRetrySeconds) {
+            std::string where = script_.sourceName() + ":" + std::to_string(e.line) + ": ";
+            if (e.action == ScriptEvent::Action::Type)
+                Log::warning(where + "no text field took '" + e.arg + "' within 1 s; skipped");
+            else
+                Log::warning(where + "no button '" + e.arg + "' to " + actionName(e.action) +
+                             " within 1 s; skipped");
+            ++dropped_;
+            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+    }
+
+    const auto& events = script_.events();
+    while (next_ < events.size() && events[next_].time <= now + 1e-9) apply(events[next_++]);
+}
+
+}  // namespace lr
