@@ -267,7 +267,9 @@ void Store::close() {
     db_ = nullptr;
 }
 
-Store::~Store() { close(); }
+Store::~Store() {
+    close();
+}
 
 std::string Store::defaultDirectory() {
     // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
@@ -278,7 +280,9 @@ std::string Store::defaultDirectory() {
     return {};
 }
 
-std::string Store::fileIn(const std::string& directory) { return (fs::path(directory) / "store.db").string(); }
+std::string Store::fileIn(const std::string& directory) {
+    return (fs::path(directory) / "store.db").string();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Values
@@ -304,11 +308,19 @@ std::string Store::getString(std::string_view key, std::string_view def) const {
     return v ? *v : std::string(def);
 }
 
-bool Store::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Store::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
-bool Store::setInt(std::string_view key, int value) { return write(key, value); }
-bool Store::setFloat(std::string_view key, float value) { return write(key, value); }
-bool Store::setString(std::string_view key, std::string_view value) { return write(key, std::string(value)); }
+bool Store::setInt(std::string_view key, int value) {
+    return write(key, value);
+}
+bool Store::setFloat(std::string_view key, float value) {
+    return write(key, value);
+}
+bool Store::setString(std::string_view key, std::string_view value) {
+    return write(key, std::string(value));
+}
 
 bool Store::write(std::string_view key, const StoreValue& value) {
     auto it = values_.find(key);
@@ -370,7 +382,9 @@ bool Store::deleteAll() {
     return true;
 }
 
-std::vector<std::pair<std::string, StoreValue>> Store::all() const { return {values_.begin(), values_.end()}; }
+std::vector<std::pair<std::string, StoreValue>> Store::all() const {
+    return {values_.begin(), values_.end()};
+}
 
 void Store::checkpoint() {
     if (!db_ || inMemory()) return;
@@ -392,20 +406,42 @@ Store& fallbackStore() {
 }
 }  // namespace
 
-void PlayerPrefs::use(Store* store) { currentStore() = store; }
-Store& PlayerPrefs::current() { return currentStore() ? *currentStore() : fallbackStore(); }
+void PlayerPrefs::use(Store* store) {
+    currentStore() = store;
+}
+Store& PlayerPrefs::current() {
+    return currentStore() ? *currentStore() : fallbackStore();
+}
 
-int PlayerPrefs::GetInt(std::string_view key, int def) { return current().getInt(key, def); }
-void PlayerPrefs::SetInt(std::string_view key, int value) { current().setInt(key, value); }
-float PlayerPrefs::GetFloat(std::string_view key, float def) { return current().getFloat(key, def); }
-void PlayerPrefs::SetFloat(std::string_view key, float value) { current().setFloat(key, value); }
+int PlayerPrefs::GetInt(std::string_view key, int def) {
+    return current().getInt(key, def);
+}
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    current().setInt(key, value);
+}
+float PlayerPrefs::GetFloat(std::string_view key, float def) {
+    return current().getFloat(key, def);
+}
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    current().setFloat(key, value);
+}
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
     return current().getString(key, def);
 }
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { current().setString(key, value); }
-bool PlayerPrefs::HasKey(std::string_view key) { return current().hasKey(key); }
-void PlayerPrefs::DeleteKey(std::string_view key) { current().deleteKey(key); }
-void PlayerPrefs::DeleteAll() { current().deleteAll(); }
-void PlayerPrefs::Save() { current().checkpoint(); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    current().setString(key, value);
+}
+bool PlayerPrefs::HasKey(std::string_view key) {
+    return current().hasKey(key);
+}
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    current().deleteKey(key);
+}
+void PlayerPrefs::DeleteAll() {
+    current().deleteAll();
+}
+void PlayerPrefs::Save() {
+    current().checkpoint();
+}
 
 }  // namespace lr

@@ -22,7 +22,7 @@ using StoreValue = std::variant<int, float, std::string>;
 /// starts empty; nothing here throws or aborts. Reads come from a copy kept in memory.
 /// Main thread only.
 class Store {
-public:
+  public:
     /// Opens (creating if needed) the store file at `path`. Never fails: a file SQLite reports
     /// damaged is renamed aside (path + ".corrupt-YYYYMMDD-HHMMSS") and a fresh file is made;
     /// a file that cannot be used for any other reason is left alone and the store runs in
@@ -69,7 +69,7 @@ public:
     /// Where a damaged file was moved at open ("" when none was).
     const std::string& movedAside() const { return movedAside_; }
 
-private:
+  private:
     Store() = default;
     enum class OpenResult { Ok, Damaged, Unusable };
     static OpenResult quickCheck(sqlite3* db, std::string& why);
@@ -91,7 +91,7 @@ private:
 /// The game's key-value facade over the current store (PlayerPrefs::use). Without one set,
 /// a private in-memory store answers, so tests and tools never crash. Main thread only.
 class PlayerPrefs {
-public:
+  public:
     /// Points the facade at `store` (not owned; null returns to the in-memory fallback).
     static void use(Store* store);
     static Store& current();

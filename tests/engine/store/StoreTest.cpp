@@ -221,8 +221,9 @@ TEST(Store, AFileThatIsBusyIsLeftAloneAndTheRunGoesOnInMemory) {
     // Another process holding the write lock is no reason to set a good file aside.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(dir.file().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     {
         LogCapture log;
         auto s = Store::openFile(dir.file());
