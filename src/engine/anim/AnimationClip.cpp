@@ -8,7 +8,8 @@ AnimationClip::AnimationClip(std::string clipName, float clipLength, bool loopin
     : name(std::move(clipName)), length(std::max(0.0f, clipLength)), loop(looping) {}
 
 AnimationClip& AnimationClip::addTrack(std::string path, ClipChannel channel, std::vector<Vec3Key> keys) {
-    std::stable_sort(keys.begin(), keys.end(), [](const Vec3Key& a, const Vec3Key& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Vec3Key& a, const Vec3Key& b) { return a.time < b.time; });
     if (!keys.empty()) length = std::max(length, keys.back().time);
     tracks_.push_back({std::move(path), channel, std::move(keys), {}});
     return *this;
@@ -37,7 +38,8 @@ AnimationClip& AnimationClip::event(float time, std::string operation) {
     time = std::max(0.0f, time);
     length = std::max(length, time);
     events_.push_back({time, std::move(operation)});
-    std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const Event& a, const Event& b) { return a.time < b.time; });
     return *this;
 }
 
@@ -46,7 +48,8 @@ Vec3 AnimationClip::sample(const Track& track, float time) {
     if (k.empty()) return Vec3(0.0f);
     if (time <= k.front().time) return k.front().value;
     if (time >= k.back().time) return k.back().value;
-    auto hi = std::upper_bound(k.begin(), k.end(), time, [](float t, const Vec3Key& key) { return t < key.time; });
+    auto hi =
+        std::upper_bound(k.begin(), k.end(), time, [](float t, const Vec3Key& key) { return t < key.time; });
     auto lo = hi - 1;
     float span = hi->time - lo->time;
     float u = span > 0.0f ? (time - lo->time) / span : 1.0f;

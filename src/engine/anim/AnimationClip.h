@@ -29,11 +29,11 @@ enum class ClipChannel { LocalPosition, LocalEuler, LocalScale, Alpha };
 /// after the last the end keys hold. Events (time, operation) are sent with SendMessage to
 /// the animator's object when playback crosses their time. Times in seconds.
 class AnimationClip {
-public:
+  public:
     struct Track {
         std::string path;
         ClipChannel channel;
-        std::vector<Vec3Key> keys;       // position, rotation, scale
+        std::vector<Vec3Key> keys;        // position, rotation, scale
         std::vector<FloatKey> alphaKeys;  // alpha
     };
     struct Event {
@@ -62,7 +62,7 @@ public:
     /// Value of a track at a time (seconds, not wrapped); x only for alpha tracks.
     static Vec3 sample(const Track& track, float time);
 
-private:
+  private:
     AnimationClip& addTrack(std::string path, ClipChannel channel, std::vector<Vec3Key> keys);
     std::vector<Track> tracks_;
     std::vector<Event> events_;

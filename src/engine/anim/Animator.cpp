@@ -23,9 +23,13 @@ constexpr int kMaxEventLoops = 64;
 
 }  // namespace
 
-Animator::Animator(std::shared_ptr<const AnimatorController> controller) { setController(std::move(controller)); }
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
+    setController(std::move(controller));
+}
 
-void Animator::setGlobalAlphaHook(AlphaHook hook) { globalAlphaHook() = std::move(hook); }
+void Animator::setGlobalAlphaHook(AlphaHook hook) {
+    globalAlphaHook() = std::move(hook);
+}
 
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
@@ -43,7 +47,9 @@ void Animator::rebind() {
     if (ready()) enter(controller_->defaultState());
 }
 
-bool Animator::ready() const { return controller_ && !controller_->states().empty(); }
+bool Animator::ready() const {
+    return controller_ && !controller_->states().empty();
+}
 
 int Animator::paramIndex(std::string_view name, AnimatorParameterType type) const {
     if (controller_) {
@@ -55,9 +61,9 @@ int Animator::paramIndex(std::string_view name, AnimatorParameterType type) cons
             }
     }
     // A misspelt parameter would otherwise fail silently; say so once.
-    warnOnce("param:" + std::string(name),
-             "no parameter '" + std::string(name) + "' of that kind in " +
-                 (controller_ ? "controller '" + controller_->name + "'" : std::string("its missing controller")));
+    warnOnce("param:" + std::string(name), "no parameter '" + std::string(name) + "' of that kind in " +
+                                               (controller_ ? "controller '" + controller_->name + "'"
+                                                            : std::string("its missing controller")));
     return -1;
 }
 
@@ -97,7 +103,8 @@ void Animator::Play(std::string_view stateName, float normalizedTime) {
 }
 
 std::string Animator::currentStateName() const {
-    return ready() && current_ >= 0 ? controller_->states()[static_cast<size_t>(current_)].name : std::string();
+    return ready() && current_ >= 0 ? controller_->states()[static_cast<size_t>(current_)].name
+                                    : std::string();
 }
 
 std::string Animator::nextStateName() const {
@@ -149,11 +156,14 @@ void Animator::advance(float dt) {
     float prevNorm = normalizedTime();
     float prev = time_;
     time_ = std::max(0.0f, time_ + dt * states[static_cast<size_t>(current_)].speed);
+    // A clip that does not loop holds its last frame.
+    if (!states[static_cast<size_t>(current_)].loop) time_ = std::min(time_, stateLength(current_));
     collectEvents(current_, prev, time_, fresh_);
     fresh_ = false;
     if (next_ >= 0) {
         float prevNext = nextTime_;
         nextTime_ = std::max(0.0f, nextTime_ + dt * states[static_cast<size_t>(next_)].speed);
+        if (!states[static_cast<size_t>(next_)].loop) nextTime_ = std::min(nextTime_, stateLength(next_));
         collectEvents(next_, prevNext, nextTime_, nextFresh_);
         nextFresh_ = false;
         fade_ += std::fabs(dt);
@@ -176,7 +186,9 @@ bool Animator::tryTransitions(float prevNorm, float curNorm) {
             float x = *t.exitTime;
             bool reached = curNorm >= x;
             // A looping state reaches an exit time below 1 once per cycle.
-            if (state.loop && x < 1.0f) reached = std::floor(prevNorm - x) < std::floor(curNorm - x) || (prevNorm < x && curNorm >= x);
+            if (state.loop && x < 1.0f)
+                reached =
+                    std::floor(prevNorm - x) < std::floor(curNorm - x) || (prevNorm < x && curNorm >= x);
             if (!reached) return false;
         }
         for (const auto& c : t.conditions) {
@@ -203,7 +215,8 @@ bool Animator::tryTransitions(float prevNorm, float curNorm) {
     const AnimatorTransition* taken = nullptr;
     // Transitions from any state are looked at first, then the current state's, in order.
     for (const auto& t : controller_->transitions())
-        if (t.from == AnimatorController::kAnyState && (t.to != currentName || t.canTransitionToSelf) && holds(t)) {
+        if (t.from == AnimatorController::kAnyState && (t.to != currentName || t.canTransitionToSelf) &&
+            holds(t)) {
             taken = &t;
             break;
         }
@@ -283,15 +296,20 @@ void Animator::sampleState(int state, float time, std::vector<Sample>& out) {
     if (!s.clip) return;
     float t = sampleTime(state, time);
     for (const auto& track : s.clip->tracks())
-        if (GameObject* g = resolve(track.path)) out.push_back({g, track.channel, AnimationClip::sample(track, t)});
+        if (GameObject* g = resolve(track.path))
+            out.push_back({g, track.channel, AnimationClip::sample(track, t)});
 }
 
 static Vec3 present(GameObject& g, ClipChannel ch, const Vec3& fallback) {
     switch (ch) {
-        case ClipChannel::LocalPosition: return g.transform().localPosition();
-        case ClipChannel::LocalEuler: return g.transform().localEulerAngles();
-        case ClipChannel::LocalScale: return g.transform().localScale();
-        case ClipChannel::Alpha: break;
+        case ClipChannel::LocalPosition:
+            return g.transform().localPosition();
+        case ClipChannel::LocalEuler:
+            return g.transform().localEulerAngles();
+        case ClipChannel::LocalScale:
+            return g.transform().localScale();
+        case ClipChannel::Alpha:
+            break;
     }
     return fallback;
 }
@@ -302,8 +320,9 @@ void Animator::applyPose() {
         sampleState(next_, nextTime_, nextSamples_);
         float w = fadeDuration_ > 0.0f ? math::clamp01(fade_ / fadeDuration_) : 1.0f;
         for (Sample& a : samples_) {
-            auto b = std::find_if(nextSamples_.begin(), nextSamples_.end(),
-                                  [&](const Sample& s) { return s.object == a.object && s.channel == a.channel; });
+            auto b = std::find_if(nextSamples_.begin(), nextSamples_.end(), [&](const Sample& s) {
+                return s.object == a.object && s.channel == a.channel;
+            });
             if (b != nextSamples_.end()) {
                 a.value = glm::mix(a.value, b->value, w);
                 b->object = nullptr;  // used
@@ -313,15 +332,22 @@ void Animator::applyPose() {
         }
         for (const Sample& b : nextSamples_)
             if (b.object)
-                samples_.push_back({b.object, b.channel, glm::mix(present(*b.object, b.channel, b.value), b.value, w)});
+                samples_.push_back(
+                    {b.object, b.channel, glm::mix(present(*b.object, b.channel, b.value), b.value, w)});
     }
     const AlphaHook& hook = alphaHook ? alphaHook : globalAlphaHook();
     for (const Sample& s : samples_) {
         Transform& t = s.object->transform();
         switch (s.channel) {
-            case ClipChannel::LocalPosition: t.setLocalPosition(s.value); break;
-            case ClipChannel::LocalEuler: t.setLocalEulerAngles(s.value); break;
-            case ClipChannel::LocalScale: t.setLocalScale(s.value); break;
+            case ClipChannel::LocalPosition:
+                t.setLocalPosition(s.value);
+                break;
+            case ClipChannel::LocalEuler:
+                t.setLocalEulerAngles(s.value);
+                break;
+            case ClipChannel::LocalScale:
+                t.setLocalScale(s.value);
+                break;
             case ClipChannel::Alpha:
                 if (hook) hook(*s.object, math::clamp01(s.value.x));
                 break;
@@ -329,7 +355,9 @@ void Animator::applyPose() {
     }
 }
 
-void Animator::SetIKPosition(AvatarIKGoal goal, const Vec3& position) { goals_[static_cast<size_t>(goal)].position = position; }
+void Animator::SetIKPosition(AvatarIKGoal goal, const Vec3& position) {
+    goals_[static_cast<size_t>(goal)].position = position;
+}
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
     goals_[static_cast<size_t>(goal)].positionWeight = math::clamp01(weight);
 }
@@ -339,12 +367,18 @@ void Animator::SetIKRotation(AvatarIKGoal goal, const Quat& rotation) {
 void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
     goals_[static_cast<size_t>(goal)].rotationWeight = math::clamp01(weight);
 }
-void Animator::SetIKHintPosition(AvatarIKHint hint, const Vec3& position) { hints_[static_cast<size_t>(hint)].position = position; }
+void Animator::SetIKHintPosition(AvatarIKHint hint, const Vec3& position) {
+    hints_[static_cast<size_t>(hint)].position = position;
+}
 void Animator::SetIKHintPositionWeight(AvatarIKHint hint, float weight) {
     hints_[static_cast<size_t>(hint)].weight = math::clamp01(weight);
 }
-Vec3 Animator::GetIKPosition(AvatarIKGoal goal) const { return goals_[static_cast<size_t>(goal)].position; }
-float Animator::GetIKPositionWeight(AvatarIKGoal goal) const { return goals_[static_cast<size_t>(goal)].positionWeight; }
+Vec3 Animator::GetIKPosition(AvatarIKGoal goal) const {
+    return goals_[static_cast<size_t>(goal)].position;
+}
+float Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
+    return goals_[static_cast<size_t>(goal)].positionWeight;
+}
 
 void Animator::setIkChain(AvatarIKGoal goal, Transform* upper, Transform* lower, Transform* end) {
     Goal& g = goals_[static_cast<size_t>(goal)];
@@ -367,13 +401,14 @@ void Animator::solveIk() {
         GameObject* lo = g.lower.get();
         GameObject* en = g.end.get();
         if (!up || !lo || !en) {
-            warnOnce("ik:" + std::to_string(i), "IK goal " + std::to_string(i) + " has weight but no limb bones");
+            warnOnce("ik:" + std::to_string(i),
+                     "IK goal " + std::to_string(i) + " has weight but no limb bones");
             continue;
         }
         const Hint& h = hints_[i];  // goals and hints share their side order
         if (g.positionWeight > 0.0f)
-            solveTwoBoneIk(up->transform(), lo->transform(), en->transform(), g.position, g.positionWeight, h.position,
-                           h.weight);
+            solveTwoBoneIk(up->transform(), lo->transform(), en->transform(), g.position, g.positionWeight,
+                           h.position, h.weight);
         if (g.rotationWeight > 0.0f) {
             Transform& t = en->transform();
             t.setRotation(math::slerp(t.rotation(), g.rotation, g.rotationWeight));

@@ -29,7 +29,7 @@ enum class AvatarIKHint { LeftElbow, RightElbow, LeftKnee, RightKnee };
 /// A trigger stays set until a transition consumes it. Unknown parameter names are logged
 /// once and ignored. Main thread only.
 class Animator : public Component {
-public:
+  public:
     /// Hook that receives UI alpha curves: (animated object, alpha 0..1). Set by the UI.
     using AlphaHook = std::function<void(GameObject&, float)>;
 
@@ -62,8 +62,8 @@ public:
     void rebind();
 
     std::string currentStateName() const;
-    /// Time in the current state over its clip length (counts on past 1 for loops: 2.5 is
-    /// half-way through the third cycle).
+    /// Time in the current state over its clip length: held at 1 at the end of a clip that
+    /// does not loop; counts on for loops (2.5 is half-way through the third cycle).
     float normalizedTime() const;
     bool isInTransition() const { return next_ >= 0; }
     /// Target state of the running cross-fade, or "".
@@ -85,10 +85,10 @@ public:
     /// One animation update (called by AnimatorSystem): state machine, pose, OnAnimatorIK, IK.
     void update(float dt);
 
-protected:
+  protected:
     void onLiveChanged(bool live) override;
 
-private:
+  private:
     struct Goal {
         Vec3 position{0.0f};
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -127,7 +127,7 @@ private:
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<float> params_;  // by controller parameter index; triggers and bools 0/1
     int current_ = -1;
-    float time_ = 0.0f;  // seconds in the current state (unwrapped for loops)
+    float time_ = 0.0f;   // seconds in the current state (unwrapped for loops)
     bool fresh_ = false;  // events at time 0 of the current state still to fire
     int next_ = -1;       // cross-fade target, or -1
     float nextTime_ = 0.0f;

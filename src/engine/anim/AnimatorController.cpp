@@ -4,10 +4,12 @@
 
 namespace lr {
 
-AnimatorController& AnimatorController::addState(std::string stateName, std::shared_ptr<const AnimationClip> clip,
-                                                 float speed, std::optional<bool> loop) {
+AnimatorController& AnimatorController::addState(std::string stateName,
+                                                 std::shared_ptr<const AnimationClip> clip, float speed,
+                                                 std::optional<bool> loop) {
     if (stateIndex(stateName) >= 0) {
-        Log::error("animator controller '" + name + "': state '" + stateName + "' added twice; kept the first");
+        Log::error("animator controller '" + name + "': state '" + stateName +
+                   "' added twice; kept the first");
         return *this;
     }
     bool loops = loop.value_or(clip ? clip->loop : false);
@@ -18,17 +20,19 @@ AnimatorController& AnimatorController::addState(std::string stateName, std::sha
 AnimatorController& AnimatorController::setDefaultState(std::string_view stateName) {
     int i = stateIndex(stateName);
     if (i < 0)
-        Log::error("animator controller '" + name + "': no state '" + std::string(stateName) + "' to make default");
+        Log::error("animator controller '" + name + "': no state '" + std::string(stateName) +
+                   "' to make default");
     else
         default_ = i;
     return *this;
 }
 
-static AnimatorController& addParam(AnimatorController& c, std::vector<AnimatorParameter>& params, std::string n,
-                                    AnimatorParameterType type, float value) {
+static AnimatorController& addParam(AnimatorController& c, std::vector<AnimatorParameter>& params,
+                                    std::string n, AnimatorParameterType type, float value) {
     for (auto& p : params)
         if (p.name == n) {
-            Log::error("animator controller '" + c.name + "': parameter '" + n + "' added twice; kept the first");
+            Log::error("animator controller '" + c.name + "': parameter '" + n +
+                       "' added twice; kept the first");
             return c;
         }
     params.push_back({std::move(n), type, value});
@@ -76,8 +80,8 @@ AnimatorController& AnimatorController::onTrigger(std::string from, std::string 
     return addTransition(std::move(t));
 }
 
-AnimatorController& AnimatorController::onBool(std::string from, std::string to, std::string param, bool value,
-                                               float duration) {
+AnimatorController& AnimatorController::onBool(std::string from, std::string to, std::string param,
+                                               bool value, float duration) {
     AnimatorTransition t;
     t.from = std::move(from);
     t.to = std::move(to);
@@ -86,7 +90,8 @@ AnimatorController& AnimatorController::onBool(std::string from, std::string to,
     return addTransition(std::move(t));
 }
 
-AnimatorController& AnimatorController::onExit(std::string from, std::string to, float duration, float exitTime) {
+AnimatorController& AnimatorController::onExit(std::string from, std::string to, float duration,
+                                               float exitTime) {
     AnimatorTransition t;
     t.from = std::move(from);
     t.to = std::move(to);

@@ -53,25 +53,27 @@ struct AnimatorTransition {
 /// A state machine shared by every animator that plays it. Built in code; read-only while
 /// animators use it. Main thread only.
 class AnimatorController {
-public:
+  public:
     static constexpr std::string_view kAnyState = "Any State";
 
     explicit AnimatorController(std::string name = "Controller") : name(std::move(name)) {}
     std::string name;
 
     /// The first state added is the default until setDefaultState.
-    AnimatorController& addState(std::string name, std::shared_ptr<const AnimationClip> clip, float speed = 1.0f,
-                                 std::optional<bool> loop = std::nullopt);
+    AnimatorController& addState(std::string name, std::shared_ptr<const AnimationClip> clip,
+                                 float speed = 1.0f, std::optional<bool> loop = std::nullopt);
     AnimatorController& setDefaultState(std::string_view name);
     AnimatorController& addTrigger(std::string name);
     AnimatorController& addBool(std::string name, bool value = false);
     AnimatorController& addFloat(std::string name, float value = 0.0f);
     AnimatorController& addTransition(AnimatorTransition t);
     /// Shorthands: on a trigger, on a bool value, at the end of the clip.
-    AnimatorController& onTrigger(std::string from, std::string to, std::string trigger, float duration = 0.0f);
+    AnimatorController& onTrigger(std::string from, std::string to, std::string trigger,
+                                  float duration = 0.0f);
     AnimatorController& onBool(std::string from, std::string to, std::string param, bool value,
                                float duration = 0.0f);
-    AnimatorController& onExit(std::string from, std::string to, float duration = 0.0f, float exitTime = 1.0f);
+    AnimatorController& onExit(std::string from, std::string to, float duration = 0.0f,
+                               float exitTime = 1.0f);
 
     const std::vector<AnimatorState>& states() const { return states_; }
     const std::vector<AnimatorTransition>& transitions() const { return transitions_; }
@@ -81,7 +83,7 @@ public:
     int stateIndex(std::string_view name) const;
     const AnimatorParameter* parameter(std::string_view name) const;
 
-private:
+  private:
     std::vector<AnimatorState> states_;
     std::vector<AnimatorTransition> transitions_;
     std::vector<AnimatorParameter> parameters_;

@@ -11,7 +11,7 @@ class Animator;
 /// Runs every live animator once per frame after LateUpdate, in the order they went live.
 /// Main thread only.
 class AnimatorSystem : public RuntimeSystem {
-public:
+  public:
     /// The runtime's animator system, added when missing.
     static AnimatorSystem& of(Runtime& rt);
 
@@ -21,7 +21,7 @@ public:
     void remove(Animator* a);
     size_t size() const { return animators_.size(); }
 
-private:
+  private:
     std::vector<Animator*> animators_;
     bool running_ = false;
 };

@@ -46,8 +46,9 @@ void solveTwoBoneIk(Transform& upper, Transform& lower, Transform& end, const Ve
         Vec3 toHint = across(hint - a);
         if (glm::length(toHint) > kEps) {
             toHint = glm::normalize(toHint);
-            bend = glm::length(bend) > kEps ? glm::mix(glm::normalize(bend), toHint, math::clamp01(hintWeight))
-                                            : toHint;
+            bend = glm::length(bend) > kEps
+                       ? glm::mix(glm::normalize(bend), toHint, math::clamp01(hintWeight))
+                       : toHint;
         }
     }
     if (glm::length(bend) < kEps) bend = across(upper.up());

@@ -54,22 +54,33 @@ void readTarget(const TweenArgs& args, const char* vectorName, Vec3& value, uint
 Vec3 current(GameObject& g, TweenProperty p, bool local) {
     Transform& t = g.transform();
     switch (p) {
-        case TweenProperty::Rotation: return local ? t.localEulerAngles() : t.eulerAngles();
-        case TweenProperty::Scale: return t.localScale();
-        default: return local ? t.localPosition() : t.position();
+        case TweenProperty::Rotation:
+            return local ? t.localEulerAngles() : t.eulerAngles();
+        case TweenProperty::Scale:
+            return t.localScale();
+        default:
+            return local ? t.localPosition() : t.position();
     }
 }
 
 void write(GameObject& g, TweenProperty p, bool local, const Vec3& v) {
     Transform& t = g.transform();
     switch (p) {
-        case TweenProperty::Rotation: local ? t.setLocalEulerAngles(v) : t.setEulerAngles(v); break;
-        case TweenProperty::Scale: t.setLocalScale(v); break;
-        default: local ? t.setLocalPosition(v) : t.setPosition(v); break;
+        case TweenProperty::Rotation:
+            local ? t.setLocalEulerAngles(v) : t.setEulerAngles(v);
+            break;
+        case TweenProperty::Scale:
+            t.setLocalScale(v);
+            break;
+        default:
+            local ? t.setLocalPosition(v) : t.setPosition(v);
+            break;
     }
 }
 
-void launch(TweenJob job) { TweenSystem::of(Runtime::current()).add(std::move(job)); }
+void launch(TweenJob job) {
+    TweenSystem::of(Runtime::current()).add(std::move(job));
+}
 
 void to(GameObject* obj, TweenProperty p, const char* vectorName, const TweenArgs& args, const char* op) {
     if (!checkTarget(obj, op)) return;
@@ -126,14 +137,18 @@ void path(GameObject* obj, std::vector<Vec3> points, const TweenArgs& args) {
 
 }  // namespace
 
-void Tween::MoveTo(GameObject* obj, const TweenArgs& args) { to(obj, TweenProperty::Position, "position", args, "MoveTo"); }
+void Tween::MoveTo(GameObject* obj, const TweenArgs& args) {
+    to(obj, TweenProperty::Position, "position", args, "MoveTo");
+}
 void Tween::MoveTo(GameObject* obj, const Vec3& position, float time) {
     MoveTo(obj, {{"position", position}, {"time", time}});
 }
 void Tween::MoveFrom(GameObject* obj, const TweenArgs& args) {
     from(obj, TweenProperty::Position, "position", args, "MoveFrom");
 }
-void Tween::MoveBy(GameObject* obj, const TweenArgs& args) { by(obj, TweenProperty::Position, args, "MoveBy"); }
+void Tween::MoveBy(GameObject* obj, const TweenArgs& args) {
+    by(obj, TweenProperty::Position, args, "MoveBy");
+}
 
 void Tween::MoveToPath(GameObject* obj, const TweenArgs& args) {
     if (!checkTarget(obj, "MoveToPath")) return;
@@ -166,15 +181,21 @@ void Tween::RotateTo(GameObject* obj, const TweenArgs& args) {
 void Tween::RotateFrom(GameObject* obj, const TweenArgs& args) {
     from(obj, TweenProperty::Rotation, "rotation", args, "RotateFrom");
 }
-void Tween::RotateBy(GameObject* obj, const TweenArgs& args) { by(obj, TweenProperty::Rotation, args, "RotateBy"); }
-void Tween::ScaleTo(GameObject* obj, const TweenArgs& args) { to(obj, TweenProperty::Scale, "scale", args, "ScaleTo"); }
+void Tween::RotateBy(GameObject* obj, const TweenArgs& args) {
+    by(obj, TweenProperty::Rotation, args, "RotateBy");
+}
+void Tween::ScaleTo(GameObject* obj, const TweenArgs& args) {
+    to(obj, TweenProperty::Scale, "scale", args, "ScaleTo");
+}
 void Tween::ScaleTo(GameObject* obj, const Vec3& scale, float time) {
     ScaleTo(obj, {{"scale", scale}, {"time", time}});
 }
 void Tween::ScaleFrom(GameObject* obj, const TweenArgs& args) {
     from(obj, TweenProperty::Scale, "scale", args, "ScaleFrom");
 }
-void Tween::ScaleBy(GameObject* obj, const TweenArgs& args) { by(obj, TweenProperty::Scale, args, "ScaleBy"); }
+void Tween::ScaleBy(GameObject* obj, const TweenArgs& args) {
+    by(obj, TweenProperty::Scale, args, "ScaleBy");
+}
 
 void Tween::ValueTo(GameObject* obj, float fromValue, float toValue, std::function<void(float)> onUpdate,
                     const TweenArgs& args) {

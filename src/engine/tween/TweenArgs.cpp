@@ -18,9 +18,27 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 constexpr std::array<std::string_view, 21> kKnown{
-    "x",         "y",        "z",        "time",         "delay",      "islocal",         "easetype", "looptype",
-    "ignoretimescale", "path", "speed", "looktarget", "looktime", "orienttopath", "position", "scale",
-    "rotation", "amount", "oncomplete", "oncompletetarget", "movetopath",
+    "x",
+    "y",
+    "z",
+    "time",
+    "delay",
+    "islocal",
+    "easetype",
+    "looptype",
+    "ignoretimescale",
+    "path",
+    "speed",
+    "looktarget",
+    "looktime",
+    "orienttopath",
+    "position",
+    "scale",
+    "rotation",
+    "amount",
+    "oncomplete",
+    "oncompletetarget",
+    "movetopath",
 };
 
 bool known(std::string_view name) {
@@ -30,8 +48,8 @@ bool known(std::string_view name) {
 }
 
 void wrongType(std::string_view name, const TweenValue& v, std::string_view expected) {
-    Log::warning("tween parameter '" + std::string(name) + "' is a " + std::string(v.typeName()) + ", expected " +
-                 std::string(expected) + "; ignored");
+    Log::warning("tween parameter '" + std::string(name) + "' is a " + std::string(v.typeName()) +
+                 ", expected " + std::string(expected) + "; ignored");
 }
 
 }  // namespace
@@ -58,7 +76,7 @@ GameObject* TweenValue::asObject() const {
 }
 
 std::string_view TweenValue::typeName() const {
-    static constexpr std::array<std::string_view, 8> names{"float", "int", "bool", "string",
+    static constexpr std::array<std::string_view, 8> names{"float",  "int",  "bool",      "string",
                                                            "vector", "ease", "loop type", "object"};
     return names[v_.index()];
 }
@@ -84,7 +102,9 @@ const TweenValue* TweenArgs::find(std::string_view name) const {
     return nullptr;
 }
 
-bool TweenArgs::has(std::string_view name) const { return find(name) != nullptr; }
+bool TweenArgs::has(std::string_view name) const {
+    return find(name) != nullptr;
+}
 
 std::optional<float> TweenArgs::getFloat(std::string_view name) const {
     const TweenValue* v = find(name);
@@ -94,7 +114,9 @@ std::optional<float> TweenArgs::getFloat(std::string_view name) const {
     return f;
 }
 
-float TweenArgs::getFloat(std::string_view name, float fallback) const { return getFloat(name).value_or(fallback); }
+float TweenArgs::getFloat(std::string_view name, float fallback) const {
+    return getFloat(name).value_or(fallback);
+}
 
 bool TweenArgs::getBool(std::string_view name, bool fallback) const {
     const TweenValue* v = find(name);

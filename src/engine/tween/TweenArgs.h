@@ -16,7 +16,7 @@ class GameObject;
 /// One value of a named tween parameter. Built implicitly from the usual literals, so a call
 /// reads `{{"x", 1.1f}, {"time", 0.35}, {"easetype", "easeOutSine"}, {"looptype", LoopType::PingPong}}`.
 class TweenValue {
-public:
+  public:
     using Storage = std::variant<float, int, bool, std::string, Vec3, Ease, LoopType, GameObject*>;
 
     TweenValue(float v) : v_(v) {}
@@ -41,7 +41,7 @@ public:
     /// What the value holds, for error lines ("float", "string", ...).
     std::string_view typeName() const;
 
-private:
+  private:
     Storage v_;
 };
 
@@ -57,7 +57,7 @@ struct TweenArg {
 /// looktarget, looktime, orienttopath, position, scale, rotation, amount, oncomplete,
 /// oncompletetarget, movetopath. Unknown names and values of the wrong type are logged and ignored.
 class TweenArgs {
-public:
+  public:
     TweenArgs() = default;
     TweenArgs(std::initializer_list<TweenArg> args);
 
@@ -81,7 +81,7 @@ public:
 
     const std::vector<TweenArg>& all() const { return args_; }
 
-private:
+  private:
     std::vector<TweenArg> args_;
 };
 

@@ -11,7 +11,7 @@ namespace lr {
 /// A named list of points laid in a scene, for path moves. The nodes are `nodes` (world
 /// points) when given, otherwise the world positions of the object's children in order.
 class TweenPath : public Behaviour {
-public:
+  public:
     std::string name;
     std::vector<Vec3> nodes;
 
@@ -25,7 +25,7 @@ public:
 /// A Catmull-Rom curve through points, walked at constant speed: at(0) is the first point,
 /// at(1) the last, and equal steps of u cover equal lengths of curve.
 class TweenCurve {
-public:
+  public:
     TweenCurve() = default;
     explicit TweenCurve(std::vector<Vec3> points);
 
@@ -35,7 +35,7 @@ public:
     float length() const { return length_; }
     bool empty() const { return points_.empty(); }
 
-private:
+  private:
     Vec3 raw(float s) const;  // s in 0..1 over segments, not yet speed-corrected
     std::vector<Vec3> points_;
     std::vector<float> table_;  // arc length at evenly spaced raw parameters

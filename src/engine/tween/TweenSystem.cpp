@@ -19,10 +19,14 @@ Vec3 readValue(GameObject& g, TweenProperty p, bool local) {
     Transform& t = g.transform();
     switch (p) {
         case TweenProperty::Position:
-        case TweenProperty::Path: return local ? t.localPosition() : t.position();
-        case TweenProperty::Rotation: return local ? t.localEulerAngles() : t.eulerAngles();
-        case TweenProperty::Scale: return t.localScale();
-        case TweenProperty::Value: break;
+        case TweenProperty::Path:
+            return local ? t.localPosition() : t.position();
+        case TweenProperty::Rotation:
+            return local ? t.localEulerAngles() : t.eulerAngles();
+        case TweenProperty::Scale:
+            return t.localScale();
+        case TweenProperty::Value:
+            break;
     }
     return Vec3(0.0f);
 }
@@ -147,7 +151,9 @@ void TweenSystem::step(TweenJob& job, float dt) {
             }
             apply(job, phase, dt);
             break;
-        case LoopType::Loop: apply(job, phase - std::floor(phase), dt); break;
+        case LoopType::Loop:
+            apply(job, phase - std::floor(phase), dt);
+            break;
         case LoopType::PingPong: {
             // The way back runs the same curve backwards: the value at 1.5 cycles equals the
             // value at 0.5 cycles.
@@ -170,12 +176,14 @@ void TweenSystem::apply(TweenJob& job, float u, float dt) {
     float e = easeValue(job.ease, u);
     switch (job.property) {
         case TweenProperty::Position: {
-            Vec3 v = masked(readValue(*g, job.property, job.local), job.from + (job.to - job.from) * e, job.axes);
+            Vec3 v =
+                masked(readValue(*g, job.property, job.local), job.from + (job.to - job.from) * e, job.axes);
             job.local ? t.setLocalPosition(v) : t.setPosition(v);
             break;
         }
         case TweenProperty::Rotation: {
-            Vec3 v = masked(readValue(*g, job.property, job.local), job.from + (job.to - job.from) * e, job.axes);
+            Vec3 v =
+                masked(readValue(*g, job.property, job.local), job.from + (job.to - job.from) * e, job.axes);
             job.local ? t.setLocalEulerAngles(v) : t.setEulerAngles(v);
             break;
         }

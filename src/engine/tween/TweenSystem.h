@@ -62,7 +62,7 @@ struct TweenJob {
 /// the unscaled one for tweens that ignore the time scale). A tween of a destroyed object is
 /// dropped; one whose object is inactive waits. Main thread only.
 class TweenSystem : public RuntimeSystem {
-public:
+  public:
     /// The runtime's tween system, added when missing.
     static TweenSystem& of(Runtime& rt);
 
@@ -74,7 +74,7 @@ public:
     int count(GameObject* obj) const;
     size_t size() const { return jobs_.size(); }
 
-private:
+  private:
     void start(TweenJob& job);
     void step(TweenJob& job, float dt);
     void apply(TweenJob& job, float u, float dt);

@@ -54,7 +54,8 @@ TEST_F(TweenPathTest, NamedPathPassesThroughItsNodesAtConstantSpeed) {
             else
                 path->nodes.push_back(kNodes[i]);
         GameObject* cam = GameObject::Create("Cam");
-        Tween::MoveToPath(cam, {{"path", "Path"}, {"time", 4.5f}, {"easetype", "linear"}, {"orienttopath", true}});
+        Tween::MoveToPath(cam,
+                          {{"path", "Path"}, {"time", 4.5f}, {"easetype", "linear"}, {"orienttopath", true}});
 
         std::vector<Vec3> trail{cam->transform().position()};
         for (int i = 0; i < 230; ++i) {

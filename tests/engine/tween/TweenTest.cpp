@@ -82,7 +82,8 @@ TEST_F(TweenTest, LoopTypes) {
     };
     for (const Row& r : rows) {
         g->transform().setPosition(Vec3(0.0f));
-        Tween::MoveTo(g, {{"x", 10.0f}, {"time", 1.0f}, {"easetype", Ease::EaseInQuad}, {"looptype", r.loop}});
+        Tween::MoveTo(g,
+                      {{"x", 10.0f}, {"time", 1.0f}, {"easetype", Ease::EaseInQuad}, {"looptype", r.loop}});
         int f = 0;
         auto at = [&](int frame) {
             while (f < frame) w.tick(), ++f;
@@ -114,32 +115,85 @@ TEST_F(TweenTest, ToFromAndBy) {
         Vec3 atCall, half, end;
     } rows[] = {
         {"move to in world space keeps the other axes",
-         [&] { Tween::MoveTo(g, {{"x", 4.0f}, {"time", 1.0f}, {"easetype", "linear"}}); }, world,
-         {1, 7, 3}, {2.5f, 7, 3}, {4, 7, 3}},
+         [&] {
+             Tween::MoveTo(g, {{"x", 4.0f}, {"time", 1.0f}, {"easetype", "linear"}});
+         },
+         world,
+         {1, 7, 3},
+         {2.5f, 7, 3},
+         {4, 7, 3}},
         {"move to in local space",
-         [&] { Tween::MoveTo(g, {{"y", 0.0f}, {"islocal", true}, {"time", 1.0f}, {"easetype", "linear"}}); }, local,
-         {1, 2, 3}, {1, 1, 3}, {1, 0, 3}},
+         [&] {
+             Tween::MoveTo(g, {{"y", 0.0f}, {"islocal", true}, {"time", 1.0f}, {"easetype", "linear"}});
+         },
+         local,
+         {1, 2, 3},
+         {1, 1, 3},
+         {1, 0, 3}},
         {"move from jumps at once, then comes back",
-         [&] { Tween::MoveFrom(g, {{"y", 1000.0f}, {"islocal", true}, {"time", 1.0f}, {"easetype", "linear"}}); },
-         local, {1, 1000, 3}, {1, 501, 3}, {1, 2, 3}},
-        {"move by adds", [&] { Tween::MoveBy(g, {{"amount", Vec3(2, 0, -2)}, {"time", 1.0f}, {"easetype", "linear"}}); },
-         world, {1, 7, 3}, {2, 7, 2}, {3, 7, 1}},
-        {"scale to", [&] { Tween::ScaleTo(g, {{"x", 1.1f}, {"y", 1.1f}, {"time", 1.0f}, {"easetype", "linear"}}); },
-         scale, {1, 1, 1}, {1.05f, 1.05f, 1}, {1.1f, 1.1f, 1}},
+         [&] {
+             Tween::MoveFrom(g, {{"y", 1000.0f}, {"islocal", true}, {"time", 1.0f}, {"easetype", "linear"}});
+         },
+         local,
+         {1, 1000, 3},
+         {1, 501, 3},
+         {1, 2, 3}},
+        {"move by adds",
+         [&] {
+             Tween::MoveBy(g, {{"amount", Vec3(2, 0, -2)}, {"time", 1.0f}, {"easetype", "linear"}});
+         },
+         world,
+         {1, 7, 3},
+         {2, 7, 2},
+         {3, 7, 1}},
+        {"scale to",
+         [&] {
+             Tween::ScaleTo(g, {{"x", 1.1f}, {"y", 1.1f}, {"time", 1.0f}, {"easetype", "linear"}});
+         },
+         scale,
+         {1, 1, 1},
+         {1.05f, 1.05f, 1},
+         {1.1f, 1.1f, 1}},
         {"scale from zero back to the current scale",
-         [&] { Tween::ScaleFrom(g, {{"x", 0.0f}, {"y", 0.0f}, {"time", 1.0f}, {"easetype", "linear"}}); }, scale,
-         {0, 0, 1}, {0.5f, 0.5f, 1}, {1, 1, 1}},
-        {"scale by multiplies", [&] { Tween::ScaleBy(g, {{"x", 1.3f}, {"y", 2.0f}, {"time", 1.0f}, {"easetype", "linear"}}); },
-         scale, {1, 1, 1}, {1.15f, 1.5f, 1}, {1.3f, 2, 1}},
+         [&] {
+             Tween::ScaleFrom(g, {{"x", 0.0f}, {"y", 0.0f}, {"time", 1.0f}, {"easetype", "linear"}});
+         },
+         scale,
+         {0, 0, 1},
+         {0.5f, 0.5f, 1},
+         {1, 1, 1}},
+        {"scale by multiplies",
+         [&] {
+             Tween::ScaleBy(g, {{"x", 1.3f}, {"y", 2.0f}, {"time", 1.0f}, {"easetype", "linear"}});
+         },
+         scale,
+         {1, 1, 1},
+         {1.15f, 1.5f, 1},
+         {1.3f, 2, 1}},
         {"rotate to local angles",
-         [&] { Tween::RotateTo(g, {{"x", 22.0f}, {"islocal", true}, {"time", 1.0f}, {"easetype", "linear"}}); }, angles,
-         {0, 0, 0}, {11, 0, 0}, {22, 0, 0}},
+         [&] {
+             Tween::RotateTo(g, {{"x", 22.0f}, {"islocal", true}, {"time", 1.0f}, {"easetype", "linear"}});
+         },
+         angles,
+         {0, 0, 0},
+         {11, 0, 0},
+         {22, 0, 0}},
         {"rotate to takes the short way round",
-         [&] { Tween::RotateTo(g, {{"y", 350.0f}, {"islocal", true}, {"time", 1.0f}, {"easetype", "linear"}}); },
-         angles, {0, 0, 0}, {0, 355, 0}, {0, 350, 0}},
+         [&] {
+             Tween::RotateTo(g, {{"y", 350.0f}, {"islocal", true}, {"time", 1.0f}, {"easetype", "linear"}});
+         },
+         angles,
+         {0, 0, 0},
+         {0, 355, 0},
+         {0, 350, 0}},
         {"rotate by adds degrees",
-         [&] { Tween::RotateBy(g, {{"y", 90.0f}, {"islocal", true}, {"time", 1.0f}, {"easetype", "linear"}}); },
-         angles, {0, 0, 0}, {0, 45, 0}, {0, 90, 0}},
+         [&] {
+             Tween::RotateBy(g, {{"y", 90.0f}, {"islocal", true}, {"time", 1.0f}, {"easetype", "linear"}});
+         },
+         angles,
+         {0, 0, 0},
+         {0, 45, 0},
+         {0, 90, 0}},
     };
     for (const Row& r : rows) {
         g->transform().setLocalPosition(Vec3(1, 2, 3));
@@ -205,7 +259,10 @@ TEST_F(TweenTest, ParameterNamesIgnoreLetterCase) {
         {"EASETYPE with an upper-case name", {{"x", 1.0f}, {"EASETYPE", "EASEINQUAD"}}, 0.25f, 1.0f},
         {"easetype as an enum", {{"X", 1.0f}, {"easetype", Ease::EaseInQuad}}, 0.25f, 1.0f},
         {"loopType by name", {{"x", 1.0f}, {"easetype", "linear"}, {"loopType", "pingPong"}}, 0.5f, 0.75f},
-        {"LoopType as an enum", {{"x", 1.0f}, {"easetype", "linear"}, {"LoopType", LoopType::Loop}}, 0.5f, 0.25f},
+        {"LoopType as an enum",
+         {{"x", 1.0f}, {"easetype", "linear"}, {"LoopType", LoopType::Loop}},
+         0.5f,
+         0.25f},
         {"Time and Delay", {{"x", 1.0f}, {"easetype", "linear"}, {"Time", 0.5}, {"DELAY", 0.25}}, 0.5f, 1.0f},
     };
     for (const Row& r : rows) {
