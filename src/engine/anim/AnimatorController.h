@@ -12,6 +12,7 @@ namespace lr {
 /// Kind of a controller parameter.
 enum class AnimatorParameterType { Trigger, Bool, Float };
 
+/// A named parameter with its starting value.
 struct AnimatorParameter {
     std::string name;
     AnimatorParameterType type;
@@ -50,8 +51,9 @@ struct AnimatorTransition {
     bool canTransitionToSelf = false;
 };
 
-/// A state machine shared by every animator that plays it. Built in code; read-only while
-/// animators use it. Main thread only.
+/// A state machine shared by every animator that plays it. Built in code (states and
+/// parameters before the transitions that name them; a transition naming an unknown one is
+/// reported and left out); read-only while animators use it. Main thread only.
 class AnimatorController {
   public:
     static constexpr std::string_view kAnyState = "Any State";
