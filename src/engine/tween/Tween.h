@@ -19,8 +19,9 @@ class GameObject;
 /// to "oncompletetarget" or the tweened object). Targets: "x", "y", "z" per axis or a Vec3
 /// under "position" / "rotation" / "scale" / "amount"; axes not given keep their value.
 /// Moves and rotations are in world coordinates unless "islocal" is true; scale is always
-/// local. "speed" (units or degrees per second) may replace "time". A new tween of the same property of an
-/// object replaces the running one (the newest wins); tweens of other properties run on.
+/// local. "speed" (units or degrees per second) may replace "time". When a tween starts
+/// (after its delay) it replaces the running tween of the same property of that object: the
+/// newest wins; tweens of other properties run on. Tweens start in the next tween pass.
 class Tween {
   public:
     /// From the current position to the target.
