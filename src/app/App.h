@@ -1,0 +1,54 @@
+#pragma once
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/core/Log.h"
+
+namespace lr {
+
+class Runtime;
+class Store;
+
+/// The program: builds the runtime, opens the store, registers the content, runs the frame
+/// loop and reports. The summary goes to `out`; messages and every log line to `err`.
+/// Main thread only; one App at a time.
+class App {
+  public:
+    App(Options options, std::ostream& out, std::ostream& err);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    /// Runs to the end. Returns the exit status: 0 done, 1 no display, 2 bad options.
+    int run();
+
+    /// Headless frames are this long, in unscaled seconds.
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+  private:
+    /// Opens the store in the data folder and points PlayerPrefs at it; 0 or an exit status.
+    int openStore();
+    /// Window, renderer and sound device. The one place the presentation is set up; true when
+    /// the run may go on.
+    bool setUpPresentation();
+    /// Loads --scene or build index 0; 0 or an exit status.
+    int loadFirstScene();
+    void frameLoop();
+    void printSummary();
+    void printStore();
+
+    Options options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    Log::Sink previousSink_;
+    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<Store> store_;
+    long long frames_ = 0;
+};
+
+/// main() in one call: parses the command line, then runs the App. Returns the exit status.
+int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace lr

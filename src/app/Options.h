@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lr {
+
+/// The program's command line, parsed and checked. Values are as given; what the options do
+/// is the App's business.
+struct Options {
+    enum class Network { Detect, Online, Offline };
+
+    bool headless = false;
+    std::optional<double> seconds;  // unscaled seconds since start
+    std::optional<uint64_t> seed;
+    std::string dataDir;  // empty: the default data folder
+    std::string mode;     // "", "free", "challenge" or "multiplayer"
+    bool night = false;
+    bool twoway = false;
+    std::optional<int> challenge;  // challenge index, 0..14
+    std::optional<int> bike;       // bike index, 0..19
+    bool autopilot = false;
+    std::string script;
+    std::string screenshot;
+    std::optional<double> at;  // game time of the screenshot, seconds
+    std::string configUrl;
+    Network network = Network::Detect;
+    std::string scene;
+    bool printStore = false;
+    bool demo = false;
+    bool help = false;
+
+    /// Seconds to run: --seconds, or the headless default of 60.
+    double secondsOrDefault() const { return seconds.value_or(60.0); }
+};
+
+/// Result of parsing: the options, or a message naming the offending option and value.
+struct ParsedOptions {
+    bool ok = false;
+    Options options;
+    std::string error;
+};
+
+/// Parses argv[1..]. Accepts "--name value" and "--name=value".
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+ParsedOptions parseOptions(int argc, const char* const* argv);
+
+/// The --help text.
+std::string usageText();
+
+/// The options whose feature this build does not have yet, as they were spelled ("--mode").
+/// Each feature removes its entry when it lands.
+std::vector<std::string> unavailableOptions(const Options& options);
+
+}  // namespace lr

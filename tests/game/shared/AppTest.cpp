@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "app/App.h"
+#include "engine/store/Store.h"
+
+using namespace lr;
+
+namespace {
+
+struct Outcome {
+    int rc = -1;
+    std::string out, err;
+};
+
+Outcome runLanerush(std::vector<std::string> args) {
+    args.insert(args.begin(), "lanerush");
+    std::vector<const char*> argv;
+    for (auto& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    Outcome r;
+    r.rc = runProgram(static_cast<int>(argv.size()), argv.data(), out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+std::vector<std::string> lines(const std::string& s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+TEST(App, HeadlessRunPrintsTheSummaryAndTheStore) {
+    TempDir dir;
+    {
+        auto store = Store::openFile(Store::fileIn(dir.path.string()));
+        store->setInt("CarsTotalcash", 517);
+        store->setString("CarsUsername", "Rider");
+    }
+    Outcome r = runLanerush(
+        {"--headless", "--seconds", "2", "--seed", "7", "--data-dir", dir.path.string(), "--print-store"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 2u) << r.out;
+    auto summary = nlohmann::json::parse(out[0]);
+    EXPECT_EQ(summary,
+              nlohmann::json::parse(R"({"mode":"none","seconds":2,"distance":0,"coins":0,"overtakes":0,
+                                                 "crashes":0,"result":"running","cash":517})"));
+    EXPECT_EQ(out[0].rfind(R"({"mode":)", 0), 0u) << "keys in their documented order";
+    auto stored = nlohmann::json::parse(out[1]);
+    EXPECT_EQ(stored["CarsTotalcash"], 517);
+    EXPECT_EQ(stored["CarsUsername"], "Rider");
+    EXPECT_NE(r.err.find("store:"), std::string::npos) << "log lines go to the error stream";
+}
+
+TEST(App, FreshDataFolderIsCreatedAndStartsAtZero) {
+    TempDir dir;
+    const std::string data = (dir.path / "new" / "lanerush").string();
+    Outcome r = runLanerush({"--headless", "--seconds=0.5", "--data-dir=" + data});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    auto summary = nlohmann::json::parse(lines(r.out).at(0));
+    EXPECT_EQ(summary["seconds"], 0.5);
+    EXPECT_EQ(summary["cash"], 0);
+    EXPECT_TRUE(std::filesystem::exists(Store::fileIn(data)));
+}
+
+TEST(App, BadOptionsExitWithStatusTwoAndSayWhy) {
+    struct Row {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const Row rows[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"stray"}, "stray"},
+        {{"--headless", "--seconds"}, "--seconds needs a value"},
+        {{"--seconds", "abc"}, "abc"},
+        {{"--seconds", "-3"}, "positive"},
+        {{"--seconds", "nan"}, "nan"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--mode", "race"}, "free, challenge or multiplayer"},
+        {{"--bike", "20", "--mode", "free"}, "0 to 19"},
+        {{"--night"}, "needs --mode"},
+        {{"--mode", "free", "--challenge", "2"}, "--mode challenge"},
+        {{"--online", "--offline"}, "together"},
+        {{"--at", "3"}, "--screenshot"},
+        {{"--config-url", "ftp://example.org"}, "http"},
+        {{"--headless=yes"}, "takes no value"},
+        {{"--mode", "free"}, "not available"},  // a feature this build does not have yet
+        {{"--demo"}, "not available"},
+        {{"--headless", "--seconds", "1", "--scene", "Nowhere"}, "Nowhere"},
+    };
+    for (const Row& row : rows) {
+        std::string joined;
+        for (auto& a : row.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        Outcome r = runLanerush(row.args);
+        EXPECT_EQ(r.rc, 2);
+        EXPECT_NE(r.err.find(row.mentions), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST(App, WithoutADisplayItSuggestsHeadless) {
+    const char* display = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    std::string savedDisplay = display ? display : "", savedWayland = wayland ? wayland : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    Outcome r = runLanerush({"--seconds", "1"});
+    if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
+    if (wayland) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+}
+
+TEST(App, HelpListsTheOptions) {
+    Outcome r = runLanerush({"--help"});
+    EXPECT_EQ(r.rc, 0);
+    for (const char* opt : {"--headless", "--seconds", "--data-dir", "--print-store", "--mode", "--scene"})
+        EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+}  // namespace
