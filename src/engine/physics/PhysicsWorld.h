@@ -1,0 +1,104 @@
+#pragma once
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Mathf.h"
+#include "engine/core/RuntimeSystem.h"
+
+namespace lr {
+
+class Collider;
+class GameObject;
+class Rigidbody;
+class Transform;
+class WheelCollider;
+
+/// One line of the collider overlay, world units.
+struct DebugLine {
+    Vec3 a{0.0f}, b{0.0f};
+    Vec3 color{1.0f};
+};
+
+/// A ray-cast hit.
+struct RaycastHit {
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};
+    float distance = 0.0f;  // from the ray's origin, units
+    Collider* collider = nullptr;
+    Rigidbody* rigidbody = nullptr;  // the hit collider's body, or null when static
+    GameObject* gameObject() const;
+    Transform* transform() const;
+};
+
+namespace Physics {
+constexpr int IgnoreRaycastLayer = 2;
+/// Every layer but "ignore raycast" (2).
+constexpr int DefaultRaycastLayers = ~(1 << IgnoreRaycastLayer);
+constexpr int AllLayers = ~0;
+constexpr float Infinity = std::numeric_limits<float>::infinity();
+}  // namespace Physics
+
+/// The rigid-body world of one runtime, on Bullet. Each fixed step (after every FixedUpdate)
+/// it picks up what code moved, applies drag and wheel forces, steps once by the fixed step,
+/// writes the poses back and then calls OnCollisionEnter / OnTriggerEnter for pairs that
+/// started touching. Add it to the runtime before building objects. Main thread only.
+class PhysicsWorld : public RuntimeSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// The current runtime's physics world, or null.
+    static PhysicsWorld* current();
+
+    /// Units/s², applied to bodies with useGravity.
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+
+    /// Whether colliders on layers a and b pass through each other (and never report contacts).
+    void ignoreLayerCollision(int a, int b, bool ignore = true);
+    bool getIgnoreLayerCollision(int a, int b) const;
+
+    /// First hit along the ray within maxDistance on a layer in layerMask (bit i = layer i).
+    /// Triggers are hit too. A zero direction hits nothing.
+    bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
+                 int layerMask);
+    /// Every collider the ray crosses, nearest first.
+    std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                       int layerMask);
+
+    /// Outlines of every collider and wheel, for the renderer's overlay.
+    void collectDebugLines(std::vector<DebugLine>& out);
+
+    /// Bodies, standalone colliders and wheels in the world (for tests and tools).
+    size_t bodyCount() const;
+    size_t colliderCount() const;
+
+    void onInput(Runtime& rt) override;
+    void onFixedStep(Runtime& rt, float dt) override;
+    void onTween(Runtime& rt, float scaledDt, float unscaledDt) override;
+
+    struct Impl;
+
+private:
+    friend class Rigidbody;
+    friend class Collider;
+    friend class WheelCollider;
+    std::unique_ptr<Impl> impl_;
+};
+
+namespace Physics {
+/// First hit within maxDistance against layerMask; fills `hit`.
+bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = Infinity,
+             int layerMask = DefaultRaycastLayers);
+bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = Infinity,
+             int layerMask = DefaultRaycastLayers);
+std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = Infinity,
+                                   int layerMask = DefaultRaycastLayers);
+void IgnoreLayerCollision(int a, int b, bool ignore = true);
+bool GetIgnoreLayerCollision(int a, int b);
+}  // namespace Physics
+
+}  // namespace lr
