@@ -21,6 +21,9 @@ public:
     Vec2 referenceResolution{1280.0f, 720.0f};
     /// 0 matches the width, 1 the height, in between blends them on a log scale.
     float matchWidthOrHeight = 0.5f;
+    /// Arrow keys may move a selection between this canvas's buttons (off for a HUD whose
+    /// arrows steer).
+    bool keyboardNavigation = true;
 
     /// Screen pixels per reference unit for a screen of this size.
     float scaleFactor(int screenWidth, int screenHeight) const;

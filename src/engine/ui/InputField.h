@@ -40,13 +40,12 @@ public:
 
     void OnPointerDown(const PointerEvent& e) override;
     void OnDisable() override;
-    void Update() override;
+    void Start() override;
 
 private:
     void refresh();
     std::string text_;
     bool focused_ = false;
-    float caretClock_ = 0.0f;
 };
 
 }  // namespace lr

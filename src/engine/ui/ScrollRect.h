@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Object.h"
 #include "engine/ui/UiEvent.h"
 
@@ -40,6 +41,8 @@ public:
     void wheel(float notches);
 
     void OnEnable() override;
+    /// Keeps the position inside the range and the bar's handle size when the content resizes.
+    void LateUpdate() override;
 
 private:
     RectTransform* viewRect() const;

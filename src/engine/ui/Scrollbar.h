@@ -29,6 +29,7 @@ public:
     void setSize(float s);
 
     void OnPointerDown(const PointerEvent& e) override;
+    void OnPointerUp(const PointerEvent& e) override;
     void OnEnable() override;
     /// Moves the handle under a pointer (screen pixels); the UI calls it while dragging.
     void dragTo(Vec2 screenPos);

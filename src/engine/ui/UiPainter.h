@@ -33,7 +33,8 @@ class UiPainter {
 public:
     virtual ~UiPainter() = default;
     virtual void begin(int screenWidth, int screenHeight) = 0;
-    /// `count` is a multiple of 3; `bitmap` is null for flat colour.
+    /// `count` is a multiple of 3; `bitmap` is null for flat colour. Winding is not fixed
+    /// (fills and mirrored scales flip it): draw without face culling, alpha-blended.
     virtual void drawTriangles(const UiVertex* vertices, size_t count, const Bitmap* bitmap) = 0;
     /// Clip rectangle in screen pixels: x, y (top-left), width, height.
     virtual void pushClip(Vec4 rectXYWH) = 0;

@@ -74,6 +74,12 @@ public:
     /// The button chosen with the arrow keys (null until the keyboard is used).
     Selectable* selected() const { return selected_.get(); }
 
+    /// Pointer ids of the keyboard's Enter and the first automated press.
+    static constexpr int kKeyboardPointer = -2;
+    static constexpr int kFirstAutomatedPointer = 1000;
+    /// Screen pixels a pointer moves before a press turns into a scroll drag.
+    static constexpr float kDragThreshold = 10.0f;
+
     /// Draws every live canvas in sorting order, then the focus ring.
     void draw(UiPainter& painter, int screenWidth, int screenHeight);
 
@@ -82,27 +88,26 @@ public:
 private:
     struct PointerState {
         Ref<GameObject> pressed;   // received the down
-        Ref<GameObject> dragging;  // scroll bar or scroll view being dragged
+        Ref<GameObject> dragging;  // scroll bar or scroll view it may drag
         Vec2 pressPos{0.0f}, lastPos{0.0f};
         bool dragStarted = false;
     };
-    struct Hit {
-        GameObject* object = nullptr;
-        bool blocked = false;  // non-interactable control: catches, fires nothing
-    };
+    enum class Release { Normal, ForceClick, Cancel };
     std::vector<Canvas*> sortedCanvases() const;
     void dispatchDown(GameObject* target, int id, Vec2 pos);
-    void dispatchUp(int id, Vec2 pos);
+    void dispatchUp(int id, Vec2 pos, Release how);
     static bool targetInteractable(GameObject* target);
-    void drawCanvas(UiPainter& painter, Canvas& canvas);
+    void drawNode(UiPainter& painter, GameObject& obj, const UiDrawContext& parent, bool root, const UiRect* clip);
+    void hitNode(GameObject& obj, const UiDrawContext& parent, bool root, Vec2 pos, GameObject*& hit) const;
     void drawFocusRing(UiPainter& painter);
+    void drawCaret(UiPainter& painter);
     void moveSelection(Vec2 dir);
-    void pollInput(Runtime& rt);
+    void pollInput();
 
     int screenW_ = 1280, screenH_ = 720;
     std::map<int, PointerState> pointers_;
-    std::map<std::string, int, std::less<>> automated_;  // button name -> pointer id it holds
-    int nextAutomatedId_ = 1000;
+    std::map<std::string, int, std::less<>> automated_;  // button name -> pointer id holding it
+    int nextAutomatedId_ = kFirstAutomatedPointer;
     Ref<InputField> focused_;
     Ref<Selectable> selected_;
     UiMesh mesh_;

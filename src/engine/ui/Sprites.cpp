@@ -1,0 +1,118 @@
+#include "engine/ui/Sprites.h"
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace lr {
+
+namespace {
+uint64_t nextBitmapId = 1;
+
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(math::clamp01(v) * 255.0f)); }
+
+SpriteRef whole(std::shared_ptr<Bitmap> bm, Vec4 border) {
+    auto s = std::make_shared<Sprite>();
+    s->rect = {0.0f, 0.0f, static_cast<float>(bm->width), static_cast<float>(bm->height)};
+    s->bitmap = std::move(bm);
+    s->border = border;
+    return s;
+}
+
+// Coverage of a pixel by a shape whose signed distance (negative inside) is d pixels.
+float coverage(float d) { return math::clamp01(0.5f - d); }
+}  // namespace
+
+std::shared_ptr<Bitmap> Sprites::makeBitmap(int width, int height) {
+    auto bm = std::make_shared<Bitmap>();
+    bm->width = std::max(0, width);
+    bm->height = std::max(0, height);
+    bm->rgba.assign(static_cast<size_t>(bm->width) * static_cast<size_t>(bm->height) * 4, 0);
+    bm->id = nextBitmapId++;
+    bm->version = 1;
+    return bm;
+}
+
+SpriteRef Sprites::paint(int width, int height, const std::function<Vec4(float, float)>& colorAt) {
+    if (width <= 0 || height <= 0) {
+        Log::error("Sprites::paint: size " + std::to_string(width) + "x" + std::to_string(height) + " is empty");
+        return nullptr;
+    }
+    auto bm = makeBitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Vec4 c = colorAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            uint8_t* p = &bm->rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            p[0] = toByte(c.r);
+            p[1] = toByte(c.g);
+            p[2] = toByte(c.b);
+            p[3] = toByte(c.a);
+        }
+    return whole(std::move(bm), Vec4(0.0f));
+}
+
+SpriteRef Sprites::roundedRect(float radius) {
+    // Shared per radius: the game asks for the same few corners on many panels.
+    static std::map<int, SpriteRef> cache;
+    int r = std::max(1, static_cast<int>(std::ceil(radius)));
+    if (auto it = cache.find(r); it != cache.end()) return it->second;
+    int side = 2 * r + 2;
+    float rf = static_cast<float>(r), sf = static_cast<float>(side);
+    SpriteRef s = paint(side, side, [&](float x, float y) {
+        // Distance to the rounded box of half-size side/2 with corner radius r.
+        float qx = std::fabs(x - sf * 0.5f) - (sf * 0.5f - rf), qy = std::fabs(y - sf * 0.5f) - (sf * 0.5f - rf);
+        float out = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - rf;
+        return Vec4(1.0f, 1.0f, 1.0f, coverage(out));
+    });
+    auto sliced = std::make_shared<Sprite>(*s);
+    sliced->border = Vec4(rf);
+    cache[r] = sliced;
+    return sliced;
+}
+
+SpriteRef Sprites::circle(int diameter) {
+    static std::map<int, SpriteRef> cache;
+    diameter = std::max(2, diameter);
+    if (auto it = cache.find(diameter); it != cache.end()) return it->second;
+    float rad = static_cast<float>(diameter) * 0.5f;
+    SpriteRef s = paint(diameter, diameter, [&](float x, float y) {
+        return Vec4(1.0f, 1.0f, 1.0f, coverage(std::hypot(x - rad, y - rad) - rad));
+    });
+    cache[diameter] = s;
+    return s;
+}
+
+SpriteRef Sprites::ring(int diameter, float thickness) {
+    diameter = std::max(2, diameter);
+    float rad = static_cast<float>(diameter) * 0.5f, half = std::max(0.5f, thickness * 0.5f);
+    float mid = rad - half;
+    return paint(diameter, diameter, [&](float x, float y) {
+        return Vec4(1.0f, 1.0f, 1.0f, coverage(std::fabs(std::hypot(x - rad, y - rad) - mid) - half));
+    });
+}
+
+SpriteRef Sprites::fromPixels(int width, int height, std::vector<uint8_t> rgba, Vec4 border) {
+    size_t want = width > 0 && height > 0 ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4 : 0;
+    if (want == 0 || rgba.size() != want) {
+        Log::error("Sprites::fromPixels: " + std::to_string(width) + "x" + std::to_string(height) + " needs " +
+                   std::to_string(want) + " bytes of RGBA, got " + std::to_string(rgba.size()));
+        return nullptr;
+    }
+    auto bm = makeBitmap(0, 0);
+    bm->width = width;
+    bm->height = height;
+    bm->rgba = std::move(rgba);
+    return whole(std::move(bm), border);
+}
+
+SpriteRef Sprites::sub(const SpriteRef& sheet, Vec4 rectXYWH) {
+    if (!sheet || !sheet->bitmap) return nullptr;
+    auto s = std::make_shared<Sprite>(*sheet);
+    s->rect = rectXYWH;
+    s->border = Vec4(0.0f);
+    return s;
+}
+
+}  // namespace lr

@@ -1,0 +1,483 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiPainter.h"
+
+namespace lr {
+
+namespace {
+
+UiRect screenBounds(const UiDrawContext& ctx) {
+    const UiRect& r = ctx.rect;
+    Vec2 a = ctx.screenPoint({r.x, r.y}), b = ctx.screenPoint({r.xMax(), r.y});
+    Vec2 c = ctx.screenPoint({r.xMax(), r.yMax()}), d = ctx.screenPoint({r.x, r.yMax()});
+    return UiRect::fromMinMax(glm::min(glm::min(a, b), glm::min(c, d)), glm::max(glm::max(a, b), glm::max(c, d)));
+}
+
+bool containsScreenPoint(const UiDrawContext& ctx, Vec2 p) {
+    if (std::fabs(glm::determinant(ctx.toScreen)) < 1e-12f) return false;  // scaled to nothing
+    Vec3 local = glm::inverse(ctx.toScreen) * Vec3(p, 1.0f);
+    return ctx.rect.contains({local.x, local.y});
+}
+
+void childContext(const GameObject& obj, const UiDrawContext& parent, UiDrawContext& out) {
+    out = parent;
+    UiRect rect;
+    Mat3 toParent;
+    RectTransform::layout(obj.GetComponent<RectTransform>(), obj, parent.rect, rect, toParent);
+    out.rect = rect;
+    out.toScreen = parent.toScreen * toParent;
+}
+
+void flatRect(UiPainter& painter, UiRect r, Vec4 color) {
+    UiVertex v[6] = {{{r.x, r.y}, {0, 0}, color},        {{r.xMax(), r.y}, {0, 0}, color},
+                     {{r.xMax(), r.yMax()}, {0, 0}, color}, {{r.x, r.y}, {0, 0}, color},
+                     {{r.xMax(), r.yMax()}, {0, 0}, color}, {{r.x, r.yMax()}, {0, 0}, color}};
+    painter.drawTriangles(v, 6, nullptr);
+}
+
+// Every live behaviour of an object, taken before any of them runs: a handler may add or
+// remove components.
+std::vector<Behaviour*> liveBehaviours(GameObject& obj) {
+    std::vector<Behaviour*> out;
+    for (Behaviour* b : obj.GetComponents<Behaviour>())
+        if (b->isLive()) out.push_back(b);
+    return out;
+}
+
+}  // namespace
+
+UiSystem* UiSystem::current() { return Runtime::hasCurrent() ? Runtime::current().system<UiSystem>() : nullptr; }
+
+void UiSystem::setScreenSize(int width, int height) {
+    if (width > 0 && height > 0) {
+        screenW_ = width;
+        screenH_ = height;
+    }
+}
+
+std::vector<Canvas*> UiSystem::sortedCanvases() const {
+    std::vector<Canvas*> out;
+    for (Canvas* c : Canvas::liveCanvases()) {
+        // A canvas inside another one is part of that one's tree.
+        GameObject* p = c->gameObject().parent();
+        if (p && p->GetComponentInParent<Canvas>()) continue;
+        out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->serial_ < b->serial_;
+    });
+    return out;
+}
+
+// ---- drawing ---------------------------------------------------------------------------
+
+void UiSystem::draw(UiPainter& painter, int screenWidth, int screenHeight) {
+    setScreenSize(screenWidth, screenHeight);
+    painter.begin(screenWidth, screenHeight);
+    for (Canvas* c : sortedCanvases()) {
+        UiDrawContext root;
+        if (!RectTransform::contextOf(c->gameObject(), screenW_, screenH_, root)) continue;
+        drawNode(painter, c->gameObject(), root, true, nullptr);
+    }
+    drawCaret(painter);
+    drawFocusRing(painter);
+    painter.end();
+}
+
+void UiSystem::drawNode(UiPainter& painter, GameObject& obj, const UiDrawContext& parent, bool root,
+                        const UiRect* clip) {
+    if (!obj.activeInHierarchy()) return;
+    UiDrawContext ctx = parent;
+    if (!root) {
+        childContext(obj, parent, ctx);
+        if (const CanvasGroup* cg = obj.GetComponent<CanvasGroup>()) ctx.groupAlpha *= cg->alpha;
+    }
+    if (ctx.groupAlpha <= 0.0f) return;  // a faded-out panel draws nothing below it
+    if (Graphic* g = obj.GetComponent<Graphic>(); g && g->isLive()) {
+        mesh_.clear();
+        g->populate(mesh_, ctx);
+        if (!mesh_.vertices.empty()) painter.drawTriangles(mesh_.vertices.data(), mesh_.vertices.size(), mesh_.bitmap);
+    }
+    UiRect inner;
+    const UiRect* childClip = clip;
+    const RectMask* mask = obj.GetComponent<RectMask>();
+    if (mask && mask->enabled()) {
+        inner = screenBounds(ctx);
+        if (clip) inner = UiRect::intersect(inner, *clip);
+        painter.pushClip(inner.xywh());
+        childClip = &inner;
+    }
+    const auto& kids = obj.transform().children();
+    for (size_t i = 0; i < kids.size(); ++i) drawNode(painter, kids[i]->gameObject(), ctx, false, childClip);
+    if (childClip != clip) painter.popClip();
+}
+
+void UiSystem::drawFocusRing(UiPainter& painter) {
+    Selectable* s = selected_.get();
+    if (!s || !s->isInteractable()) return;
+    UiDrawContext ctx;
+    if (!RectTransform::contextOf(s->gameObject(), screenW_, screenH_, ctx)) return;
+    UiRect r = screenBounds(ctx);
+    const float pad = 4.0f, t = 3.0f;
+    r = {r.x - pad, r.y - pad, r.width + 2 * pad, r.height + 2 * pad};
+    Vec4 c(1.0f, 0.82f, 0.15f, 1.0f);
+    flatRect(painter, {r.x, r.y, r.width, t}, c);
+    flatRect(painter, {r.x, r.yMax() - t, r.width, t}, c);
+    flatRect(painter, {r.x, r.y + t, t, r.height - 2 * t}, c);
+    flatRect(painter, {r.xMax() - t, r.y + t, t, r.height - 2 * t}, c);
+}
+
+void UiSystem::drawCaret(UiPainter& painter) {
+    InputField* f = focused_.get();
+    Text* t = f ? f->textComponent.get() : nullptr;
+    if (!t || !t->gameObject().activeInHierarchy()) return;
+    if (Runtime::hasCurrent() && std::fmod(Runtime::current().time().unscaledTime(), 1.0) >= 0.6) return;
+    UiDrawContext ctx;
+    if (!RectTransform::contextOf(t->gameObject(), screenW_, screenH_, ctx)) return;
+    const UiRect& r = ctx.rect;
+    Vec2 size = t->preferredSize();
+    float h = size.y > 0.0f ? size.y : static_cast<float>(t->fontSize) * 1.2f;
+    int ha = static_cast<int>(t->alignment) % 3, va = static_cast<int>(t->alignment) / 3;
+    float x = ha == 0 ? r.x + size.x : ha == 1 ? r.center().x + size.x * 0.5f : r.xMax();
+    float top = va == 0 ? r.yMax() : va == 1 ? r.center().y + h * 0.5f : r.y + h;
+    UiMesh caret;
+    caret.rect(ctx, {x + 1.0f, top - h, 2.0f, h}, {0, 0}, {1, 1}, t->drawColor(ctx.groupAlpha));
+    painter.drawTriangles(caret.vertices.data(), caret.vertices.size(), nullptr);
+}
+
+// ---- hit testing -----------------------------------------------------------------------
+
+GameObject* UiSystem::hitTest(Vec2 screenPos) const {
+    auto canvases = sortedCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        UiDrawContext root;
+        if (!RectTransform::contextOf((*it)->gameObject(), screenW_, screenH_, root)) continue;
+        GameObject* hit = nullptr;
+        hitNode((*it)->gameObject(), root, true, screenPos, hit);
+        if (hit) return hit;
+    }
+    return nullptr;
+}
+
+// Walks in drawing order, so the last graphic under the point is the one drawn on top.
+void UiSystem::hitNode(GameObject& obj, const UiDrawContext& parent, bool root, Vec2 pos, GameObject*& hit) const {
+    if (!obj.activeInHierarchy()) return;
+    UiDrawContext ctx = parent;
+    if (!root) childContext(obj, parent, ctx);
+    if (const CanvasGroup* cg = obj.GetComponent<CanvasGroup>(); cg && !cg->blocksRaycasts) return;
+    if (const RectMask* m = obj.GetComponent<RectMask>(); m && m->enabled() && !screenBounds(ctx).contains(pos))
+        return;  // nothing below a mask is hit outside it
+    if (Graphic* g = obj.GetComponent<Graphic>(); g && g->isLive() && g->raycastTarget && containsScreenPoint(ctx, pos))
+        hit = &obj;
+    const auto& kids = obj.transform().children();
+    for (size_t i = 0; i < kids.size(); ++i) hitNode(kids[i]->gameObject(), ctx, false, pos, hit);
+}
+
+GameObject* UiSystem::pressTarget(GameObject* hit) {
+    for (GameObject* g = hit; g; g = g->parent()) {
+        if (Selectable* s = g->GetComponent<Selectable>(); s && s->isLive()) return g;
+        if (g->GetComponent<Canvas>()) break;
+    }
+    return hit;
+}
+
+bool UiSystem::targetInteractable(GameObject* target) {
+    if (!target) return false;
+    Selectable* s = target->GetComponent<Selectable>();
+    return !(s && s->isLive()) || s->isInteractable();
+}
+
+// ---- pointer dispatch ------------------------------------------------------------------
+
+void UiSystem::pointerDown(Vec2 screenPos, int id) { dispatchDown(pressTarget(hitTest(screenPos)), id, screenPos); }
+
+void UiSystem::pointerUp(Vec2 screenPos, int id) { dispatchUp(id, screenPos, Release::Normal); }
+
+void UiSystem::dispatchDown(GameObject* target, int id, Vec2 pos) {
+    if (pointers_.count(id)) dispatchUp(id, pos, Release::Cancel);  // a down we never saw end
+    if (InputField* f = focused_.get(); f && (!target || target != &f->gameObject())) f->deactivate();
+
+    PointerState st;
+    st.pressPos = st.lastPos = pos;
+    if (target) {
+        if (Scrollbar* sb = target->GetComponent<Scrollbar>(); sb && sb->isInteractable()) st.dragging = target;
+        for (GameObject* g = target; g && !st.dragging; g = g->parent()) {
+            if (ScrollRect* sr = g->GetComponent<ScrollRect>(); sr && sr->isLive()) st.dragging = g;
+            if (g->GetComponent<Canvas>()) break;
+        }
+    }
+    // A control that is not interactable still catches the pointer, but fires nothing.
+    bool live = targetInteractable(target);
+    if (live) st.pressed = target;
+    pointers_[id] = st;
+    if (!live) return;
+    PointerEvent e{id, pos, pos, target, false};
+    for (Behaviour* b : liveBehaviours(*target))
+        if (b->alive() && b->isLive()) b->OnPointerDown(e);
+}
+
+void UiSystem::pointerMove(Vec2 screenPos, int id) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    PointerState& st = it->second;
+    Vec2 delta = screenPos - st.lastPos;
+    st.lastPos = screenPos;
+    GameObject* drag = st.dragging.get();
+    if (!drag || !drag->activeInHierarchy()) return;
+    if (Scrollbar* sb = drag->GetComponent<Scrollbar>(); sb && sb->isInteractable()) {
+        st.dragStarted = true;
+        sb->dragTo(screenPos);
+        return;
+    }
+    ScrollRect* sr = drag->GetComponent<ScrollRect>();
+    if (!sr || !sr->isLive()) return;
+    if (!st.dragStarted) {
+        if (glm::length(screenPos - st.pressPos) < kDragThreshold) return;
+        st.dragStarted = true;  // from here on this pointer scrolls; its press will not click
+    }
+    Canvas* canvas = sr->gameObject().GetComponentInParent<Canvas>();
+    float scale = canvas ? canvas->scaleFactor(screenW_, screenH_) : 1.0f;
+    sr->scrollBy(Vec2(delta.x, -delta.y) / scale);
+}
+
+void UiSystem::dispatchUp(int id, Vec2 pos, Release how) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    PointerState st = it->second;
+    pointers_.erase(it);
+    GameObject* target = st.pressed.get();
+    if (!target) return;
+    bool eligible = how == Release::ForceClick ||
+                    (how == Release::Normal && !st.dragStarted && pressTarget(hitTest(pos)) == target);
+    PointerEvent e{id, pos, st.pressPos, target, eligible};
+    for (Behaviour* b : liveBehaviours(*target))
+        if (b->alive() && b->isLive()) b->OnPointerUp(e);
+    if (!eligible || !target->alive()) return;
+    if (Button* b = target->GetComponent<Button>(); b && b->isLive()) b->click();
+}
+
+void UiSystem::wheel(Vec2 screenPos, float notches) {
+    for (GameObject* g = hitTest(screenPos); g; g = g->parent())
+        if (ScrollRect* sr = g->GetComponent<ScrollRect>(); sr && sr->isLive()) {
+            sr->wheel(notches);
+            return;
+        }
+}
+
+// ---- keyboard and text -----------------------------------------------------------------
+
+void UiSystem::keyDown(UiKey key) {
+    InputField* field = focused_.get();
+    switch (key) {
+        case UiKey::Enter:
+            if (field) {
+                field->deactivate();
+            } else if (Selectable* s = selected_.get(); s && s->isInteractable()) {
+                GameObject* target = &s->gameObject();
+                Vec2 c = s->gameObject().GetComponent<RectTransform>()
+                             ? s->gameObject().GetComponent<RectTransform>()->screenCenter()
+                             : Vec2(0.0f);
+                dispatchDown(target, kKeyboardPointer, c);
+                dispatchUp(kKeyboardPointer, c, Release::ForceClick);
+            }
+            return;
+        case UiKey::Backspace:
+            if (field) field->backspace();
+            return;
+        case UiKey::Up:
+            if (!field) moveSelection({0.0f, -1.0f});
+            return;
+        case UiKey::Down:
+            if (!field) moveSelection({0.0f, 1.0f});
+            return;
+        case UiKey::Left:
+            if (!field) moveSelection({-1.0f, 0.0f});
+            return;
+        case UiKey::Right:
+            if (!field) moveSelection({1.0f, 0.0f});
+            return;
+    }
+}
+
+void UiSystem::moveSelection(Vec2 dir) {
+    // Candidates: the interactable buttons of the topmost canvas that has any.
+    std::vector<std::pair<Selectable*, Vec2>> cands;
+    auto canvases = sortedCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend() && cands.empty(); ++it) {
+        if (!(*it)->keyboardNavigation) continue;
+        for (Button* b : (*it)->gameObject().GetComponentsInChildren<Button>()) {
+            if (!b->isInteractable()) continue;
+            UiDrawContext ctx;
+            if (!RectTransform::contextOf(b->gameObject(), screenW_, screenH_, ctx)) continue;
+            cands.emplace_back(b, ctx.screenPoint(ctx.rect.center()));
+        }
+    }
+    if (cands.empty()) {
+        selected_.reset();
+        return;
+    }
+    Selectable* cur = selected_.get();
+    auto found = std::find_if(cands.begin(), cands.end(), [&](auto& c) { return c.first == cur; });
+    if (found == cands.end()) {
+        selected_ = cands.front().first;
+        return;
+    }
+    Vec2 from = found->second;
+    Selectable* best = nullptr;
+    float bestScore = 1e30f;
+    for (auto& [s, p] : cands) {
+        if (s == cur) continue;
+        Vec2 d = p - from;
+        float along = glm::dot(d, dir);
+        if (along <= 0.5f) continue;
+        // Prefer what lies straight ahead over what is nearer but off to the side.
+        float side = std::fabs(d.x * dir.y - d.y * dir.x);
+        float score = along + 2.0f * side;
+        if (score < bestScore) {
+            bestScore = score;
+            best = s;
+        }
+    }
+    if (best) selected_ = best;
+}
+
+bool UiSystem::feedText(std::string_view utf8) {
+    InputField* f = focused_.get();
+    if (!f) return false;
+    f->feedText(utf8);
+    return true;
+}
+
+bool UiSystem::typeText(std::string_view text) { return feedText(text); }
+
+bool UiSystem::wantsTextInput() const {
+    InputField* f = focused_.get();
+    return f && f->isFocused() && f->isLive();
+}
+
+void UiSystem::setFocus(InputField* field) {
+    InputField* old = focused_.get();
+    if (old == field) {
+        if (field && !field->isFocused()) field->activate();
+        return;
+    }
+    focused_ = field;
+    if (old) old->deactivate();
+    if (field && !field->isFocused()) field->activate();
+}
+
+// ---- automation ------------------------------------------------------------------------
+
+Button* UiSystem::findButton(std::string_view name) const {
+    std::vector<Button*> all;
+    auto canvases = sortedCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+        for (Button* b : (*it)->gameObject().GetComponentsInChildren<Button>())
+            if (b->isLive()) all.push_back(b);
+    for (Button* b : all)
+        if (b->gameObject().name == name) return b;
+    for (Button* b : all)
+        if (b->hasHandler(name)) return b;
+    return nullptr;
+}
+
+bool UiSystem::press(std::string_view name) {
+    Button* b = findButton(name);
+    if (!b) return false;
+    std::string key(name);
+    if (automated_.count(key)) {
+        Log::warning("UI: '" + key + "' is already held");
+        return false;
+    }
+    auto* rt = b->gameObject().GetComponent<RectTransform>();
+    Vec2 pos = rt ? rt->screenCenter() : Vec2(0.0f);
+    GameObject* target = pressTarget(hitTest(pos));
+    if (target != &b->gameObject()) {
+        Log::warning("UI: cannot press '" + key + "': covered by '" + (target ? target->name : std::string("nothing")) +
+                     "'");
+        return false;
+    }
+    int id = nextAutomatedId_++;
+    dispatchDown(target, id, pos);
+    automated_[key] = id;
+    return true;
+}
+
+bool UiSystem::release(std::string_view name) {
+    auto it = automated_.find(name);
+    if (it == automated_.end()) return false;
+    int id = it->second;
+    automated_.erase(it);
+    auto st = pointers_.find(id);
+    if (st == pointers_.end()) return true;
+    // Let go where the press was, unless the button still stands somewhere else now.
+    Vec2 pos = st->second.pressPos;
+    if (GameObject* g = st->second.pressed.get())
+        if (auto* rt = g->GetComponent<RectTransform>(); rt && g->activeInHierarchy()) pos = rt->screenCenter();
+    dispatchUp(id, pos, Release::Normal);
+    return true;
+}
+
+bool UiSystem::click(std::string_view name) { return press(name) && release(name); }
+
+// ---- platform input --------------------------------------------------------------------
+
+void UiSystem::onInput(Runtime&) { pollInput(); }
+
+void UiSystem::pollInput() {
+    // The platform turns touches into mouse clicks as well; while fingers are down the
+    // mouse is ignored so one tap does not press twice.
+    Vec2 m = Input::mousePosition();
+    int touches = Input::touchCount();
+    if (touches == 0) {
+        if (Input::GetMouseButtonDown(0)) pointerDown(m, -1);
+        if (pointers_.count(-1)) pointerMove(m, -1);
+        if (Input::GetMouseButtonUp(0)) pointerUp(m, -1);
+    }
+    for (int i = 0; i < touches; ++i) {
+        Touch t = Input::GetTouch(i);
+        switch (t.phase) {
+            case TouchPhase::Began:
+                pointerDown(t.position, t.fingerId);
+                break;
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary:
+                pointerMove(t.position, t.fingerId);
+                break;
+            case TouchPhase::Ended:
+                pointerMove(t.position, t.fingerId);
+                pointerUp(t.position, t.fingerId);
+                break;
+            case TouchPhase::Canceled:
+                dispatchUp(t.fingerId, t.position, Release::Cancel);
+                break;
+        }
+    }
+    if (float w = Input::mouseScrollDelta().y; w != 0.0f) wheel(m, w);
+    if (Input::GetKeyDown(KeyCode::UpArrow)) keyDown(UiKey::Up);
+    if (Input::GetKeyDown(KeyCode::DownArrow)) keyDown(UiKey::Down);
+    if (Input::GetKeyDown(KeyCode::LeftArrow)) keyDown(UiKey::Left);
+    if (Input::GetKeyDown(KeyCode::RightArrow)) keyDown(UiKey::Right);
+    if (std::string typed = Input::inputString(); !typed.empty()) feedText(typed);
+    if (Input::GetKeyDown(KeyCode::Backspace)) keyDown(UiKey::Backspace);
+    if (Input::GetKeyDown(KeyCode::Return)) keyDown(UiKey::Enter);
+}
+
+}  // namespace lr

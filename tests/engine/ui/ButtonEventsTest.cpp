@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+
+using namespace lr;
+using lr::test::Handlers;
+using lr::test::Recorder;
+using lr::test::UiWorld;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+struct ButtonEvents : ::testing::Test {
+    UiWorld u;
+    Recorder rec;
+    Button* accel;
+    Handlers* hud;  // the game's HUD behaviour, elsewhere in the scene
+    Handlers* feedback;  // a press-feedback behaviour sitting next to the button
+
+    ButtonEvents() {
+        hud = GameObject::Create("HUD")->AddComponent<Handlers>();
+        hud->rec = &rec;
+        accel = u.button("Accelbutton", {400, -200});
+        feedback = accel->gameObject().AddComponent<Handlers>();
+        feedback->rec = &rec;
+        feedback->tag = "feedback";
+        accel->bind(UiEvent::PointerDown, hud, "Accelnow");
+        accel->bind(UiEvent::PointerUp, hud, "Disablebooster");
+        accel->bind(UiEvent::Click, hud, "Challengeclicked", "7");
+    }
+    Vec2 at() const { return UiWorld::centre(&accel->gameObject()); }
+};
+
+TEST_F(ButtonEvents, DownUpThenClickWithTheObjectHooks) {
+    u.ui->pointerDown(at());
+    EXPECT_TRUE(accel->isPressed());
+    EXPECT_EQ(accel->gameObject().GetComponent<Image>()->tint(), accel->colors.pressed);
+    u.ui->pointerUp(at());
+    EXPECT_FALSE(accel->isPressed());
+    EXPECT_EQ(rec.calls, (Calls{"Accelnow", "feedback.OnPointerDown -1", "Disablebooster",
+                                "feedback.OnPointerUp -1 click", "Challengeclicked 7"}));
+}
+
+TEST_F(ButtonEvents, ReleaseOutsideOrAfterADragAwayGivesNoClick) {
+    u.ui->pointerDown(at());
+    u.ui->pointerMove({10, 10});
+    u.ui->pointerUp({10, 10});
+    EXPECT_EQ(rec.calls, (Calls{"Accelnow", "feedback.OnPointerDown -1", "Disablebooster", "feedback.OnPointerUp -1"}))
+        << "the release still reaches the pressed button so held controls let go";
+    rec.clear();
+    // Down outside, up on the button: neither press nor click.
+    u.ui->pointerDown({10, 10});
+    u.ui->pointerUp(at());
+    EXPECT_TRUE(rec.calls.empty());
+}
+
+TEST_F(ButtonEvents, TwoFingersHoldTwoButtonsAtOnce) {
+    Button* left = u.button("Leftbutton", {-400, -200});
+    left->onPointerDown.add([&] { rec.add("Leftmove"); });
+    left->onPointerUp.add([&] { rec.add("Idlenow"); });
+    u.ui->pointerDown(at(), 0);
+    u.ui->pointerDown(UiWorld::centre(&left->gameObject()), 1);
+    EXPECT_TRUE(accel->isPressed());
+    EXPECT_TRUE(left->isPressed());
+    rec.clear();
+    u.ui->pointerUp(UiWorld::centre(&left->gameObject()), 1);
+    EXPECT_TRUE(accel->isPressed()) << "lifting the steering finger keeps the accelerator held";
+    EXPECT_EQ(rec.calls, Calls{"Idlenow"});
+    u.ui->pointerMove(at() + Vec2(30, 0), 0);
+    u.ui->pointerUp(at() + Vec2(30, 0), 0);
+    EXPECT_FALSE(accel->isPressed());
+    EXPECT_EQ(rec.calls.back(), "Challengeclicked 7");
+}
+
+TEST_F(ButtonEvents, HiddenWhileHeldComesBackUnpressedAndDestroyedTargetsAreSkipped) {
+    u.ui->pointerDown(at());
+    accel->gameObject().SetActive(false);
+    accel->gameObject().SetActive(true);
+    EXPECT_FALSE(accel->isPressed());
+    EXPECT_EQ(accel->gameObject().GetComponent<Image>()->tint(), accel->colors.normal);
+    u.ui->pointerUp(at());
+    rec.clear();
+    Destroy(&hud->gameObject());
+    u.ui->pointerDown(at());
+    u.ui->pointerUp(at());
+    EXPECT_EQ(rec.calls, (Calls{"feedback.OnPointerDown -1", "feedback.OnPointerUp -1 click"}));
+}
+
+TEST_F(ButtonEvents, FindButtonByObjectNameOrBoundHandlerAmongLiveButtons) {
+    EXPECT_EQ(u.ui->findButton("Accelbutton"), accel);
+    EXPECT_EQ(u.ui->findButton("Accelnow"), accel);
+    EXPECT_EQ(u.ui->findButton("Challengeclicked"), accel);
+    EXPECT_EQ(u.ui->findButton("Nosuch"), nullptr);
+    EXPECT_EQ(accel->boundHandlers(), (Calls{"Accelnow", "Disablebooster", "Challengeclicked"}));
+
+    // A hidden copy of the same handler (a page not shown) does not count.
+    Button* hiddenHome = u.button("Home1", {0, 0});
+    hiddenHome->bind(UiEvent::Click, hud, "Homeclicked");
+    hiddenHome->gameObject().SetActive(false);
+    EXPECT_EQ(u.ui->findButton("Homeclicked"), nullptr);
+    Button* home = u.button("Home2", {0, 100});
+    home->bind(UiEvent::Click, hud, "Homeclicked");
+    EXPECT_EQ(u.ui->findButton("Homeclicked"), home);
+}
+
+TEST_F(ButtonEvents, AutomatedPressesGoThroughTheRealDispatch) {
+    EXPECT_TRUE(u.ui->press("Accelnow"));
+    EXPECT_TRUE(accel->isPressed());
+    EXPECT_FALSE(u.ui->press("Accelnow")) << "already held";
+    EXPECT_TRUE(u.ui->release("Accelnow"));
+    EXPECT_FALSE(u.ui->release("Accelnow"));
+    EXPECT_EQ(rec.calls.front(), "Accelnow");
+    EXPECT_EQ(rec.calls.back(), "Challengeclicked 7");
+    rec.clear();
+
+    EXPECT_TRUE(u.ui->click("Accelbutton"));
+    EXPECT_EQ(rec.calls.back(), "Challengeclicked 7");
+    rec.clear();
+
+    // A pop-up over the button takes the tap, as it would from a finger.
+    GameObject* popup = u.element("Popup", nullptr, {1280, 720});
+    popup->AddComponent<Image>();
+    EXPECT_FALSE(u.ui->click("Accelnow"));
+    EXPECT_TRUE(rec.calls.empty());
+}
+
+TEST_F(ButtonEvents, ArrowKeysMoveTheSelectionAndEnterClicks) {
+    Button* right = u.button("Right", {800, -200});  // off to the right of the accelerator
+    right->onClick.add([&] { rec.add("Right clicked"); });
+    RecordingPainter painter;
+    u.ui->draw(painter, 1280, 720);
+    size_t plain = painter.batches.size();
+
+    u.ui->keyDown(UiKey::Right);
+    ASSERT_NE(u.ui->selected(), nullptr) << "the first arrow selects a button";
+    if (u.ui->selected() != right) u.ui->keyDown(UiKey::Right);
+    EXPECT_EQ(u.ui->selected(), right);
+    u.ui->keyDown(UiKey::Left);
+    EXPECT_EQ(u.ui->selected(), accel);
+    u.ui->keyDown(UiKey::Right);
+    u.ui->draw(painter, 1280, 720);
+    EXPECT_EQ(painter.batches.size(), plain + 4) << "a focus ring of four bars";
+    u.ui->keyDown(UiKey::Enter);
+    EXPECT_EQ(rec.calls, Calls{"Right clicked"});
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+
+using namespace lr;
+using lr::test::UiWorld;
+
+namespace {
+
+void expectRect(const UiRect& r, float x, float y, float w, float h) {
+    EXPECT_NEAR(r.x, x, 0.05f);
+    EXPECT_NEAR(r.y, y, 0.05f);
+    EXPECT_NEAR(r.width, w, 0.05f);
+    EXPECT_NEAR(r.height, h, 0.05f);
+}
+
+TEST(UiLayout, AnchorsPivotsAndCanvasScaling) {
+    struct Case {
+        const char* what;
+        int sw, sh;
+        Vec2 anchorMin, anchorMax, pivot, size, pos;
+        UiRect expect;  // screen pixels, y down
+    };
+    const float s = std::sqrt(1.25f);  // 1600x720 matches width 1.25 and height 1 halfway (log scale)
+    const Case cases[] = {
+        {"centred at reference size", 1280, 720, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0},
+         {540, 310, 200, 100}},
+        {"bottom-right corner, y up from the bottom", 1280, 720, {1, 0}, {1, 0}, {1, 0}, {100, 50}, {-10, 20},
+         {1170, 650, 100, 50}},
+        {"stretched with a margin", 1280, 720, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -40}, {0, 0},
+         {20, 20, 1240, 680}},
+        {"twice the reference: everything doubles", 2560, 1440, {1, 0}, {1, 0}, {1, 0}, {100, 50}, {-10, 20},
+         {2340, 1300, 200, 100}},
+        {"wider screen: blended scale", 1600, 720, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0},
+         {800 - 100 * s, 360 - 50 * s, 200 * s, 100 * s}},
+        {"stretch on a wider screen keeps the margin in units", 1600, 720, {0, 0}, {1, 1}, {0.5f, 0.5f},
+         {-40, -40}, {0, 0}, {20 * s, 20 * s, 1600 - 40 * s, 720 - 40 * s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiWorld u;
+        u.ui->setScreenSize(c.sw, c.sh);
+        GameObject* g = u.element("e", nullptr, c.size, c.pos);
+        auto* rt = g->GetComponent<RectTransform>();
+        rt->anchorMin = c.anchorMin;
+        rt->anchorMax = c.anchorMax;
+        rt->pivot = c.pivot;
+        expectRect(rt->screenRect(), c.expect.x, c.expect.y, c.expect.width, c.expect.height);
+    }
+}
+
+TEST(UiLayout, ChildrenLayOutInTheirParentAndFollowItsScale) {
+    UiWorld u;
+    GameObject* panel = u.element("panel", nullptr, {400, 200}, {50, -30}, {0, 1});  // top-left corner
+    GameObject* child = u.element("child", panel, {100, 40}, {0, 0}, {1, 1});        // parent's top-right
+    expectRect(child->GetComponent<RectTransform>()->screenRect(), 350, 30, 100, 40);
+    expectRect(child->GetComponent<RectTransform>()->rect(), -100, -40, 100, 40);
+
+    // A tween scaling the panel about its pivot (top-left) scales the child with it.
+    panel->transform().setLocalScale({0.5f, 0.5f, 1.0f});
+    expectRect(child->GetComponent<RectTransform>()->screenRect(), 200, 30, 50, 20);
+}
+
+struct HitTest : ::testing::Test {
+    UiWorld u;
+    lr::test::Recorder rec;
+    Button* lower;
+    Button* upper;
+    HitTest() {
+        // Two buttons overlapping in the middle; the later sibling draws on top.
+        lower = u.button("Lower", {-50, 0});
+        upper = u.button("Upper", {50, 0});
+        lower->onClick.add([this] { rec.add("Lower"); });
+        upper->onClick.add([this] { rec.add("Upper"); });
+    }
+    void tap(Vec2 p) {
+        u.ui->pointerDown(p);
+        u.ui->pointerUp(p);
+    }
+};
+
+TEST_F(HitTest, TopmostWinsAndHiddenOrPassiveGraphicsLetPointersThrough) {
+    const Vec2 overlap(640, 360), lowerOnly(500, 360);
+    EXPECT_EQ(u.ui->hitTest(overlap), &upper->gameObject());
+    EXPECT_EQ(u.ui->hitTest(lowerOnly), &lower->gameObject());
+    EXPECT_EQ(u.ui->hitTest({10, 10}), nullptr);
+
+    upper->gameObject().SetActive(false);
+    EXPECT_EQ(u.ui->hitTest(overlap), &lower->gameObject()) << "an inactive button is skipped";
+    upper->gameObject().SetActive(true);
+
+    upper->gameObject().GetComponent<Image>()->raycastTarget = false;
+    EXPECT_EQ(u.ui->hitTest(overlap), &lower->gameObject());
+    upper->gameObject().GetComponent<Image>()->raycastTarget = true;
+
+    auto* group = upper->gameObject().AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    EXPECT_EQ(u.ui->hitTest(overlap), &lower->gameObject());
+    group->blocksRaycasts = true;
+
+    // A label inside a button hands its press to the button.
+    GameObject* label = u.element("Label", &upper->gameObject(), {50, 20}, {-40, 0});
+    label->AddComponent<Image>();
+    EXPECT_EQ(u.ui->hitTest(overlap), label);
+    tap(overlap);
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"Upper"});
+}
+
+TEST_F(HitTest, NonInteractableButtonCatchesThePressButFiresNothing) {
+    upper->interactable = false;
+    tap({640, 360});
+    tap({500, 360});
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"Lower"}) << "nothing fires under a greyed-out button";
+    // A whole panel switched off through its group.
+    upper->interactable = true;
+    upper->gameObject().AddComponent<CanvasGroup>()->interactable = false;
+    tap({640, 360});
+    EXPECT_EQ(rec.calls.size(), 1u);
+}
+
+TEST_F(HitTest, HigherCanvasWinsWhateverTheCreationOrder) {
+    Canvas* low = u.makeCanvas("Low", -5);  // created last, drawn first
+    GameObject* cover = u.element("Cover", &low->gameObject(), {1280, 720});
+    cover->AddComponent<Image>();
+    EXPECT_EQ(u.ui->hitTest({640, 360}), &upper->gameObject());
+    low->sortingOrder = 10;
+    EXPECT_EQ(u.ui->hitTest({640, 360}), cover);
+    EXPECT_EQ(u.ui->hitTest({10, 10}), cover);
+}
+
+TEST_F(HitTest, MaskClipsHitsOutsideItsRectangle) {
+    GameObject* view = u.element("View", nullptr, {200, 100}, {0, -200});
+    view->AddComponent<RectMask>();
+    // A child sticking out of the viewport is only hit where it is visible.
+    Image* row = u.image("Row", view, {600, 40});
+    EXPECT_EQ(u.ui->hitTest({640, 560}), &row->gameObject());
+    EXPECT_EQ(u.ui->hitTest({900, 560}), nullptr);
+}
+
+TEST_F(HitTest, RotatedElementIsHitOnItsTurnedShape) {
+    GameObject* bar = u.element("Bar", nullptr, {400, 20}, {0, 250});
+    bar->AddComponent<Image>();
+    const Vec2 centre(640, 110), alongX(800, 110);
+    EXPECT_EQ(u.ui->hitTest(alongX), bar);
+    bar->transform().setLocalEulerAngles({0, 0, 90});
+    EXPECT_EQ(u.ui->hitTest(centre), bar);
+    EXPECT_EQ(u.ui->hitTest(alongX), nullptr);
+    EXPECT_EQ(u.ui->hitTest({640, 200}), bar);  // the bar now runs down the screen
+}
+
+}  // namespace
