@@ -74,7 +74,11 @@ public:
     /// Current size and colour of a particle.
     float sizeOf(const Particle& p) const;
     Color colorOf(const Particle& p) const;
-    void seed(uint64_t s) { rng_ = s ? s : 1; }
+    /// Fixes the random stream (otherwise each system gets its own from its creation order).
+    void seed(uint64_t s) {
+        rng_ = s ? s : 1;
+        seeded_ = true;
+    }
 
 protected:
     void onAwake() override;
@@ -87,6 +91,7 @@ private:
     std::vector<Particle> particles_;
     float emitDebt_ = 0.0f;
     bool playing_ = false;
+    bool seeded_ = false;
     uint64_t rng_ = 0x9E3779B97F4A7C15ull;
 };
 

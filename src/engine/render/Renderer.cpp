@@ -1,0 +1,45 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderWorld.h"
+
+namespace lr {
+namespace {
+
+/// Headless: the world still runs (particles included), nothing is drawn.
+class NullRenderer final : public Renderer {
+public:
+    bool isHeadless() const override { return true; }
+
+protected:
+    void drawFrame(Runtime&, const std::string& shot, bool& ok) override {
+        if (!shot.empty()) Log::warning("Renderer: no screenshot without a window: " + shot);
+        ok = false;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::createNull() { return std::make_unique<NullRenderer>(); }
+
+void Renderer::requestScreenshot(std::string path, ScreenshotDone done) {
+    screenshotPath_ = std::move(path);
+    screenshotDone_ = std::move(done);
+}
+
+void Renderer::onRender(Runtime& rt) {
+    float dt = rt.time().deltaTime();
+    for (ParticleSystem* ps : RenderWorld::of(rt).particles) ps->simulate(dt);
+
+    std::string shot;
+    shot.swap(screenshotPath_);
+    ScreenshotDone done;
+    if (!shot.empty()) done.swap(screenshotDone_);
+    bool ok = false;
+    drawFrame(rt, shot, ok);
+    if (!shot.empty() && done) done(shot, ok);
+}
+
+}  // namespace lr

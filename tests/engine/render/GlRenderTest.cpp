@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "XvfbDisplay.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "support/TestWorld.h"
+
+namespace fs = std::filesystem;
+using namespace lr;
+
+namespace {
+
+test::XvfbDisplay* g_display = nullptr;
+
+class DisplayEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { g_display = new test::XvfbDisplay("1280x720x24"); }
+    void TearDown() override {
+        delete g_display;
+        g_display = nullptr;
+    }
+};
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+
+std::shared_ptr<Texture> loadPicture(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Texture::decode(bytes.data(), bytes.size());
+}
+
+// One small window, a fresh world and the GL renderer per test.
+class GlRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!g_display || !g_display->ok()) GTEST_SKIP() << "no X server for GL tests: " << g_display->reason();
+        RenderSettings::reset();
+        WindowOptions o;
+        o.width = 320;
+        o.height = 180;
+        o.vsync = false;
+        std::string error;
+        window = Window::create(o, &error);
+        ASSERT_TRUE(window) << error;
+        Screen::setCurrentWindow(window.get());
+        world = std::make_unique<test::TestWorld>();
+        renderer = world->rt.addSystem(Renderer::createGl(*window, &error));
+        ASSERT_TRUE(renderer) << error;
+        dir = fs::temp_directory_path() / ("lr_gl_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        world.reset();
+        Screen::setCurrentWindow(nullptr);
+        window.reset();
+        RenderSettings::reset();
+        fs::remove_all(dir);
+    }
+
+    Camera* camera(const Vec3& pos, const Vec3& euler = {0, 0, 0}) {
+        GameObject* g = GameObject::Create("Main Camera");
+        g->tag = "MainCamera";
+        g->transform().setPosition(pos);
+        g->transform().setEulerAngles(euler);
+        return g->AddComponent<Camera>();
+    }
+    MeshRenderer* box(const Vec3& pos, const Color& c, const Vec3& size = {2, 2, 2}, bool unlit = true) {
+        GameObject* g = GameObject::Create("Box");
+        g->transform().setPosition(pos);
+        auto mat = Material::create(c);
+        mat->unlit = unlit;
+        return g->AddComponent<MeshRenderer>(MeshBuilder::share(MeshBuilder::box(size)), mat);
+    }
+    // Renders one frame and returns it as a picture (through the PNG writer).
+    std::shared_ptr<Texture> shoot() {
+        fs::path p = dir / "frame.png";
+        fs::remove(p);
+        bool reported = false, okSeen = false;
+        renderer->requestScreenshot(p.string(), [&](const std::string&, bool ok) {
+            reported = true;
+            okSeen = ok;
+        });
+        world->tick();
+        EXPECT_TRUE(reported && okSeen);
+        return loadPicture(p);
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<test::TestWorld> world;
+    Renderer* renderer = nullptr;
+    fs::path dir;
+};
+
+bool close(const Color& a, const Color& b, float eps = 0.06f) {
+    return std::fabs(a.r - b.r) < eps && std::fabs(a.g - b.g) < eps && std::fabs(a.b - b.b) < eps;
+}
+
+}  // namespace
+
+TEST_F(GlRender, NegativeXAppearsOnTheLeft) {
+    camera({0, 0, -10});
+    box({-3, 0, 0}, Color(1, 0, 0, 1));
+    box({3, 0, 0}, Color(0, 0, 1, 1));
+    auto shot = shoot();
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width(), 320);
+    ASSERT_EQ(shot->height(), 180);
+    // Find the red and the blue columns along the middle row.
+    int red = -1, blue = -1;
+    for (int x = 0; x < 320; ++x) {
+        Color c = shot->pixel(x, 90);
+        if (red < 0 && close(c, Color(1, 0, 0, 1))) red = x;
+        if (blue < 0 && close(c, Color(0, 0, 1, 1))) blue = x;
+    }
+    ASSERT_GE(red, 0) << "red box not drawn";
+    ASSERT_GE(blue, 0) << "blue box not drawn";
+    EXPECT_LT(red, 160);
+    EXPECT_GT(blue, 160);
+    // And it lands where the camera's projection says it does.
+    Vec3 s = Camera::main()->worldToScreenPoint({-3, 0, 0});
+    EXPECT_TRUE(close(shot->pixel(int(s.x), int(s.y)), Color(1, 0, 0, 1)));
+}
+
+TEST_F(GlRender, SkyGradientFogAndSunlight) {
+    RenderSettings::skyTop = Color(0.1f, 0.3f, 0.9f, 1);
+    RenderSettings::skyHorizon = Color(0.9f, 0.8f, 0.7f, 1);
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = Color(0.9f, 0.8f, 0.7f, 1);
+    RenderSettings::fogStartDistance = 20.0f;
+    RenderSettings::fogEndDistance = 60.0f;
+    RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    camera({0, 0, -10});
+    box({-2, 0, 0}, Color(0, 1, 0, 1), {2, 2, 2}, false);  // lit, 10 units away: no fog
+    box({6, 0, 90}, Color(0, 1, 0, 1), {20, 20, 2});        // 100 units away: all fog
+    GameObject* sunObj = GameObject::Create("Sun");
+    sunObj->transform().setEulerAngles({0, 0, 0});  // shines along +z, onto the faces the camera sees
+    auto* sun = sunObj->AddComponent<Light>();
+    sun->intensity = 1.0f;
+
+    auto lit = shoot();
+    ASSERT_TRUE(lit);
+    Color top = lit->pixel(160, 2);
+    Color near = lit->pixel(Camera::main()->worldToScreenPoint({-2, 0, -1}).x, 90);
+    Color far = lit->pixel(Camera::main()->worldToScreenPoint({6, 0, 89}).x, 90);
+    EXPECT_GT(top.b, top.r) << "sky top is blue";
+    EXPECT_TRUE(close(far, RenderSettings::fogColor)) << "far box lost in fog";
+    // The near face looks at the light (from the camera side): ambient + sun, green only.
+    EXPECT_GT(near.g, 0.8f);
+    EXPECT_LT(near.r, 0.1f);
+
+    sunObj->transform().setEulerAngles({0, 180, 0});  // now from behind the box: ambient only
+    auto dark = shoot();
+    Color shaded = dark->pixel(Camera::main()->worldToScreenPoint({-2, 0, -1}).x, 90);
+    EXPECT_LT(shaded.g, near.g - 0.3f);
+    EXPECT_GT(shaded.g, 0.05f) << "ambient keeps the shadow side visible";
+}
+
+TEST_F(GlRender, TransparentAndParticlesDrawOverTheScene) {
+    camera({0, 0, -10});
+    box({0, 0, 5}, Color(1, 1, 1, 1), {30, 30, 1});  // white wall behind
+    auto* glass = box({0, 0, 0}, Color(1, 0, 0, 0.5f), {4, 4, 0.1f});
+    glass->sharedMaterial()->transparent = true;
+    auto* ps = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
+    ps->gameObject().transform().setPosition({-4, 0, 0});
+    ps->emissionRate = 0;
+    ps->startSpeed = 0;
+    ps->startSize = 3.0f;
+    ps->colorOverLifeEnd = Color(1.0f);
+    ps->startColor = Color(0, 0, 1, 1);
+    ps->texture = Texture::generate(2, 2, [](float, float) { return Color(1.0f); });
+    ps->emit(1);
+    auto shot = shoot();
+    ASSERT_TRUE(shot);
+    Color g = shot->pixel(160, 90);
+    EXPECT_TRUE(close(g, Color(1.0f, 0.5f, 0.5f, 1.0f), 0.08f)) << g.r << " " << g.g << " " << g.b;
+    Vec3 p = Camera::main()->worldToScreenPoint({-4, 0, 0});
+    EXPECT_TRUE(close(shot->pixel(int(p.x), int(p.y)), Color(0, 0, 1, 1)));
+    EXPECT_EQ(renderer->stats().particles, 1);
+}
+
+TEST_F(GlRender, EqualMeshesShareOneDrawAndHiddenOnesCostNothing) {
+    camera({0, 5, -30}, {10, 0, 0});
+    auto mesh = MeshBuilder::share(MeshBuilder::box({1, 1, 1}));
+    auto mat = Material::create(Color(0.8f, 0.2f, 0.2f, 1));
+    for (int i = 0; i < 100; ++i) {
+        GameObject* g = GameObject::Create("Car");
+        g->transform().setPosition({float(i % 10) - 5.0f, 0, float(i / 10) * 3.0f});
+        g->AddComponent<MeshRenderer>(mesh, mat);
+    }
+    GameObject* behind = GameObject::Create("Behind");
+    behind->transform().setPosition({0, 0, -100});
+    behind->AddComponent<MeshRenderer>(mesh, Material::create(Color(1.0f)));
+    RenderSettings::skybox = nullptr;
+    world->tick();
+    const RenderStats& s = renderer->stats();
+    EXPECT_EQ(s.meshesDrawn, 100);
+    EXPECT_EQ(s.meshesCulled, 1);
+    EXPECT_EQ(s.drawCalls, 2) << "one instanced draw and the sky";
+}
