@@ -11,8 +11,7 @@ namespace lr {
 struct AudioVoice {
     /// Stable while the sound plays on; a new id means "start again at offset".
     uint64_t id = 0;
-    /// Kept alive by its source for the pass.
-    const AudioClip* clip = nullptr;
+    AudioClipPtr clip;
     /// Seconds into the clip.
     float offset = 0.0f;
     /// Final gain 0..1 (volume, mute, master volume, distance fade).
@@ -30,7 +29,7 @@ struct AudioVoice {
 /// pass, loudest first; a backend with fewer channels keeps the first ones and drops the
 /// rest. A voice missing from a pass is stopped. Main thread only.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual const char* name() const = 0;
     virtual void render(const std::vector<AudioVoice>& voices) = 0;
@@ -38,8 +37,6 @@ public:
     virtual int maxVoices() const = 0;
     /// Channels sounding after the last pass.
     virtual int activeVoices() const = 0;
-    /// The clip is going away: drop anything made from it (device buffers).
-    virtual void forgetClip(const AudioClip*) {}
 };
 
 }  // namespace lr

@@ -9,7 +9,7 @@ namespace lr {
 /// A mono sound: float samples in -1..1 at 44100 or 22050 Hz. Immutable once made and
 /// shared between sources through std::shared_ptr. Main thread only.
 class AudioClip {
-public:
+  public:
     AudioClip(std::string name, std::vector<float> samples, int frequency);
 
     static std::shared_ptr<AudioClip> create(std::string name, std::vector<float> samples, int frequency) {
@@ -27,7 +27,7 @@ public:
     /// Writes the clip as a 16-bit mono WAV file (for listening and checking levels).
     bool saveWav(const std::string& path) const;
 
-private:
+  private:
     std::string name_;
     std::vector<float> samples_;
     int frequency_;

@@ -9,7 +9,7 @@ class AudioSystem;
 /// relative to it. The most recently enabled listener is used. The master volume and the
 /// global pause are process-wide, like the settings page that switches them. Main thread only.
 class AudioListener : public Component {
-public:
+  public:
     ~AudioListener() override;
 
     /// Master volume 0..1 applied to every source.
@@ -19,10 +19,10 @@ public:
     static bool pause();
     static void setPause(bool paused);
 
-protected:
+  protected:
     void onLiveChanged(bool live) override;
 
-private:
+  private:
     friend class AudioSystem;
     AudioSystem* system_ = nullptr;
 };

@@ -24,7 +24,7 @@ enum class AudioRolloffMode {
 /// Deactivating the object or disabling the source stops it; playOnAwake plays on every
 /// activation.
 class AudioSource : public Component {
-public:
+  public:
     ~AudioSource() override;
 
     AudioClipPtr clip;
@@ -67,10 +67,10 @@ public:
     /// The pitch the mixer used in the last audio pass (pitch and doppler).
     float audiblePitch() const { return audiblePitch_; }
 
-protected:
+  protected:
     void onLiveChanged(bool live) override;
 
-private:
+  private:
     friend class AudioSystem;
     struct Shot {
         AudioClipPtr clip;
@@ -78,6 +78,7 @@ private:
         float time = 0.0f;
         uint64_t voice = 0;
         bool fresh = true;
+        bool paused = false;
     };
 
     bool playing_ = false;

@@ -24,7 +24,7 @@ enum class AudioDevice {
 /// master volume and distance to the listener, pitch with doppler from the frame's
 /// movement, and hands the result to the backend. Main thread only.
 class AudioSystem : public RuntimeSystem {
-public:
+  public:
     explicit AudioSystem(AudioDevice device = AudioDevice::Null);
     explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
     ~AudioSystem() override;
@@ -45,7 +45,7 @@ public:
     /// Distance fade of a 3D source, 0..1 (exposed for tests and tools).
     static float rolloff(const AudioSource& s, float distance);
 
-private:
+  private:
     friend class AudioSource;
     friend class AudioListener;
     void add(AudioSource* s);

@@ -5,7 +5,7 @@ namespace lr {
 
 /// No device: remembers the last pass so tests can see what would have sounded.
 class NullAudioBackend : public AudioBackend {
-public:
+  public:
     explicit NullAudioBackend(int maxVoices = 48) : maxVoices_(maxVoices) {}
     const char* name() const override { return "null"; }
     void render(const std::vector<AudioVoice>& voices) override;
@@ -14,7 +14,7 @@ public:
     /// The voices of the last pass that fit into the channels.
     const std::vector<AudioVoice>& lastVoices() const { return last_; }
 
-private:
+  private:
     int maxVoices_;
     std::vector<AudioVoice> last_;
 };

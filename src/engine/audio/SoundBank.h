@@ -10,16 +10,16 @@ namespace lr {
 /// The game's sounds, made in code: each clip is generated on first use and then shared.
 /// Generation is deterministic and never draws from lr::Random. Main thread only.
 class SoundBank {
-public:
-    static constexpr std::string_view kEngine = "engine";          // seamless loop; raise pitch with speed
-    static constexpr std::string_view kBooster = "booster";        // seamless roar loop
-    static constexpr std::string_view kCrash = "crash";            // noise burst on a low thud
-    static constexpr std::string_view kCoin = "coin";              // two-note chime
-    static constexpr std::string_view kHorn = "horn";              // two-tone car horn
-    static constexpr std::string_view kSiren = "siren";            // police wail, seamless loop
-    static constexpr std::string_view kLanding = "landing";        // thump
-    static constexpr std::string_view kMenuMusic = "menuMusic";    // 8 s loop, relaxed
-    static constexpr std::string_view kRaceMusic = "raceMusic";    // driving loop
+  public:
+    static constexpr std::string_view kEngine = "engine";        // seamless loop; raise pitch with speed
+    static constexpr std::string_view kBooster = "booster";      // seamless roar loop
+    static constexpr std::string_view kCrash = "crash";          // noise burst on a low thud
+    static constexpr std::string_view kCoin = "coin";            // two-note chime
+    static constexpr std::string_view kHorn = "horn";            // two-tone car horn
+    static constexpr std::string_view kSiren = "siren";          // police wail, seamless loop
+    static constexpr std::string_view kLanding = "landing";      // thump
+    static constexpr std::string_view kMenuMusic = "menuMusic";  // 8 s loop, relaxed
+    static constexpr std::string_view kRaceMusic = "raceMusic";  // driving loop
     static constexpr std::string_view kResultsJingle = "resultsJingle";  // short rising phrase
 
     /// The named clip, or null with an error for an unknown name.
