@@ -26,7 +26,8 @@ std::vector<std::string> Button::boundHandlers() const {
 }
 
 bool Button::hasHandler(std::string_view operation) const {
-    return onPointerDown.hasBinding(operation) || onPointerUp.hasBinding(operation) || onClick.hasBinding(operation);
+    return onPointerDown.hasBinding(operation) || onPointerUp.hasBinding(operation) ||
+           onClick.hasBinding(operation);
 }
 
 void Button::OnPointerDown(const PointerEvent&) {

@@ -15,7 +15,7 @@ namespace lr {
 /// OnPointerUp hook, so press-feedback animations can sit next to the button. A button
 /// that is not interactable catches the pointer but fires nothing.
 class Button : public Selectable {
-public:
+  public:
     UiEventList onClick;
     UiEventList onPointerDown;
     UiEventList onPointerUp;

@@ -44,7 +44,8 @@ void Canvas::onLiveChanged(bool live) {
         serial_ = nextSerial++;
         list.emplace_back(this);
     } else {
-        list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<Canvas>& r) { return r.get() == this || !r; }),
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [this](const Ref<Canvas>& r) { return r.get() == this || !r; }),
                    list.end());
     }
 }

@@ -13,7 +13,7 @@ namespace lr {
 /// height (0.5 by default). Canvases draw in ascending `sortingOrder` (overlays go high);
 /// the one on top gets pointer events first. Main thread only.
 class Canvas : public Component {
-public:
+  public:
     enum class RenderMode { ScreenSpaceOverlay };
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
@@ -30,10 +30,10 @@ public:
     /// Every live canvas of the current runtime, in registration order (sorted by the caller).
     static std::vector<Canvas*> liveCanvases();
 
-protected:
+  protected:
     void onLiveChanged(bool live) override;
 
-private:
+  private:
     uint64_t serial_ = 0;  // registration order, the tie-break between equal sorting orders
     friend class UiSystem;
 };

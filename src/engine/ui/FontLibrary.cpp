@@ -76,8 +76,9 @@ void* FontLibrary::font(int pixelSize, bool bold) {
         if (f && synthetic) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
         if (!f && !warned_) {
             warned_ = true;
-            Log::error(std::string("UI text: no usable ") + kRegular +
-                       " (install fonts-dejavu-core or point LR_FONT_DIR at a folder holding it); texts stay blank");
+            Log::error(
+                std::string("UI text: no usable ") + kRegular +
+                " (install fonts-dejavu-core or point LR_FONT_DIR at a folder holding it); texts stay blank");
         }
     }
     // A miss is remembered too, so a missing font costs one look-up per size.
@@ -85,7 +86,9 @@ void* FontLibrary::font(int pixelSize, bool bold) {
     return f;
 }
 
-bool FontLibrary::available() { return font(16, false) != nullptr; }
+bool FontLibrary::available() {
+    return font(16, false) != nullptr;
+}
 
 int FontLibrary::measure(void* f, const std::string& s) {
     if (s.empty()) return 0;
@@ -160,7 +163,8 @@ FontLibrary::Layout FontLibrary::layout(std::string_view text, int pixelSize, bo
     }
     auto* tf = static_cast<TTF_Font*>(f);
     int fontHeight = TTF_FontHeight(tf);
-    out.lineHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(TTF_FontLineSkip(tf)) * lineSpacing)));
+    out.lineHeight =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(TTF_FontLineSkip(tf)) * lineSpacing)));
     out.height = out.lines.empty() ? 0 : static_cast<int>(out.lines.size() - 1) * out.lineHeight + fontHeight;
     return out;
 }
@@ -188,11 +192,15 @@ void FontLibrary::rasterise(const Layout& layout, int pixelSize, bool bold, int 
         for (int y = 0; y < rgba->h; ++y) {
             int dy = y0 + y;
             if (dy < 0 || dy >= out.height) continue;
-            const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+            const uint8_t* src =
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
             for (int x = 0; x < rgba->w; ++x) {
                 int dx = x0 + x;
                 if (dx < 0 || dx >= out.width) continue;
-                uint8_t& a = out.rgba[(static_cast<size_t>(dy) * static_cast<size_t>(out.width) + static_cast<size_t>(dx)) * 4 + 3];
+                uint8_t& a = out.rgba[(static_cast<size_t>(dy) * static_cast<size_t>(out.width) +
+                                       static_cast<size_t>(dx)) *
+                                          4 +
+                                      3];
                 a = std::max(a, src[x * 4 + 3]);
             }
         }

@@ -12,7 +12,7 @@ namespace lr {
 /// Needs no window. The search order: the directory set in code, the LR_FONT_DIR setting,
 /// then the usual system font folders. Main thread only.
 class FontLibrary {
-public:
+  public:
     struct Line {
         std::string text;
         int width = 0;
@@ -36,7 +36,7 @@ public:
 
     ~FontLibrary();
 
-private:
+  private:
     FontLibrary() = default;
     void* font(int pixelSize, bool bold);
     int measure(void* font, const std::string& s);

@@ -11,7 +11,7 @@ namespace lr {
 /// overwrites the colour a designer set. `raycastTarget` makes it catch pointers (an
 /// invisible graphic still catches them, as a full-screen blocker must). Main thread only.
 class Graphic : public Behaviour {
-public:
+  public:
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget = true;
 
@@ -36,7 +36,7 @@ public:
 
     void Update() override;
 
-private:
+  private:
     Vec4 tint_{1.0f};
     float fadeAlpha_ = 1.0f;
     float fadeFrom_ = 1.0f, fadeTo_ = 1.0f, fadeDuration_ = 0.0f, fadeElapsed_ = 0.0f;

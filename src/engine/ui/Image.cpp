@@ -17,13 +17,15 @@ struct UvMap {
     }
 };
 
-UiVertex vert(const UiDrawContext& ctx, const UvMap& m, Vec2 p, Vec4 c) { return {ctx.screenPoint(p), m.at(p), c}; }
+UiVertex vert(const UiDrawContext& ctx, const UvMap& m, Vec2 p, Vec4 c) {
+    return {ctx.screenPoint(p), m.at(p), c};
+}
 
 // Pie sweep over the rectangle: the set of points whose angle about the centre, measured in
 // the rectangle's own normalised square, lies within the sweep. Fan edges stop at the
 // rectangle's corners, so the triangles cover exactly that set.
-void radialFill(UiMesh& mesh, const UiDrawContext& ctx, const UvMap& m, int origin, bool clockwise, float amount,
-                Vec4 color) {
+void radialFill(UiMesh& mesh, const UiDrawContext& ctx, const UvMap& m, int origin, bool clockwise,
+                float amount, Vec4 color) {
     const UiRect& r = m.r;
     Vec2 c = r.center(), half = r.size() * 0.5f;
     // Start angle in degrees, y up: bottom -90, right 0, top 90, left 180.
@@ -51,7 +53,8 @@ void radialFill(UiMesh& mesh, const UiDrawContext& ctx, const UvMap& m, int orig
     angles.push_back(start + sweep);
     UiVertex centre = vert(ctx, m, c, color);
     for (size_t i = 0; i + 1 < angles.size(); ++i)
-        mesh.triangle(centre, vert(ctx, m, edgePoint(angles[i]), color), vert(ctx, m, edgePoint(angles[i + 1]), color));
+        mesh.triangle(centre, vert(ctx, m, edgePoint(angles[i]), color),
+                      vert(ctx, m, edgePoint(angles[i + 1]), color));
 }
 
 void slicedFill(UiMesh& mesh, const UiDrawContext& ctx, const UiRect& r, const Sprite& s, Vec2 uv0, Vec2 uv1,
@@ -64,10 +67,10 @@ void slicedFill(UiMesh& mesh, const UiDrawContext& ctx, const UiRect& r, const S
     float xs[4] = {r.x, r.x + l * fx, r.xMax() - rt * fx, r.xMax()};
     float ys[4] = {r.yMax(), r.yMax() - t * fy, r.y + b * fy, r.y};  // top to bottom
     Vec2 px = s.size();
-    float us[4] = {uv0.x, uv0.x + (px.x > 0 ? l / px.x : 0) * (uv1.x - uv0.x), uv1.x - (px.x > 0 ? rt / px.x : 0) * (uv1.x - uv0.x),
-                   uv1.x};
-    float vs[4] = {uv0.y, uv0.y + (px.y > 0 ? t / px.y : 0) * (uv1.y - uv0.y), uv1.y - (px.y > 0 ? b / px.y : 0) * (uv1.y - uv0.y),
-                   uv1.y};
+    float us[4] = {uv0.x, uv0.x + (px.x > 0 ? l / px.x : 0) * (uv1.x - uv0.x),
+                   uv1.x - (px.x > 0 ? rt / px.x : 0) * (uv1.x - uv0.x), uv1.x};
+    float vs[4] = {uv0.y, uv0.y + (px.y > 0 ? t / px.y : 0) * (uv1.y - uv0.y),
+                   uv1.y - (px.y > 0 ? b / px.y : 0) * (uv1.y - uv0.y), uv1.y};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (xs[i + 1] <= xs[i] || ys[j] <= ys[j + 1]) continue;
@@ -78,7 +81,9 @@ void slicedFill(UiMesh& mesh, const UiDrawContext& ctx, const UiRect& r, const S
 
 }  // namespace
 
-void Image::setFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : math::clamp01(amount); }
+void Image::setFillAmount(float amount) {
+    fillAmount_ = std::isnan(amount) ? 0.0f : math::clamp01(amount);
+}
 
 void Image::populate(UiMesh& mesh, const UiDrawContext& ctx) {
     Vec4 color = drawColor(ctx.groupAlpha);
@@ -94,9 +99,11 @@ void Image::populate(UiMesh& mesh, const UiDrawContext& ctx) {
         s = nullptr;
     }
     UiRect r = ctx.rect;
-    if (preserveAspect && s && type != Type::Sliced && s->rect.z > 0 && s->rect.w > 0 && r.width > 0 && r.height > 0) {
+    if (preserveAspect && s && type != Type::Sliced && s->rect.z > 0 && s->rect.w > 0 && r.width > 0 &&
+        r.height > 0) {
         float aspect = s->rect.z / s->rect.w;
-        Vec2 size = r.width / r.height > aspect ? Vec2(r.height * aspect, r.height) : Vec2(r.width, r.width / aspect);
+        Vec2 size =
+            r.width / r.height > aspect ? Vec2(r.height * aspect, r.height) : Vec2(r.width, r.width / aspect);
         // Keep the pivot's place: the picture shrinks towards it.
         Vec2 pivotFrac = -r.min() / r.size();
         r = {-pivotFrac.x * size.x, -pivotFrac.y * size.y, size.x, size.y};

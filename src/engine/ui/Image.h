@@ -9,7 +9,7 @@ namespace lr {
 /// Filled images show `fillAmount` (0..1, clamped) of themselves: a bar growing from one
 /// side, or a pie sweep for rings and countdowns.
 class Image : public Graphic {
-public:
+  public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     /// Fill origins: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
@@ -31,7 +31,7 @@ public:
 
     void populate(UiMesh& mesh, const UiDrawContext& ctx) override;
 
-private:
+  private:
     float fillAmount_ = 1.0f;
 };
 

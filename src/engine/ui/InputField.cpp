@@ -7,7 +7,9 @@
 namespace lr {
 
 namespace {
-size_t limitOf(int characterLimit) { return characterLimit > 0 ? static_cast<size_t>(characterLimit) : SIZE_MAX; }
+size_t limitOf(int characterLimit) {
+    return characterLimit > 0 ? static_cast<size_t>(characterLimit) : SIZE_MAX;
+}
 
 // Keeps at most `limit` code points, dropping broken UTF-8 and control characters: a name
 // field holds one line of printable text.
@@ -78,13 +80,17 @@ void InputField::refresh() {
     if (Text* p = placeholder.get()) p->setEnabled(text_.empty());
 }
 
-void InputField::OnPointerDown(const PointerEvent&) { activate(); }
+void InputField::OnPointerDown(const PointerEvent&) {
+    activate();
+}
 
 void InputField::OnDisable() {
     Selectable::OnDisable();
     deactivate();
 }
 
-void InputField::Start() { refresh(); }
+void InputField::Start() {
+    refresh();
+}
 
 }  // namespace lr

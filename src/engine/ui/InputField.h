@@ -15,7 +15,7 @@ class Text;
 /// bytes); backspace removes the last character; Enter or a click elsewhere ends editing.
 /// Control characters and broken UTF-8 are dropped. The placeholder shows while empty.
 class InputField : public Selectable {
-public:
+  public:
     /// Shows the typed text (a child Text, usually).
     Ref<Text> textComponent;
     /// Shown while the text is empty.
@@ -42,7 +42,7 @@ public:
     void OnDisable() override;
     void Start() override;
 
-private:
+  private:
     void refresh();
     std::string text_;
     bool focused_ = false;

@@ -6,7 +6,7 @@ namespace lr {
 
 /// A painter that draws nothing (headless runs).
 class NullPainter : public UiPainter {
-public:
+  public:
     void begin(int, int) override {}
     void drawTriangles(const UiVertex*, size_t, const Bitmap*) override {}
     void pushClip(Vec4) override {}

@@ -12,7 +12,7 @@ namespace lr {
 /// A painter that keeps what it was asked to draw, for tests: every batch of triangles
 /// with its bitmap and the clip in force, and the ids of every bitmap seen.
 class RecordingPainter : public UiPainter {
-public:
+  public:
     struct Batch {
         std::vector<UiVertex> vertices;
         const Bitmap* bitmap = nullptr;
@@ -78,7 +78,7 @@ public:
         return UiRect::fromMinMax(lo, hi);
     }
 
-private:
+  private:
     std::vector<Vec4> clips_;
 };
 

@@ -39,8 +39,8 @@ void RectTransform::anchorAt(Vec2 anchor, Vec2 size) {
     sizeDelta = size;
 }
 
-void RectTransform::layout(const RectTransform* rt, const GameObject& obj, const UiRect& parentRect, UiRect& rect,
-                           Mat3& toParent) {
+void RectTransform::layout(const RectTransform* rt, const GameObject& obj, const UiRect& parentRect,
+                           UiRect& rect, Mat3& toParent) {
     Vec2 lo = parentRect.min(), hi = parentRect.max(), pivot(0.5f), size = parentRect.size();
     if (rt) {
         lo = parentRect.min() + rt->anchorMin * parentRect.size();
@@ -113,7 +113,8 @@ UiRect RectTransform::screenRect() const {
     const UiRect& r = ctx.rect;
     Vec2 a = ctx.screenPoint({r.x, r.y}), b = ctx.screenPoint({r.xMax(), r.y});
     Vec2 c = ctx.screenPoint({r.xMax(), r.yMax()}), d = ctx.screenPoint({r.x, r.yMax()});
-    return UiRect::fromMinMax(glm::min(glm::min(a, b), glm::min(c, d)), glm::max(glm::max(a, b), glm::max(c, d)));
+    return UiRect::fromMinMax(glm::min(glm::min(a, b), glm::min(c, d)),
+                              glm::max(glm::max(a, b), glm::max(c, d)));
 }
 
 Vec2 RectTransform::screenCenter() const {
@@ -124,6 +125,8 @@ Vec2 RectTransform::screenCenter() const {
     return ctx.screenPoint(ctx.rect.center());
 }
 
-Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return gameObject().GetComponentInParent<Canvas>();
+}
 
 }  // namespace lr

@@ -17,7 +17,7 @@ class GameObject;
 /// angle scale and turn the element about its pivot, so ordinary tweens animate UI too.
 /// An object under a canvas without a RectTransform fills its parent's rectangle.
 class RectTransform : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

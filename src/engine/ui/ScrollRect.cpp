@@ -76,7 +76,9 @@ void ScrollRect::scrollBy(Vec2 delta) {
     onValueChanged.invoke(verticalNormalizedPosition());
 }
 
-void ScrollRect::wheel(float notches) { scrollBy({0.0f, -notches * scrollSensitivity}); }
+void ScrollRect::wheel(float notches) {
+    scrollBy({0.0f, -notches * scrollSensitivity});
+}
 
 void ScrollRect::setVerticalScrollbar(Scrollbar* bar) {
     bar_ = bar;
@@ -94,7 +96,9 @@ void ScrollRect::setVerticalScrollbar(Scrollbar* bar) {
     syncBar();
 }
 
-Scrollbar* ScrollRect::verticalScrollbar() const { return bar_.get(); }
+Scrollbar* ScrollRect::verticalScrollbar() const {
+    return bar_.get();
+}
 
 void ScrollRect::syncBar() {
     Scrollbar* b = bar_.get();
@@ -106,7 +110,9 @@ void ScrollRect::syncBar() {
     if (!syncing_) b->setValueWithoutNotify(verticalNormalizedPosition());
 }
 
-void ScrollRect::OnEnable() { syncBar(); }
+void ScrollRect::OnEnable() {
+    syncBar();
+}
 
 void ScrollRect::LateUpdate() {
     RectTransform* c = content.get();

@@ -15,7 +15,7 @@ class Scrollbar;
 /// it (a drag that starts on a button cancels that button's click) and by the mouse wheel.
 /// Positions clamp at the ends. A linked scroll bar follows and drives the position.
 class ScrollRect : public Behaviour {
-public:
+  public:
     Ref<RectTransform> content;
     /// Defaults to this object's rectangle.
     Ref<RectTransform> viewport;
@@ -44,7 +44,7 @@ public:
     /// Keeps the position inside the range and the bar's handle size when the content resizes.
     void LateUpdate() override;
 
-private:
+  private:
     RectTransform* viewRect() const;
     float scrollRangeY() const;
     float scrollRangeX() const;

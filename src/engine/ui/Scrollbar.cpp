@@ -72,7 +72,9 @@ void Scrollbar::OnPointerDown(const PointerEvent& e) {
     dragTo(e.position);
 }
 
-void Scrollbar::OnPointerUp(const PointerEvent&) { pressChanged(-1); }
+void Scrollbar::OnPointerUp(const PointerEvent&) {
+    pressChanged(-1);
+}
 
 void Scrollbar::dragTo(Vec2 screenPos) {
     if (size_ >= 1.0f) return;  // nothing to scroll

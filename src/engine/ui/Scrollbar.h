@@ -12,7 +12,7 @@ class RectTransform;
 /// handle's share of the bar. Dragging anywhere on the bar moves the handle under the
 /// pointer. The handle's anchors are set from value and size.
 class Scrollbar : public Selectable {
-public:
+  public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     Direction direction = Direction::BottomToTop;
@@ -34,10 +34,14 @@ public:
     /// Moves the handle under a pointer (screen pixels); the UI calls it while dragging.
     void dragTo(Vec2 screenPos);
 
-private:
+  private:
     void updateHandle();
-    bool vertical() const { return direction == Direction::BottomToTop || direction == Direction::TopToBottom; }
-    bool reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
+    bool vertical() const {
+        return direction == Direction::BottomToTop || direction == Direction::TopToBottom;
+    }
+    bool reversed() const {
+        return direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+    }
     float value_ = 0.0f;
     float size_ = 0.2f;
     float grab_ = 0.5f;  // where on the handle (0..1) the pointer holds it

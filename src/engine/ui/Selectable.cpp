@@ -29,7 +29,9 @@ void Selectable::pressChanged(int delta) {
     applyTint();
 }
 
-void Selectable::OnEnable() { applyTint(); }
+void Selectable::OnEnable() {
+    applyTint();
+}
 
 void Selectable::OnDisable() {
     // A control hidden while held must not come back looking pressed.
@@ -37,6 +39,8 @@ void Selectable::OnDisable() {
     if (Graphic* g = tintTarget()) g->setTint(colors.normal);
 }
 
-void Selectable::LateUpdate() { applyTint(); }
+void Selectable::LateUpdate() {
+    applyTint();
+}
 
 }  // namespace lr

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Object.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Object.h"
 
 namespace lr {
 
@@ -12,7 +12,7 @@ class Graphic;
 /// interactable switch and the colour tint of a target graphic for the normal, pressed and
 /// disabled states. The target defaults to the Graphic on the same object.
 class Selectable : public Behaviour {
-public:
+  public:
     struct Colors {
         Vec4 normal{1.0f, 1.0f, 1.0f, 1.0f};
         Vec4 pressed{0.78f, 0.78f, 0.78f, 1.0f};
@@ -33,7 +33,7 @@ public:
     void OnDisable() override;
     void LateUpdate() override;
 
-protected:
+  protected:
     friend class UiSystem;
     void pressChanged(int delta);
     void applyTint();

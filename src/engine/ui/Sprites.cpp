@@ -11,7 +11,9 @@ namespace lr {
 namespace {
 uint64_t nextBitmapId = 1;
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(math::clamp01(v) * 255.0f)); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(math::clamp01(v) * 255.0f));
+}
 
 SpriteRef whole(std::shared_ptr<Bitmap> bm, Vec4 border) {
     auto s = std::make_shared<Sprite>();
@@ -22,7 +24,9 @@ SpriteRef whole(std::shared_ptr<Bitmap> bm, Vec4 border) {
 }
 
 // Coverage of a pixel by a shape whose signed distance (negative inside) is d pixels.
-float coverage(float d) { return math::clamp01(0.5f - d); }
+float coverage(float d) {
+    return math::clamp01(0.5f - d);
+}
 }  // namespace
 
 std::shared_ptr<Bitmap> Sprites::makeBitmap(int width, int height) {
@@ -37,14 +41,16 @@ std::shared_ptr<Bitmap> Sprites::makeBitmap(int width, int height) {
 
 SpriteRef Sprites::paint(int width, int height, const std::function<Vec4(float, float)>& colorAt) {
     if (width <= 0 || height <= 0) {
-        Log::error("Sprites::paint: size " + std::to_string(width) + "x" + std::to_string(height) + " is empty");
+        Log::error("Sprites::paint: size " + std::to_string(width) + "x" + std::to_string(height) +
+                   " is empty");
         return nullptr;
     }
     auto bm = makeBitmap(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             Vec4 c = colorAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            uint8_t* p = &bm->rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            uint8_t* p =
+                &bm->rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
             p[0] = toByte(c.r);
             p[1] = toByte(c.g);
             p[2] = toByte(c.b);
@@ -62,8 +68,10 @@ SpriteRef Sprites::roundedRect(float radius) {
     float rf = static_cast<float>(r), sf = static_cast<float>(side);
     SpriteRef s = paint(side, side, [&](float x, float y) {
         // Distance to the rounded box of half-size side/2 with corner radius r.
-        float qx = std::fabs(x - sf * 0.5f) - (sf * 0.5f - rf), qy = std::fabs(y - sf * 0.5f) - (sf * 0.5f - rf);
-        float out = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - rf;
+        float qx = std::fabs(x - sf * 0.5f) - (sf * 0.5f - rf),
+              qy = std::fabs(y - sf * 0.5f) - (sf * 0.5f - rf);
+        float out =
+            std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - rf;
         return Vec4(1.0f, 1.0f, 1.0f, coverage(out));
     });
     auto sliced = std::make_shared<Sprite>(*s);
@@ -96,8 +104,8 @@ SpriteRef Sprites::ring(int diameter, float thickness) {
 SpriteRef Sprites::fromPixels(int width, int height, std::vector<uint8_t> rgba, Vec4 border) {
     size_t want = width > 0 && height > 0 ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4 : 0;
     if (want == 0 || rgba.size() != want) {
-        Log::error("Sprites::fromPixels: " + std::to_string(width) + "x" + std::to_string(height) + " needs " +
-                   std::to_string(want) + " bytes of RGBA, got " + std::to_string(rgba.size()));
+        Log::error("Sprites::fromPixels: " + std::to_string(width) + "x" + std::to_string(height) +
+                   " needs " + std::to_string(want) + " bytes of RGBA, got " + std::to_string(rgba.size()));
         return nullptr;
     }
     auto bm = makeBitmap(0, 0);

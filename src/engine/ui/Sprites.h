@@ -12,7 +12,7 @@ namespace lr {
 /// Pictures drawn in code: the game has no image files for its icons. All pixels are white
 /// unless given, so an Image's colour tints them; edges are anti-aliased. Main thread only.
 class Sprites {
-public:
+  public:
     /// A fresh bitmap with a unique id, cleared to transparent.
     static std::shared_ptr<Bitmap> makeBitmap(int width, int height);
     /// Marks a bitmap's pixels as changed (painters re-upload it).

@@ -7,21 +7,23 @@
 
 namespace lr {
 
-void Text::setFontDirectory(std::string dir) { FontLibrary::instance().setDirectory(std::move(dir)); }
+void Text::setFontDirectory(std::string dir) {
+    FontLibrary::instance().setDirectory(std::move(dir));
+}
 
-bool Text::fontAvailable() { return FontLibrary::instance().available(); }
+bool Text::fontAvailable() {
+    return FontLibrary::instance().available();
+}
 
 void Text::rebuild(float canvasScale, float rectWidth) {
     if (!(canvasScale > 0.0f)) canvasScale = 1.0f;
     int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * canvasScale)));
     int wrap = wordWrap ? std::max(1, static_cast<int>(std::floor(rectWidth * canvasScale + 0.01f))) : 0;
     int align = static_cast<int>(alignment) % 3;
-    std::string key = text;
-    key += '\x1f';
-    key += std::to_string(px) + ',' + std::to_string(wrap) + ',' + std::to_string(align) + ',' +
-           (bold ? "b" : "r") + ',' + std::to_string(lineSpacing);
-    if (key == key_) return;
-    key_ = std::move(key);
+    if (key_.px == px && key_.wrap == wrap && key_.align == align && key_.bold == bold &&
+        key_.lineSpacing == lineSpacing && key_.text == text)
+        return;
+    key_ = {text, px, wrap, align, bold, lineSpacing};
     rasterScale_ = canvasScale;
     FontLibrary& fonts = FontLibrary::instance();
     FontLibrary::Layout lay = fonts.layout(text, px, bold, wrap, lineSpacing);
@@ -66,7 +68,8 @@ void Text::populate(UiMesh& mesh, const UiDrawContext& ctx) {
         mesh.rect(snapped, q, {0.0f, 0.0f}, {1.0f, 1.0f}, col);
     };
     float alphaScale = c.a;
-    if (shadow) at({shadowDistance.x, -shadowDistance.y}, Vec4(Vec3(shadowColor), shadowColor.a * alphaScale));
+    if (shadow)
+        at({shadowDistance.x, -shadowDistance.y}, Vec4(Vec3(shadowColor), shadowColor.a * alphaScale));
     if (outline) {
         Vec4 oc(Vec3(outlineColor), outlineColor.a * alphaScale);
         const Vec2 d = outlineDistance;

@@ -10,9 +10,15 @@ namespace lr {
 
 /// Where text sits in its rectangle.
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 /// A label: UTF-8 text drawn with the game's font (DejaVu Sans, bold available) at
@@ -21,7 +27,7 @@ enum class TextAnchor {
 /// string, size, style, wrap width or canvas scale change. With no font on the machine it
 /// logs once and draws nothing. Works headless. Main thread only.
 class Text : public Graphic {
-public:
+  public:
     std::string text;
     int fontSize = 24;
     bool bold = false;
@@ -55,9 +61,17 @@ public:
     /// True when the game font could be opened.
     static bool fontAvailable();
 
-private:
+  private:
+    // What the bitmap was made from; compared field by field on every draw.
+    struct Key {
+        std::string text;
+        int px = -1, wrap = 0, align = 0;
+        bool bold = false;
+        float lineSpacing = 1.0f;
+        bool operator==(const Key&) const = default;
+    };
     std::shared_ptr<Bitmap> bitmap_;
-    std::string key_;
+    Key key_;
     Vec2 preferred_{0.0f};
     float rasterScale_ = 1.0f;
     int rasterCount_ = 0;

@@ -18,7 +18,9 @@ Ref<Toasts>& overlay() {
 }
 }  // namespace
 
-Toasts* Toasts::instance() { return overlay().get(); }
+Toasts* Toasts::instance() {
+    return overlay().get();
+}
 
 void Toasts::show(const std::string& text) {
     // Headless runs have no screen to read it from: the log keeps it.

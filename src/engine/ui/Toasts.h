@@ -15,7 +15,7 @@ class GameObject;
 /// `duration` seconds of real time (they keep going while the game is paused). The overlay
 /// builds itself on the first message and survives scene loads. Main thread only.
 class Toasts : public Behaviour {
-public:
+  public:
     static constexpr float duration = 2.5f;
     /// Queues a message on the current runtime's overlay (built on first use).
     static void show(const std::string& text);
@@ -28,7 +28,7 @@ public:
 
     void Update() override;
 
-private:
+  private:
     void enqueue(const std::string& text);
     void showNext();
     std::deque<std::string> queue_;

@@ -4,7 +4,9 @@
 
 namespace lr {
 
-void UiEventList::add(std::function<void()> fn) { entries_.push_back({std::move(fn), {}, {}, {}}); }
+void UiEventList::add(std::function<void()> fn) {
+    entries_.push_back({std::move(fn), {}, {}, {}});
+}
 
 void UiEventList::bind(Behaviour* target, std::string operation, std::string arg) {
     entries_.push_back({nullptr, Ref<Behaviour>(target), std::move(operation), std::move(arg)});

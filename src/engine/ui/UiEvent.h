@@ -19,7 +19,7 @@ enum class UiEvent { PointerDown, PointerUp, Click };
 /// whose behaviour was destroyed is skipped. Listeners added while the list runs wait for
 /// the next run. Main thread only.
 class UiEventList {
-public:
+  public:
     void add(std::function<void()> fn);
     void bind(Behaviour* target, std::string operation, std::string arg = {});
     void clear() { entries_.clear(); }
@@ -31,7 +31,7 @@ public:
     std::vector<std::string> boundNames() const;
     bool hasBinding(std::string_view operation) const;
 
-private:
+  private:
     struct Entry {
         std::function<void()> fn;
         Ref<Behaviour> target;
@@ -43,7 +43,7 @@ private:
 /// A list of listeners taking a value (text fields, scroll bars).
 template <class T>
 class UiValueEvent {
-public:
+  public:
     void add(std::function<void(const T&)> fn) { fns_.push_back(std::move(fn)); }
     void clear() { fns_.clear(); }
     size_t size() const { return fns_.size(); }
@@ -52,7 +52,7 @@ public:
         for (auto& f : copy) f(v);
     }
 
-private:
+  private:
     std::vector<std::function<void(const T&)>> fns_;
 };
 

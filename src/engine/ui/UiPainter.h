@@ -30,7 +30,7 @@ struct UiVertex {
 /// What the UI draws through. The renderer implements it with GL; tests record it.
 /// Calls come in one begin()..end() bracket per frame; clips nest.
 class UiPainter {
-public:
+  public:
     virtual ~UiPainter() = default;
     virtual void begin(int screenWidth, int screenHeight) = 0;
     /// `count` is a multiple of 3; `bitmap` is null for flat colour. Winding is not fixed

@@ -27,7 +27,8 @@ UiRect screenBounds(const UiDrawContext& ctx) {
     const UiRect& r = ctx.rect;
     Vec2 a = ctx.screenPoint({r.x, r.y}), b = ctx.screenPoint({r.xMax(), r.y});
     Vec2 c = ctx.screenPoint({r.xMax(), r.yMax()}), d = ctx.screenPoint({r.x, r.yMax()});
-    return UiRect::fromMinMax(glm::min(glm::min(a, b), glm::min(c, d)), glm::max(glm::max(a, b), glm::max(c, d)));
+    return UiRect::fromMinMax(glm::min(glm::min(a, b), glm::min(c, d)),
+                              glm::max(glm::max(a, b), glm::max(c, d)));
 }
 
 bool containsScreenPoint(const UiDrawContext& ctx, Vec2 p) {
@@ -46,7 +47,7 @@ void childContext(const GameObject& obj, const UiDrawContext& parent, UiDrawCont
 }
 
 void flatRect(UiPainter& painter, UiRect r, Vec4 color) {
-    UiVertex v[6] = {{{r.x, r.y}, {0, 0}, color},        {{r.xMax(), r.y}, {0, 0}, color},
+    UiVertex v[6] = {{{r.x, r.y}, {0, 0}, color},           {{r.xMax(), r.y}, {0, 0}, color},
                      {{r.xMax(), r.yMax()}, {0, 0}, color}, {{r.x, r.y}, {0, 0}, color},
                      {{r.xMax(), r.yMax()}, {0, 0}, color}, {{r.x, r.yMax()}, {0, 0}, color}};
     painter.drawTriangles(v, 6, nullptr);
@@ -63,7 +64,9 @@ std::vector<Behaviour*> liveBehaviours(GameObject& obj) {
 
 }  // namespace
 
-UiSystem* UiSystem::current() { return Runtime::hasCurrent() ? Runtime::current().system<UiSystem>() : nullptr; }
+UiSystem* UiSystem::current() {
+    return Runtime::hasCurrent() ? Runtime::current().system<UiSystem>() : nullptr;
+}
 
 void UiSystem::setScreenSize(int width, int height) {
     if (width > 0 && height > 0) {
@@ -81,7 +84,8 @@ std::vector<Canvas*> UiSystem::sortedCanvases() const {
         out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->serial_ < b->serial_;
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                  : a->serial_ < b->serial_;
     });
     return out;
 }
@@ -113,7 +117,8 @@ void UiSystem::drawNode(UiPainter& painter, GameObject& obj, const UiDrawContext
     if (Graphic* g = obj.GetComponent<Graphic>(); g && g->isLive()) {
         mesh_.clear();
         g->populate(mesh_, ctx);
-        if (!mesh_.vertices.empty()) painter.drawTriangles(mesh_.vertices.data(), mesh_.vertices.size(), mesh_.bitmap);
+        if (!mesh_.vertices.empty())
+            painter.drawTriangles(mesh_.vertices.data(), mesh_.vertices.size(), mesh_.bitmap);
     }
     UiRect inner;
     const UiRect* childClip = clip;
@@ -177,14 +182,17 @@ GameObject* UiSystem::hitTest(Vec2 screenPos) const {
 }
 
 // Walks in drawing order, so the last graphic under the point is the one drawn on top.
-void UiSystem::hitNode(GameObject& obj, const UiDrawContext& parent, bool root, Vec2 pos, GameObject*& hit) const {
+void UiSystem::hitNode(GameObject& obj, const UiDrawContext& parent, bool root, Vec2 pos,
+                       GameObject*& hit) const {
     if (!obj.activeInHierarchy()) return;
     UiDrawContext ctx = parent;
     if (!root) childContext(obj, parent, ctx);
     if (const CanvasGroup* cg = obj.GetComponent<CanvasGroup>(); cg && !cg->blocksRaycasts) return;
-    if (const RectMask* m = obj.GetComponent<RectMask>(); m && m->enabled() && !screenBounds(ctx).contains(pos))
+    if (const RectMask* m = obj.GetComponent<RectMask>();
+        m && m->enabled() && !screenBounds(ctx).contains(pos))
         return;  // nothing below a mask is hit outside it
-    if (Graphic* g = obj.GetComponent<Graphic>(); g && g->isLive() && g->raycastTarget && containsScreenPoint(ctx, pos))
+    if (Graphic* g = obj.GetComponent<Graphic>();
+        g && g->isLive() && g->raycastTarget && containsScreenPoint(ctx, pos))
         hit = &obj;
     const auto& kids = obj.transform().children();
     for (size_t i = 0; i < kids.size(); ++i) hitNode(kids[i]->gameObject(), ctx, false, pos, hit);
@@ -206,9 +214,13 @@ bool UiSystem::targetInteractable(GameObject* target) {
 
 // ---- pointer dispatch ------------------------------------------------------------------
 
-void UiSystem::pointerDown(Vec2 screenPos, int id) { dispatchDown(pressTarget(hitTest(screenPos)), id, screenPos); }
+void UiSystem::pointerDown(Vec2 screenPos, int id) {
+    dispatchDown(pressTarget(hitTest(screenPos)), id, screenPos);
+}
 
-void UiSystem::pointerUp(Vec2 screenPos, int id) { dispatchUp(id, screenPos, Release::Normal); }
+void UiSystem::pointerUp(Vec2 screenPos, int id) {
+    dispatchUp(id, screenPos, Release::Normal);
+}
 
 void UiSystem::dispatchDown(GameObject* target, int id, Vec2 pos) {
     if (pointers_.count(id)) dispatchUp(id, pos, Release::Cancel);  // a down we never saw end
@@ -217,7 +229,8 @@ void UiSystem::dispatchDown(GameObject* target, int id, Vec2 pos) {
     PointerState st;
     st.pressPos = st.lastPos = pos;
     if (target) {
-        if (Scrollbar* sb = target->GetComponent<Scrollbar>(); sb && sb->isInteractable()) st.dragging = target;
+        if (Scrollbar* sb = target->GetComponent<Scrollbar>(); sb && sb->isInteractable())
+            st.dragging = target;
         for (GameObject* g = target; g && !st.dragging; g = g->parent()) {
             if (ScrollRect* sr = g->GetComponent<ScrollRect>(); sr && sr->isLive()) st.dragging = g;
             if (g->GetComponent<Canvas>()) break;
@@ -365,7 +378,9 @@ bool UiSystem::feedText(std::string_view utf8) {
     return true;
 }
 
-bool UiSystem::typeText(std::string_view text) { return feedText(text); }
+bool UiSystem::typeText(std::string_view text) {
+    return feedText(text);
+}
 
 bool UiSystem::wantsTextInput() const {
     InputField* f = focused_.get();
@@ -410,8 +425,8 @@ bool UiSystem::press(std::string_view name) {
     Vec2 pos = rt ? rt->screenCenter() : Vec2(0.0f);
     GameObject* target = pressTarget(hitTest(pos));
     if (target != &b->gameObject()) {
-        Log::warning("UI: cannot press '" + key + "': covered by '" + (target ? target->name : std::string("nothing")) +
-                     "'");
+        Log::warning("UI: cannot press '" + key + "': covered by '" +
+                     (target ? target->name : std::string("nothing")) + "'");
         return false;
     }
     int id = nextAutomatedId_++;
@@ -430,16 +445,21 @@ bool UiSystem::release(std::string_view name) {
     // Let go where the press was, unless the button still stands somewhere else now.
     Vec2 pos = st->second.pressPos;
     if (GameObject* g = st->second.pressed.get())
-        if (auto* rt = g->GetComponent<RectTransform>(); rt && g->activeInHierarchy()) pos = rt->screenCenter();
+        if (auto* rt = g->GetComponent<RectTransform>(); rt && g->activeInHierarchy())
+            pos = rt->screenCenter();
     dispatchUp(id, pos, Release::Normal);
     return true;
 }
 
-bool UiSystem::click(std::string_view name) { return press(name) && release(name); }
+bool UiSystem::click(std::string_view name) {
+    return press(name) && release(name);
+}
 
 // ---- platform input --------------------------------------------------------------------
 
-void UiSystem::onInput(Runtime&) { pollInput(); }
+void UiSystem::onInput(Runtime&) {
+    pollInput();
+}
 
 void UiSystem::pollInput() {
     // The platform turns touches into mouse clicks as well; while fingers are down the

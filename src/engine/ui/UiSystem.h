@@ -32,7 +32,7 @@ enum class UiKey { Up, Down, Left, Right, Enter, Backspace };
 /// steers. Hit tests start at the canvas with the highest sorting order and take the last
 /// drawn graphic first. Screen positions are pixels, origin top-left. Main thread only.
 class UiSystem : public RuntimeSystem {
-public:
+  public:
     /// The UI system of the current runtime, or null.
     static UiSystem* current();
 
@@ -85,7 +85,7 @@ public:
 
     void onInput(Runtime& rt) override;
 
-private:
+  private:
     struct PointerState {
         Ref<GameObject> pressed;   // received the down
         Ref<GameObject> dragging;  // scroll bar or scroll view it may drag
@@ -97,7 +97,8 @@ private:
     void dispatchDown(GameObject* target, int id, Vec2 pos);
     void dispatchUp(int id, Vec2 pos, Release how);
     static bool targetInteractable(GameObject* target);
-    void drawNode(UiPainter& painter, GameObject& obj, const UiDrawContext& parent, bool root, const UiRect* clip);
+    void drawNode(UiPainter& painter, GameObject& obj, const UiDrawContext& parent, bool root,
+                  const UiRect* clip);
     void hitNode(GameObject& obj, const UiDrawContext& parent, bool root, Vec2 pos, GameObject*& hit) const;
     void drawFocusRing(UiPainter& painter);
     void drawCaret(UiPainter& painter);

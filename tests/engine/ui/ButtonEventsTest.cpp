@@ -14,7 +14,7 @@ struct ButtonEvents : ::testing::Test {
     UiWorld u;
     Recorder rec;
     Button* accel;
-    Handlers* hud;  // the game's HUD behaviour, elsewhere in the scene
+    Handlers* hud;       // the game's HUD behaviour, elsewhere in the scene
     Handlers* feedback;  // a press-feedback behaviour sitting next to the button
 
     ButtonEvents() {
@@ -45,7 +45,8 @@ TEST_F(ButtonEvents, ReleaseOutsideOrAfterADragAwayGivesNoClick) {
     u.ui->pointerDown(at());
     u.ui->pointerMove({10, 10});
     u.ui->pointerUp({10, 10});
-    EXPECT_EQ(rec.calls, (Calls{"Accelnow", "feedback.OnPointerDown -1", "Disablebooster", "feedback.OnPointerUp -1"}))
+    EXPECT_EQ(rec.calls,
+              (Calls{"Accelnow", "feedback.OnPointerDown -1", "Disablebooster", "feedback.OnPointerUp -1"}))
         << "the release still reaches the pressed button so held controls let go";
     rec.clear();
     // Down outside, up on the button: neither press nor click.

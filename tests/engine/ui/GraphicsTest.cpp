@@ -169,7 +169,8 @@ TEST(UiAlpha, NewFadeStartsFromWhereTheLastOneGot) {
 
 struct TextTest : ::testing::Test {
     void SetUp() override {
-        if (!Text::fontAvailable()) GTEST_SKIP() << "DejaVu Sans is not installed (package fonts-dejavu-core)";
+        if (!Text::fontAvailable())
+            GTEST_SKIP() << "DejaVu Sans is not installed (package fonts-dejavu-core)";
     }
 };
 
@@ -231,7 +232,9 @@ TEST_F(TextTest, EmptyOrBrokenTextDrawsWhatIsReadable) {
     RecordingPainter painter;
     u.ui->draw(painter, 1280, 720);
     EXPECT_TRUE(painter.batches.empty());
-    t->text = std::string("Ri\xff" "der");
+    t->text = std::string(
+        "Ri\xff"
+        "der");
     u.ui->draw(painter, 1280, 720);
     EXPECT_EQ(painter.batches.size(), 1u);
 }

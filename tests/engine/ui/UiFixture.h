@@ -42,7 +42,8 @@ struct UiWorld {
         return element(name, parent, size, pos)->AddComponent<Image>();
     }
 
-    Button* button(const std::string& name, Vec2 pos, Vec2 size = {200.0f, 100.0f}, GameObject* parent = nullptr) {
+    Button* button(const std::string& name, Vec2 pos, Vec2 size = {200.0f, 100.0f},
+                   GameObject* parent = nullptr) {
         GameObject* g = element(name, parent, size, pos);
         g->AddComponent<Image>();
         return g->AddComponent<Button>();
@@ -63,15 +64,18 @@ struct Handlers : Behaviour {
     void Disablebooster() { add("Disablebooster"); }
     void Homeclicked() { add("Homeclicked"); }
     void Challengeclicked(int n) { add("Challengeclicked " + std::to_string(n)); }
-    void OnPointerDown(const PointerEvent& e) override { add(tag + ".OnPointerDown " + std::to_string(e.pointerId)); }
+    void OnPointerDown(const PointerEvent& e) override {
+        add(tag + ".OnPointerDown " + std::to_string(e.pointerId));
+    }
     void OnPointerUp(const PointerEvent& e) override {
         add(tag + ".OnPointerUp " + std::to_string(e.pointerId) + (e.eligibleForClick ? " click" : ""));
     }
     const OpTable* operations() const override {
-        static const OpTable table = OpTable::of<Handlers>({{"Accelnow", &Handlers::Accelnow},
-                                                            {"Disablebooster", &Handlers::Disablebooster},
-                                                            {"Homeclicked", &Handlers::Homeclicked},
-                                                            {"Challengeclicked", &Handlers::Challengeclicked}});
+        static const OpTable table =
+            OpTable::of<Handlers>({{"Accelnow", &Handlers::Accelnow},
+                                   {"Disablebooster", &Handlers::Disablebooster},
+                                   {"Homeclicked", &Handlers::Homeclicked},
+                                   {"Challengeclicked", &Handlers::Challengeclicked}});
         return &table;
     }
 };
