@@ -1,0 +1,93 @@
+#include "services/FakePushService.h"
+
+#include <algorithm>
+
+namespace lr::services {
+
+int FakePushService::count(const std::string& prefix) const {
+    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
+                                          [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+}
+
+void FakePushService::open(PushNotification n) {
+    openedWaiting_.push_back(std::move(n));
+    flushOpened();
+}
+
+void FakePushService::receive(PushNotification n) {
+    post([this, n = std::move(n)] {
+        if (onReceived_) onReceived_(n);
+    });
+}
+
+void FakePushService::flushOpened() {
+    if (!onOpened_) return;
+    for (auto& n : openedWaiting_)
+        post([this, n] {
+            if (onOpened_) onOpened_(n);
+        });
+    openedWaiting_.clear();
+}
+
+void FakePushService::setLogLevel(PushLogLevel, PushLogLevel) {
+    calls_.push_back("setLogLevel");
+}
+
+void FakePushService::init(const std::string& appId, NotificationHandler onReceived,
+                           NotificationHandler onOpened) {
+    calls_.push_back("init " + appId);
+    appId_ = appId;
+    onReceived_ = std::move(onReceived);
+    onOpened_ = std::move(onOpened);
+    flushOpened();
+}
+
+void FakePushService::setInFocusDisplay(InFocusDisplay) {
+    calls_.push_back("setInFocusDisplay");
+}
+void FakePushService::addPermissionObserver(Observer) {
+    calls_.push_back("addPermissionObserver");
+}
+void FakePushService::addSubscriptionObserver(Observer) {
+    calls_.push_back("addSubscriptionObserver");
+}
+void FakePushService::addEmailSubscriptionObserver(Observer) {
+    calls_.push_back("addEmailSubscriptionObserver");
+}
+
+PushSubscriptionState FakePushService::permissionSubscriptionState() const {
+    return {!pushToken.empty(), !pushToken.empty(), userId, pushToken};
+}
+
+void FakePushService::idsAvailable(IdsCallback callback) {
+    calls_.push_back("idsAvailable");
+    if (callback) post([this, cb = std::move(callback)] { cb(userId, pushToken); });
+}
+
+void FakePushService::postNotification(const nlohmann::json& notification, PostCallback onSuccess,
+                                       PostCallback onFailure) {
+    calls_.push_back("postNotification");
+    bool ok = true;
+    if (!postScripts_.empty()) {
+        ok = postScripts_.front();
+        postScripts_.pop_front();
+    }
+    if (ok) {
+        posted_.push_back(notification);
+        const std::string id = "fake-" + std::to_string(posted_.size());
+        if (onSuccess)
+            post([cb = std::move(onSuccess), id] { cb(nlohmann::json{{"id", id}, {"recipients", 1}}); });
+    } else if (onFailure) {
+        post([cb = std::move(onFailure)] { cb(nlohmann::json{{"errors", {"scripted failure"}}}); });
+    }
+}
+
+void FakePushService::cancelNotification(const std::string& id) {
+    calls_.push_back("cancelNotification " + id);
+}
+
+void FakePushService::clearNotifications() {
+    calls_.push_back("clearNotifications");
+}
+
+}  // namespace lr::services
