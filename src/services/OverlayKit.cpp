@@ -1,0 +1,76 @@
+#include "services/OverlayKit.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprites.h"
+
+namespace lr::services {
+namespace {
+
+RectTransform* place(GameObject* g, Vec2 size, Vec2 offset, Vec2 anchor) {
+    auto* rt = g->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->pivot = {0.5f, 0.5f};
+    rt->sizeDelta = size;
+    rt->setAnchoredPosition(offset);
+    return rt;
+}
+
+}  // namespace
+
+GameObject* OverlayKit::screen(const std::string& name, int sortingOrder, Vec4 backdrop, bool blocking) {
+    Runtime& rt = Runtime::current();
+    GameObject* root = rt.createObject(name);
+    root->AddComponent<Canvas>()->sortingOrder = sortingOrder;
+    GameObject* back = rt.createObject(name + "Backdrop", root);
+    back->AddComponent<RectTransform>()->stretch();
+    auto* img = back->AddComponent<Image>();
+    img->color = backdrop;
+    img->raycastTarget = blocking;
+    rt.DontDestroyOnLoad(root);
+    return root;
+}
+
+GameObject* OverlayKit::panel(GameObject* parent, const std::string& name, Vec2 size, Vec2 offset, Vec4 color,
+                              Vec2 anchor) {
+    GameObject* g = Runtime::current().createObject(name, parent);
+    place(g, size, offset, anchor);
+    auto* img = g->AddComponent<Image>();
+    img->sprite = Sprites::roundedRect(18.0f);
+    img->type = Image::Type::Sliced;
+    img->color = color;
+    return g;
+}
+
+Text* OverlayKit::label(GameObject* parent, const std::string& name, const std::string& text, int fontSize,
+                        Vec2 size, Vec2 offset, TextAnchor align, Vec4 color) {
+    GameObject* g = Runtime::current().createObject(name, parent);
+    place(g, size, offset, {0.5f, 0.5f});
+    auto* t = g->AddComponent<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->alignment = align;
+    t->color = color;
+    t->raycastTarget = false;  // labels never take a tap from the control under them
+    return t;
+}
+
+Button* OverlayKit::button(GameObject* parent, const std::string& name, const std::string& caption, Vec2 size,
+                           Vec2 offset, Vec4 color, std::function<void()> onClick) {
+    GameObject* g = panel(parent, name, size, offset, color);
+    auto* b = g->AddComponent<Button>();
+    if (onClick) b->onClick.add(std::move(onClick));
+    Text* t = label(g, name + "Caption", caption, 26, size, {0.0f, 0.0f});
+    t->bold = true;
+    return b;
+}
+
+void OverlayKit::close(GameObject* screen) {
+    if (screen && screen->alive() && Runtime::hasCurrent()) Runtime::current().Destroy(screen);
+}
+
+}  // namespace lr::services

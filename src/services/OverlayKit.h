@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/core/Mathf.h"
+#include "engine/ui/Text.h"
+
+namespace lr {
+class Button;
+class GameObject;
+}  // namespace lr
+
+namespace lr::services {
+
+/// Builds the stand-ins' screens from the UI components: a canvas over the game that lives
+/// across scene loads, panels, labels and buttons placed by their offset from the parent's
+/// centre (reference units, y up). Main thread only.
+class OverlayKit {
+  public:
+    /// Sorting orders of the stand-ins' canvases: above every page of the game, below toasts.
+    static constexpr int kAdOrder = 20000;
+    static constexpr int kPushOrder = 19500;
+    static constexpr int kLeaderboardOrder = 19000;
+    static constexpr int kWebOrder = 18500;
+
+    /// A full-screen canvas with a backdrop of `backdrop` colour. A blocking backdrop
+    /// catches every tap, so the game beneath cannot be played through it.
+    static GameObject* screen(const std::string& name, int sortingOrder, Vec4 backdrop, bool blocking = true);
+    static GameObject* panel(GameObject* parent, const std::string& name, Vec2 size, Vec2 offset, Vec4 color,
+                             Vec2 anchor = {0.5f, 0.5f});
+    static Text* label(GameObject* parent, const std::string& name, const std::string& text, int fontSize,
+                       Vec2 size, Vec2 offset, TextAnchor align = TextAnchor::MiddleCenter,
+                       Vec4 color = {1.0f, 1.0f, 1.0f, 1.0f});
+    static Button* button(GameObject* parent, const std::string& name, const std::string& caption, Vec2 size,
+                          Vec2 offset, Vec4 color, std::function<void()> onClick);
+    /// Destroys a screen built here, if it still exists.
+    static void close(GameObject* screen);
+};
+
+}  // namespace lr::services
