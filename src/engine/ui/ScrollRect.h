@@ -10,7 +10,7 @@ namespace lr {
 class RectTransform;
 class Scrollbar;
 
-/// Scrolls a content rectangle inside a viewport (put a RectMask on the viewport to clip).
+/// Scrolls a content rectangle inside a viewport, which clips it (drawing and hits).
 /// Content is expected anchored at the viewport's top; it moves by dragging anywhere over
 /// it (a drag that starts on a button cancels that button's click) and by the mouse wheel.
 /// Positions clamp at the ends. A linked scroll bar follows and drives the position.

@@ -53,6 +53,17 @@ void flatRect(UiPainter& painter, UiRect r, Vec4 color) {
     painter.drawTriangles(v, 6, nullptr);
 }
 
+// A RectMask clips its object's subtree, and so does a scroll view's viewport, mask or not.
+bool clipsChildren(const GameObject& obj) {
+    if (const RectMask* m = obj.GetComponent<RectMask>(); m && m->enabled()) return true;
+    if (const ScrollRect* sr = obj.GetComponent<ScrollRect>(); sr && sr->isLive() && !sr->viewport)
+        return true;
+    if (const GameObject* p = obj.parent())
+        if (const ScrollRect* sr = p->GetComponent<ScrollRect>(); sr && sr->isLive() && sr->viewport)
+            return &sr->viewport->gameObject() == &obj;
+    return false;
+}
+
 // Every live behaviour of an object, taken before any of them runs: a handler may add or
 // remove components.
 std::vector<Behaviour*> liveBehaviours(GameObject& obj) {
@@ -122,8 +133,7 @@ void UiSystem::drawNode(UiPainter& painter, GameObject& obj, const UiDrawContext
     }
     UiRect inner;
     const UiRect* childClip = clip;
-    const RectMask* mask = obj.GetComponent<RectMask>();
-    if (mask && mask->enabled()) {
+    if (clipsChildren(obj)) {
         inner = screenBounds(ctx);
         if (clip) inner = UiRect::intersect(inner, *clip);
         painter.pushClip(inner.xywh());
@@ -188,8 +198,7 @@ void UiSystem::hitNode(GameObject& obj, const UiDrawContext& parent, bool root, 
     UiDrawContext ctx = parent;
     if (!root) childContext(obj, parent, ctx);
     if (const CanvasGroup* cg = obj.GetComponent<CanvasGroup>(); cg && !cg->blocksRaycasts) return;
-    if (const RectMask* m = obj.GetComponent<RectMask>();
-        m && m->enabled() && !screenBounds(ctx).contains(pos))
+    if (clipsChildren(obj) && !screenBounds(ctx).contains(pos))
         return;  // nothing below a mask is hit outside it
     if (Graphic* g = obj.GetComponent<Graphic>();
         g && g->isLive() && g->raycastTarget && containsScreenPoint(ctx, pos))

@@ -146,3 +146,45 @@ TEST_F(ButtonEvents, ArrowKeysMoveTheSelectionAndEnterClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UiFromInput, MouseAndTouchesFromTheInputSystemPressButtons) {
+    UiWorld u(true);
+    InputSystem* in = u.input;
+    Recorder rec;
+    Button* a = u.button("A", {-300, 0});
+    Button* b = u.button("B", {300, 0});
+    a->onClick.add([&] { rec.add("A"); });
+    b->onPointerDown.add([&] { rec.add("B down"); });
+    b->onPointerUp.add([&] { rec.add("B up"); });
+    Vec2 pa = UiWorld::centre(&a->gameObject()), pb = UiWorld::centre(&b->gameObject());
+
+    in->feedMouseMove(pa);
+    in->feedMouseButton(0, true);
+    u.w.tick();
+    EXPECT_TRUE(a->isPressed());
+    in->feedMouseButton(0, false);
+    u.w.tick();
+    EXPECT_EQ(rec.calls, Calls{"A"});
+    rec.clear();
+
+    // Finger 0 holds B while finger 1 taps A; the mouse copy of the touch is ignored.
+    in->feedTouch(0, pb, TouchPhase::Began);
+    in->feedMouseMove(pb);
+    in->feedMouseButton(0, true);
+    u.w.tick();
+    in->feedTouch(1, pa, TouchPhase::Began);
+    u.w.tick();
+    in->feedTouch(1, pa, TouchPhase::Ended);
+    u.w.tick();
+    EXPECT_TRUE(b->isPressed());
+    EXPECT_EQ(rec.calls, (Calls{"B down", "A"}));
+    in->feedTouch(0, pb, TouchPhase::Ended);
+    in->feedMouseButton(0, false);
+    u.w.tick();
+    EXPECT_FALSE(b->isPressed());
+    EXPECT_EQ(rec.calls, (Calls{"B down", "A", "B up"}));
+}
+
+}  // namespace

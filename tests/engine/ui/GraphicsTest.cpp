@@ -91,11 +91,18 @@ TEST_F(ImageFill, SpriteUvsFollowTheFillAndSlicingKeepsCorners) {
     img->sprite = Sprites::circle(64);
     img->fillMethod = Image::FillMethod::Horizontal;
     img->setFillAmount(0.5f);
-    const auto& b = drawOne();
+    const auto b = drawOne();
     EXPECT_EQ(b.bitmap, img->sprite->bitmap.get());
     float maxU = 0.0f;
     for (auto& v : b.vertices) maxU = std::max(maxU, v.uv.x);
     EXPECT_NEAR(maxU, 0.5f, 1e-4f);
+
+    img->type = Image::Type::Simple;
+    img->preserveAspect = true;  // a round icon in a wide slot stays round, centred on the pivot
+    UiRect fit = RecordingPainter::bounds(drawOne().vertices);
+    EXPECT_NEAR(fit.x, 590, 1e-3f);
+    EXPECT_NEAR(fit.width, 100, 1e-3f);
+    EXPECT_NEAR(fit.height, 100, 1e-3f);
 
     Image* panel = u.image("Panel", nullptr, {300, 30}, {0, 200});
     panel->sprite = Sprites::roundedRect(20.0f);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/input/InputSystem.h"
 #include "engine/ui/RecordingPainter.h"
 #include "engine/ui/Ui.h"
 #include "support/TestWorld.h"
@@ -15,7 +16,11 @@ struct UiWorld {
     UiSystem* ui;
     Canvas* canvas;
 
-    UiWorld() {
+    InputSystem* input = nullptr;
+
+    /// With `withInput` an InputSystem runs before the UI in each frame, as in the game.
+    explicit UiWorld(bool withInput = false) {
+        if (withInput) input = w.rt.addSystem(std::make_unique<InputSystem>());
         ui = w.rt.addSystem(std::make_unique<UiSystem>());
         canvas = makeCanvas("Canvas", 0);
     }

@@ -122,8 +122,7 @@ struct ChallengeList : ::testing::Test {
         // A 300-unit viewport over fifteen 100-unit rows: 1200 units to scroll.
         GameObject* view = u.element("Viewport", nullptr, {400, 300});
         view->AddComponent<Image>();
-        view->AddComponent<RectMask>();
-        scroll = view->AddComponent<ScrollRect>();
+        scroll = view->AddComponent<ScrollRect>();  // its own viewport: it clips without a mask
         GameObject* list = u.element("Content", view, {400, 1500}, {0, 0}, {0.5f, 1.0f});
         content = list->GetComponent<RectTransform>();
         for (int i = 0; i < 15; ++i) {
