@@ -18,6 +18,15 @@ uint64_t nextVoice() {
 // A source played every frame (a horn held down) must not pile up voices without end.
 constexpr size_t kMaxShotsPerSource = 8;
 
+// Active by its own flag and every parent's. The cached hierarchy flag lags while an
+// activation walks down the tree, and a parent's OnEnable commonly starts its children's
+// sounds (a pooled car coming back onto the road).
+bool activeChain(const GameObject& g) {
+    for (const GameObject* o = &g; o; o = o->parent())
+        if (!o->activeSelf() || o->isBeingDestroyed()) return false;
+    return true;
+}
+
 }  // namespace
 
 AudioSource::~AudioSource() {
@@ -37,7 +46,7 @@ void AudioSource::onLiveChanged(bool live) {
 }
 
 void AudioSource::Play() {
-    if (!enabled() || !gameObject().activeInHierarchy()) {
+    if (!enabled() || !activeChain(gameObject())) {
         Log::warning("AudioSource on '" + gameObject().name + "': cannot play while inactive or disabled");
         return;
     }

@@ -266,6 +266,29 @@ TEST_F(AudioTest, ActivationStopsAndPlayOnAwakeRestarts) {
     EXPECT_EQ(audio->sourceCount(), 0u);
 }
 
+// A pooled car that starts its engine sound, on a child object, when it comes back.
+struct CarSounds : Behaviour {
+    AudioSource* engine = nullptr;
+    void OnEnable() override {
+        engine->loop = true;
+        engine->Play();
+    }
+};
+
+TEST_F(AudioTest, ParentStartsAChildsSoundWhileTheTreeIsStillActivating) {
+    GameObject* car = GameObject::Create("car");
+    car->SetActive(false);  // resting in the pool
+    auto* sounds = car->AddComponent<CarSounds>();
+    GameObject* body = GameObject::Create("body", car);
+    sounds->engine = body->AddComponent<AudioSource>();
+    sounds->engine->clip = tone("engine", 3.0f);
+    car->SetActive(true);
+    EXPECT_TRUE(sounds->engine->isPlaying());
+    w.tick();
+    EXPECT_EQ(out->lastVoices().size(), 1u);
+    EXPECT_TRUE(warnings.empty());
+}
+
 struct TwoChannelTest : AudioTest {
     TwoChannelTest() : AudioTest(2) {}
 };
