@@ -36,7 +36,7 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
-        if (p) life_ = p->lifetime();
+        if (p) life_ = static_cast<const Object*>(p)->lifetime();  // a component may have its own `lifetime` field
     }
     template <class U>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
