@@ -488,7 +488,7 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
         if (!mr->visible || !mr->mesh || mr->mesh->indices.empty()) continue;
         const std::shared_ptr<Mesh>& mesh = mr->mesh;
         Mat4 model = mr->transform().localToWorldMatrix();
-        const Bounds& b = mesh->bounds();
+        const MeshBounds& b = mesh->bounds();
         Vec3 centre(model * Vec4(b.center(), 1.0f));
         float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
         float radius = glm::length(b.extents()) * scale;

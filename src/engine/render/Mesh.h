@@ -23,7 +23,7 @@ struct SubMesh {
 };
 
 /// Axis-aligned box in the mesh's (or the world's) space.
-struct Bounds {
+struct MeshBounds {
     Vec3 min{0.0f}, max{0.0f};
     Vec3 center() const { return (min + max) * 0.5f; }
     Vec3 size() const { return max - min; }
@@ -52,7 +52,7 @@ public:
     void markChanged();
     uint64_t id() const { return id_; }
     uint32_t version() const { return version_; }
-    const Bounds& bounds() const { return bounds_; }
+    const MeshBounds& bounds() const { return bounds_; }
     size_t triangleCount() const { return indices.size() / 3; }
     int subMeshCount() const { return submeshes.empty() ? 1 : static_cast<int>(submeshes.size()); }
     SubMesh subMesh(int i) const;
@@ -60,7 +60,7 @@ public:
 private:
     uint64_t id_;
     uint32_t version_ = 1;
-    Bounds bounds_;
+    MeshBounds bounds_;
 };
 
 }  // namespace lr

@@ -30,9 +30,9 @@ Material* MeshRenderer::materialFor(int submesh) const {
     return materials[i].get();
 }
 
-Bounds MeshRenderer::worldBounds() const {
+MeshBounds MeshRenderer::worldBounds() const {
     if (!mesh) return {transform().position(), transform().position()};
-    const Bounds& b = mesh->bounds();
+    const MeshBounds& b = mesh->bounds();
     Mat4 m = transform().localToWorldMatrix();
     Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (int i = 0; i < 8; ++i) {

@@ -32,7 +32,7 @@ public:
     /// Material for sub-mesh i (null when none).
     Material* materialFor(int submesh) const;
     /// The mesh's bounds through the object's transform, in world space.
-    Bounds worldBounds() const;
+    MeshBounds worldBounds() const;
 
 protected:
     void onLiveChanged(bool live) override;

@@ -41,7 +41,7 @@ struct ShapeCase {
     const char* name;
     std::function<Mesh()> build;
     size_t triangles;
-    Bounds bounds;
+    MeshBounds bounds;
     std::function<Vec3(const Vec3&)> inside = origin;
 };
 
