@@ -452,6 +452,18 @@ int InputSystem::smallFingerId(int64_t sdlId, bool lifting) {
 }
 
 void InputSystem::handleSdlEvent(const SDL_Event& ev) {
+    // Touches come normalised to the window and mouse tilt needs its width: keep the size
+    // of the window the pointer is over, even if no resize event ever said it.
+    Uint32 windowId = 0;
+    if (ev.type == SDL_MOUSEMOTION) windowId = ev.motion.windowID;
+    if (ev.type == SDL_FINGERDOWN || ev.type == SDL_FINGERMOTION || ev.type == SDL_FINGERUP)
+        windowId = ev.tfinger.windowID;
+    if (windowId != 0)
+        if (SDL_Window* win = SDL_GetWindowFromID(windowId)) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(win, &w, &h);
+            setScreenSize(w, h);
+        }
     switch (ev.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
