@@ -17,7 +17,7 @@ struct ParticleWorld : test::TestWorld {
     ParticleSystem* make(float rate, float lifetime) {
         auto* ps = GameObject::Create("Dust")->AddComponent<ParticleSystem>();
         ps->emissionRate = rate;
-        ps->lifetime = lifetime;
+        ps->startLifetime = lifetime;
         ps->coneAngle = 0.0f;
         return ps;
     }
@@ -104,8 +104,10 @@ TEST(ParticleSimulation, PausedTimeFreezesAndHidingClears) {
     EXPECT_EQ(ps->particleCount(), n);
     EXPECT_EQ(ps->particles()[0].position, at);
     w.rt.time().setTimeScale(1.0f);
+    Ref<ParticleSystem> handle(ps);  // game code keeps weak handles to its effects
     ps->gameObject().SetActive(false);
     EXPECT_EQ(ps->particleCount(), 0u);
+    EXPECT_TRUE(handle);
     ps->gameObject().SetActive(true);
     w.run(0.5);
     EXPECT_GT(ps->particleCount(), 0u) << "plays again when shown (play on awake)";
