@@ -50,7 +50,7 @@ void ParticleSystem::spawnOne() {
     p.position = t.position() + rot * offset;
     float speed = startSpeed * (1.0f + startSpeedVariation * (random01() * 2.0f - 1.0f));
     p.velocity = rot * dir * speed;
-    p.lifetime = std::max(1e-3f, startLifetime * (1.0f - startLifetimeVariation * random01()));
+    p.lifetime = std::max(1e-3f, lifetime * (1.0f - lifetimeVariation * random01()));
     p.size = startSize;
     p.color = startColor;
     particles_.push_back(p);

@@ -34,9 +34,9 @@ public:
     float emissionRate = 10.0f;
     bool emissionEnabled = true;
     /// Seconds each particle lives.
-    float startLifetime = 1.0f;
+    float lifetime = 1.0f;
     /// Random spread of the lifetime, 0..1 of it.
-    float startLifetimeVariation = 0.0f;
+    float lifetimeVariation = 0.0f;
     /// World units per second.
     float startSpeed = 5.0f;
     float startSpeedVariation = 0.0f;

@@ -17,7 +17,7 @@ struct ParticleWorld : test::TestWorld {
     ParticleSystem* make(float rate, float lifetime) {
         auto* ps = GameObject::Create("Dust")->AddComponent<ParticleSystem>();
         ps->emissionRate = rate;
-        ps->startLifetime = lifetime;
+        ps->lifetime = lifetime;
         ps->coneAngle = 0.0f;
         return ps;
     }
