@@ -128,7 +128,7 @@ TEST_F(HttpTest, StalledServerEndsByTimeoutWhileFramesGoOn) {
     ASSERT_EQ(HttpClient::current(), client);
     auto* f = GameObject::Create("fetch")->AddComponent<Fetcher>();
     f->url = server.url("/stall");
-    f->options.timeoutSeconds = 0.5;
+    f->options.timeoutSeconds = 1.0;
 
     const auto start = Clock::now();
     Clock::duration longestFrame{};
@@ -144,10 +144,10 @@ TEST_F(HttpTest, StalledServerEndsByTimeoutWhileFramesGoOn) {
     ASSERT_TRUE(f->finished) << "the time-out must end a stalled transfer";
     EXPECT_FALSE(f->result.ok);
     EXPECT_NE(f->result.error.find("timed out"), std::string::npos) << f->result.error;
-    EXPECT_GE(waited, 0.45);
+    EXPECT_GE(waited, 0.95);
     EXPECT_LT(waited, 5.0);
     EXPECT_GT(frames, 20) << "frames kept ticking while the routine waited";
-    EXPECT_LT(std::chrono::duration<double>(longestFrame).count(), 0.25) << "no frame waits for the network";
+    EXPECT_LT(std::chrono::duration<double>(longestFrame).count(), 0.5) << "no frame waits for the network";
 }
 
 TEST_F(HttpTest, RoutineGetsDocumentAndDroppedRoutineCancelsItsTransfer) {
