@@ -1,11 +1,11 @@
 #include "engine/platform/Application.h"
 
 #include <ifaddrs.h>
-#include <cerrno>
 #include <net/if.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "engine/core/Log.h"
 
@@ -92,12 +92,22 @@ Application::LinkOpener Application::setLinkOpener(LinkOpener opener) {
     return old;
 }
 
-void Application::Quit() { state().quit = true; }
-bool Application::isQuitRequested() { return state().quit; }
-void Application::clearQuitRequest() { state().quit = false; }
+void Application::Quit() {
+    state().quit = true;
+}
+bool Application::isQuitRequested() {
+    return state().quit;
+}
+void Application::clearQuitRequest() {
+    state().quit = false;
+}
 
-const std::string& Application::identifier() { return state().identifier; }
-void Application::setIdentifier(std::string id) { state().identifier = std::move(id); }
+const std::string& Application::identifier() {
+    return state().identifier;
+}
+void Application::setIdentifier(std::string id) {
+    state().identifier = std::move(id);
+}
 
 NetworkReachability Application::internetReachability() {
     switch (state().reach) {
@@ -108,11 +118,16 @@ NetworkReachability Application::internetReachability() {
         case ReachabilityOverride::Detect:
             break;
     }
-    return interfaceUp() ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+    return interfaceUp() ? NetworkReachability::ReachableViaLocalAreaNetwork
+                         : NetworkReachability::NotReachable;
 }
 
-void Application::setReachabilityOverride(ReachabilityOverride mode) { state().reach = mode; }
-ReachabilityOverride Application::reachabilityOverride() { return state().reach; }
+void Application::setReachabilityOverride(ReachabilityOverride mode) {
+    state().reach = mode;
+}
+ReachabilityOverride Application::reachabilityOverride() {
+    return state().reach;
+}
 
 RuntimePlatform Application::platform() {
 #if defined(__ANDROID__)

@@ -17,7 +17,7 @@ enum class RuntimePlatform { LinuxPlayer, Android, WindowsPlayer, OSXPlayer };
 /// Phone facilities the game asks for: open a link, quit, the package identifier, network
 /// reachability, toasts. Static; main thread only.
 class Application {
-public:
+  public:
     using LinkOpener = std::function<void(const std::vector<std::string>& argv)>;
     using ToastSink = std::function<void(const std::string&)>;
 

@@ -9,18 +9,28 @@ int g_headlessW = 1280, g_headlessH = 720;
 bool g_headlessFull = false;
 }  // namespace
 
-int Screen::width() { return g_window ? g_window->size().x : g_headlessW; }
-int Screen::height() { return g_window ? g_window->size().y : g_headlessH; }
+int Screen::width() {
+    return g_window ? g_window->size().x : g_headlessW;
+}
+int Screen::height() {
+    return g_window ? g_window->size().y : g_headlessH;
+}
 
-bool Screen::fullScreen() { return g_window ? g_window->isFullscreen() : g_headlessFull; }
+bool Screen::fullScreen() {
+    return g_window ? g_window->isFullscreen() : g_headlessFull;
+}
 
 void Screen::setFullScreen(bool on) {
     g_headlessFull = on;
     if (g_window) g_window->setFullscreen(on);
 }
 
-void Screen::setCurrentWindow(Window* window) { g_window = window; }
-Window* Screen::currentWindow() { return g_window; }
+void Screen::setCurrentWindow(Window* window) {
+    g_window = window;
+}
+Window* Screen::currentWindow() {
+    return g_window;
+}
 
 void Screen::setHeadlessSize(int width, int height) {
     g_headlessW = width > 0 ? width : 1;

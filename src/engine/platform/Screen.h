@@ -7,7 +7,7 @@ class Window;
 /// The screen the game draws on: the current window's drawable size in pixels, or the
 /// headless size (1280x720 by default) when there is no window. Main thread only.
 class Screen {
-public:
+  public:
     static int width();
     static int height();
     static bool fullScreen();

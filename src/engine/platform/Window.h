@@ -36,7 +36,7 @@ struct WindowEvents {
 /// resizable, vsync on. Every SDL event goes to the registered listeners (input, UI text
 /// entry). Main thread only.
 class Window {
-public:
+  public:
     using EventListener = std::function<void(const SDL_Event&)>;
 
     /// Opens the window and its GL context; null with a message in `error` when SDL or GL
@@ -65,7 +65,7 @@ public:
 
     SDL_Window* sdlWindow() const { return window_; }
 
-private:
+  private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext

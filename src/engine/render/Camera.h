@@ -13,7 +13,7 @@ enum class CameraClearFlags { Skybox, SolidColor, DepthOnly };
 /// OpenGL's clip space with x mirrored correctly, so negative world x shows on the left.
 /// Angles in degrees, distances in world units. Main thread only.
 class Camera : public Component {
-public:
+  public:
     /// Vertical field of view in degrees.
     float fieldOfView = 60.0f;
     float nearClipPlane = 0.3f;
@@ -37,10 +37,10 @@ public:
     /// 0..1 across the screen, origin bottom-left; z as above.
     Vec3 worldToViewportPoint(const Vec3& world) const;
 
-protected:
+  protected:
     void onLiveChanged(bool live) override;
 
-private:
+  private:
     RenderWorld* world_ = nullptr;
 };
 

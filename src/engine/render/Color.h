@@ -8,7 +8,9 @@ namespace lr {
 /// RGBA colour, straight alpha, each channel 0..1.
 using Color = Vec4;
 
-inline Color rgb(float r, float g, float b, float a = 1.0f) { return {r, g, b, a}; }
+inline Color rgb(float r, float g, float b, float a = 1.0f) {
+    return {r, g, b, a};
+}
 /// From 8-bit channels (the themes' fog colours are stored like this).
 inline Color rgba8(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};

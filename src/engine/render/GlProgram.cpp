@@ -19,7 +19,8 @@ GLuint compile(GLenum kind, const std::string& src, std::string* error) {
         glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
         std::vector<char> log(size_t(len > 1 ? len : 1));
         glGetShaderInfoLog(s, len, nullptr, log.data());
-        if (error) *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        if (error)
+            *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
         glDeleteShader(s);
         return 0;
     }
@@ -28,7 +29,8 @@ GLuint compile(GLenum kind, const std::string& src, std::string* error) {
 
 }  // namespace
 
-uint32_t buildProgram(const char* vertexSrc, const char* fragmentSrc, const std::string& defines, std::string* error) {
+uint32_t buildProgram(const char* vertexSrc, const char* fragmentSrc, const std::string& defines,
+                      std::string* error) {
     std::string head = "#version 330 core\n" + defines;
     GLuint vs = compile(GL_VERTEX_SHADER, head + vertexSrc, error);
     if (!vs) return 0;

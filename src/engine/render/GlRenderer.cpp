@@ -71,7 +71,8 @@ void main() {
         vec3 l = d * inversesqrt(max(d2, 1e-6));
         float att = clamp(1.0 - d2 * uLightPos[i].w, 0.0, 1.0);
         float spot = 1.0;
-        if (uLightDir[i].w > -1.5) spot = smoothstep(uLightDir[i].w, uLightDir[i].w + 0.06, dot(-l, uLightDir[i].xyz));
+        vec4 sd = uLightDir[i];
+        if (sd.w > -1.5) spot = smoothstep(sd.w, sd.w + 0.06, dot(-l, sd.xyz));
         light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * att * att * spot);
     }
     light = mix(light, vec3(1.0), uUnlit);
@@ -200,7 +201,9 @@ struct GpuVertex {
     float uv[2];
 };
 
-uint8_t byteOf(float v) { return static_cast<uint8_t>(math::clamp01(v) * 255.0f + 0.5f); }
+uint8_t byteOf(float v) {
+    return static_cast<uint8_t>(math::clamp01(v) * 255.0f + 0.5f);
+}
 
 // Planes of the view frustum from a view-projection matrix (inward normals, not normalised).
 struct Frustum {
@@ -289,9 +292,11 @@ bool GlRenderer::init(std::string* error) {
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, pos));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          (void*)offsetof(ParticleVertex, pos));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, uv));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          (void*)offsetof(ParticleVertex, uv));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex),
                           (void*)offsetof(ParticleVertex, color));
@@ -351,9 +356,11 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<Mesh>& mesh) {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, pos));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, normal));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                              (void*)offsetof(GpuVertex, normal));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, color));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+                              (void*)offsetof(GpuVertex, color));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, uv));
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -376,8 +383,8 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<Mesh>& mesh) {
     }
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(GpuVertex)), verts.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     g.version = mesh->version();
     g.owner = mesh;
@@ -447,7 +454,8 @@ void GlRenderer::drawFrame(Runtime& rt, const std::string& shotPath, bool& shotO
     } else {
         // Few cameras: an insertion sort by depth allocates nothing.
         for (size_t i = 1; i < cams.size(); ++i)
-            for (size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j) std::swap(cams[j], cams[j - 1]);
+            for (size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j)
+                std::swap(cams[j], cams[j - 1]);
         for (Camera* cam : cams) renderCamera(rt, world, *cam, width, height);
     }
     drawUi(rt, width, height);
@@ -490,7 +498,8 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
         Mat4 model = mr->transform().localToWorldMatrix();
         const MeshBounds& b = mesh->bounds();
         Vec3 centre(model * Vec4(b.center(), 1.0f));
-        float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        float scale =
+            std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
         float radius = glm::length(b.extents()) * scale;
         if (!frustum.sphereVisible(centre, radius)) {
             ++stats_.meshesCulled;
@@ -575,8 +584,9 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
         float range = std::max(l->range, 1e-3f);
         Vec3 c = Vec3(l->color) * l->intensity;
         Vec3 dir = glm::normalize(l->transform().forward());
-        float cutoff = l->type == LightType::Spot ? std::cos(math::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad)
-                                                 : -2.0f;
+        float cutoff = l->type == LightType::Spot
+                           ? std::cos(math::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad)
+                           : -2.0f;
         float pos[4] = {p.x, p.y, p.z, 1.0f / (range * range)}, col[4] = {c.x, c.y, c.z, 1.0f},
               sd[4] = {dir.x, dir.y, dir.z, cutoff};
         std::memcpy(lightPos_ + 4 * i, pos, sizeof pos);
@@ -737,7 +747,8 @@ void GlRenderer::drawParticles(RenderWorld& world, const Camera& cam, const Mat4
     Vec3 right = camRot * Vec3(1, 0, 0), up = camRot * Vec3(0, 1, 0), fwd = camRot * Vec3(0, 0, 1);
     // Systems back to front; within an alpha-blended system, particles back to front too.
     std::sort(particleSystems_.begin(), particleSystems_.end(), [&](ParticleSystem* a, ParticleSystem* b) {
-        return glm::dot(a->transform().position() - camPos, fwd) > glm::dot(b->transform().position() - camPos, fwd);
+        return glm::dot(a->transform().position() - camPos, fwd) >
+               glm::dot(b->transform().position() - camPos, fwd);
     });
 
     particleVerts_.clear();
@@ -765,7 +776,8 @@ void GlRenderer::drawParticles(RenderWorld& world, const Camera& cam, const Mat4
             Color c = ps->colorOf(p);
             uint8_t col[4] = {byteOf(c.r), byteOf(c.g), byteOf(c.b), byteOf(c.a)};
             Vec3 r = right * h, u = up * h;
-            const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+            const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u,
+                                     p.position - r + u};
             const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
             for (int k = 0; k < 4; ++k) {
                 ParticleVertex v;
@@ -815,7 +827,8 @@ void GlRenderer::drawParticles(RenderWorld& world, const Camera& cam, const Mat4
         ParticleSystem* ps = runs[i].ps;
         size_t j = i + 1;
         size_t count = runs[i].quads;
-        while (j < runCount && runs[j].ps->blend == ps->blend && runs[j].ps->texture == ps->texture) count += runs[j++].quads;
+        while (j < runCount && runs[j].ps->blend == ps->blend && runs[j].ps->texture == ps->texture)
+            count += runs[j++].quads;
         bool additive = ps->blend == ParticleBlend::Additive;
         if (additive)
             glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);

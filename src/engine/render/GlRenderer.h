@@ -22,17 +22,17 @@ class Window;
 /// meshes sorted by material and drawn instanced, the sky behind them, transparent meshes
 /// and particles back to front, debug lines; then the UI; then the swap. Main thread only.
 class GlRenderer final : public Renderer {
-public:
+  public:
     /// Null with `error` when a shader does not build.
     static std::unique_ptr<GlRenderer> create(Window& window, std::string* error);
     ~GlRenderer() override;
 
     bool isHeadless() const override { return false; }
 
-protected:
+  protected:
     void drawFrame(Runtime& rt, const std::string& screenshotPath, bool& screenshotOk) override;
 
-private:
+  private:
     explicit GlRenderer(Window& window) : window_(window) {}
     bool init(std::string* error);
 
@@ -66,8 +66,8 @@ private:
     };
     struct LitProgram {
         uint32_t id = 0;
-        int viewProj, camPos, color, emission, unlit, ambient, sunDir, sunColor, lightPos, lightColor, lightDir,
-            lightCount, uvTransform, tex, fogColor, fogParams;
+        int viewProj, camPos, color, emission, unlit, ambient, sunDir, sunColor, lightPos, lightColor,
+            lightDir, lightCount, uvTransform, tex, fogColor, fogParams;
     };
 
     void renderCamera(Runtime& rt, RenderWorld& world, Camera& cam, int width, int height);
@@ -93,8 +93,8 @@ private:
     int partViewProj_ = -1, partCamPos_ = -1, partFogColor_ = -1, partFogParams_ = -1, partAdditive_ = -1,
         partTex_ = -1;
     int lineViewProj_ = -1;
-    uint32_t emptyVao_ = 0, instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0, lineVao_ = 0,
-             lineVbo_ = 0, whiteTex_ = 0, discTex_ = 0;
+    uint32_t emptyVao_ = 0, instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0,
+             lineVao_ = 0, lineVbo_ = 0, whiteTex_ = 0, discTex_ = 0;
     size_t instanceCapacity_ = 0, particleCapacity_ = 0, particleIndexQuads_ = 0, lineCapacity_ = 0;
 
     std::unordered_map<uint64_t, GpuMesh> meshes_;

@@ -11,7 +11,7 @@ namespace lr {
 /// draw is issued only when the bitmap or the clip changes. Bitmaps are cached as textures
 /// by id and re-uploaded when their version moves. Needs a current GL context; main thread.
 class GlUiPainter : public UiPainter {
-public:
+  public:
     GlUiPainter();
     ~GlUiPainter() override;
     GlUiPainter(const GlUiPainter&) = delete;
@@ -27,7 +27,7 @@ public:
     /// Drops textures of bitmaps not drawn for a while.
     void trimCache();
 
-private:
+  private:
     struct CachedTexture {
         uint32_t texture = 0;
         uint32_t version = 0;

@@ -13,7 +13,7 @@ enum class LightType { Directional, Point, Spot };
 /// nearest to the camera first); a spot shines along +z within `spotAngle` degrees.
 /// Main thread only.
 class Light : public Component {
-public:
+  public:
     Light() = default;
     explicit Light(LightType t) : type(t) {}
 
@@ -28,10 +28,10 @@ public:
     /// The sun of the current runtime: the first live directional light, or null.
     static Light* sun();
 
-protected:
+  protected:
     void onLiveChanged(bool live) override;
 
-private:
+  private:
     RenderWorld* world_ = nullptr;
 };
 

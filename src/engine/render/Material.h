@@ -12,7 +12,7 @@ namespace lr {
 /// the scene's sky (RenderSettings::skybox): then skyTop/skyHorizon/skyBottom paint the
 /// gradient, or mainTexture is wrapped round the view (u around, v from top to bottom).
 class Material {
-public:
+  public:
     Material() = default;
     explicit Material(const Color& c, std::string name = {}) : name(std::move(name)), color(c) {}
     static std::shared_ptr<Material> create(const Color& c, std::string name = {}) {

@@ -34,7 +34,7 @@ struct MeshBounds {
 /// again whenever markChanged() bumped the version; share meshes via std::shared_ptr.
 /// Main thread only.
 class Mesh {
-public:
+  public:
     Mesh();
     Mesh(const Mesh& other);
     Mesh& operator=(const Mesh& other);
@@ -57,7 +57,7 @@ public:
     int subMeshCount() const { return submeshes.empty() ? 1 : static_cast<int>(submeshes.size()); }
     SubMesh subMesh(int i) const;
 
-private:
+  private:
     uint64_t id_;
     uint32_t version_ = 1;
     MeshBounds bounds_;

@@ -59,7 +59,9 @@ Mesh finish(Mesh m) {
     return m;
 }
 
-Vec3 ring(float radius, float angle, float y) { return {radius * std::cos(angle), y, radius * std::sin(angle)}; }
+Vec3 ring(float radius, float angle, float y) {
+    return {radius * std::cos(angle), y, radius * std::sin(angle)};
+}
 
 }  // namespace
 
@@ -134,10 +136,10 @@ Mesh MeshBuilder::wedge(const Vec3& size, const Color& color) {
     float y0 = -h.y, y1 = h.y;
     Vec3 bl(-h.x, y0, -h.z), br(h.x, y0, -h.z), fl(-h.x, y0, h.z), fr(h.x, y0, h.z);
     Vec3 tl(-h.x, y1, h.z), tr(h.x, y1, h.z);
-    w.quad(bl, br, fr, fl, {0, -1, 0});                        // bottom
-    w.quad(fl, fr, tr, tl, {0, 0, 1});                         // front wall
+    w.quad(bl, br, fr, fl, {0, -1, 0});                                // bottom
+    w.quad(fl, fr, tr, tl, {0, 0, 1});                                 // front wall
     w.quad(bl, br, tr, tl, glm::normalize(Vec3(0, size.z, -size.y)));  // the slope
-    w.tri(bl, fl, tl, {0, 1}, {1, 1}, {1, 0}, {-1, 0, 0});      // sides
+    w.tri(bl, fl, tl, {0, 1}, {1, 1}, {1, 0}, {-1, 0, 0});             // sides
     w.tri(br, fr, tr, {0, 1}, {1, 1}, {1, 0}, {1, 0, 0});
     return finish(std::move(m));
 }
@@ -151,14 +153,15 @@ Mesh MeshBuilder::plane(const Vec2& size, int cellsX, int cellsZ, const Color& c
     for (int z = 0; z <= cellsZ; ++z)
         for (int x = 0; x <= cellsX; ++x) {
             float u = float(x) / float(cellsX), v = float(z) / float(cellsZ);
-            m.vertices.push_back({{(u - 0.5f) * size.x, 0.0f, (v - 0.5f) * size.y}, {0, 1, 0}, color, {u, 1.0f - v}});
+            m.vertices.push_back(
+                {{(u - 0.5f) * size.x, 0.0f, (v - 0.5f) * size.y}, {0, 1, 0}, color, {u, 1.0f - v}});
         }
     auto at = [&](int x, int z) { return static_cast<uint32_t>(z * (cellsX + 1) + x); };
     for (int z = 0; z < cellsZ; ++z)
         for (int x = 0; x < cellsX; ++x) {
             // Clockwise from above: (x,z) -> (x,z+1) -> (x+1,z+1).
-            m.indices.insert(m.indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z + 1), at(x, z), at(x + 1, z + 1),
-                                               at(x + 1, z)});
+            m.indices.insert(m.indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z + 1), at(x, z),
+                                               at(x + 1, z + 1), at(x + 1, z)});
         }
     return finish(std::move(m));
 }
@@ -213,7 +216,8 @@ Mesh MeshBuilder::torus(float radius, float tube, int segments, int sides, const
     return finish(std::move(m));
 }
 
-void MeshBuilder::append(Mesh& into, const Mesh& part, const Mat4& transform, const Color& tint, int submesh) {
+void MeshBuilder::append(Mesh& into, const Mesh& part, const Mat4& transform, const Color& tint,
+                         int submesh) {
     submesh = std::max(0, submesh);
     // Ranges must stay contiguous: the new triangles go at the end of their range, and the
     // ranges after it move along.

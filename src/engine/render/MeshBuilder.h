@@ -9,7 +9,7 @@ namespace lr {
 /// otherwise, sizes in world units. The game builds bikes and cars from these parts and
 /// merges them with append(), so a vehicle is one mesh and few draw calls.
 class MeshBuilder {
-public:
+  public:
     static Mesh box(const Vec3& size, const Color& color = Color(1.0f));
     /// Upright along y, `segments` sides (at least 3).
     static Mesh cylinder(float radius, float height, int segments = 12, const Color& color = Color(1.0f));

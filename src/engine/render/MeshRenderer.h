@@ -13,7 +13,7 @@ class RenderWorld;
 /// Draws a mesh at its object's transform. Sub-mesh i uses materials[i] (the last material
 /// covers the rest). Drawn while live and `visible`. Main thread only.
 class MeshRenderer : public Component {
-public:
+  public:
     MeshRenderer() = default;
     MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat) : mesh(std::move(m)) {
         if (mat) materials.push_back(std::move(mat));
@@ -34,11 +34,11 @@ public:
     /// The mesh's bounds through the object's transform, in world space.
     MeshBounds worldBounds() const;
 
-protected:
+  protected:
     void onLiveChanged(bool live) override;
     void onDestroyed() override;
 
-private:
+  private:
     RenderWorld* world_ = nullptr;
     bool ownMaterial_ = false;
 };

@@ -14,7 +14,9 @@ uint64_t nextSeed() {
 }
 }  // namespace
 
-void ParticleSystem::play() { playing_ = true; }
+void ParticleSystem::play() {
+    playing_ = true;
+}
 
 void ParticleSystem::stop(bool clearParticles) {
     playing_ = false;

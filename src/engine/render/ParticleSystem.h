@@ -29,7 +29,7 @@ struct Particle {
 /// Has its own random stream, so particles never shift the game's random draws.
 /// Main thread only.
 class ParticleSystem : public Component {
-public:
+  public:
     /// Particles per second while playing and emissionEnabled.
     float emissionRate = 10.0f;
     bool emissionEnabled = true;
@@ -80,11 +80,11 @@ public:
         seeded_ = true;
     }
 
-protected:
+  protected:
     void onAwake() override;
     void onLiveChanged(bool live) override;
 
-private:
+  private:
     float random01();
     void spawnOne();
     RenderWorld* world_ = nullptr;

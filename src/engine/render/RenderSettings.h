@@ -14,7 +14,7 @@ struct SkyColors {
 /// Scene-wide look: ambient light, linear fog, sky. Plain static settings, as scene set-up
 /// and the race (night mode, themes) write them; main thread only.
 class RenderSettings {
-public:
+  public:
     static inline Color ambientLight{0.45f, 0.47f, 0.52f, 1.0f};
     static inline bool fog = false;
     static inline Color fogColor{0.75f, 0.85f, 0.95f, 1.0f};

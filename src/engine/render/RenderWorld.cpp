@@ -20,6 +20,8 @@ RenderWorld& RenderWorld::of(const Runtime& rt) {
     return *slot;
 }
 
-RenderWorld& RenderWorld::current() { return of(Runtime::current()); }
+RenderWorld& RenderWorld::current() {
+    return of(Runtime::current());
+}
 
 }  // namespace lr

@@ -12,7 +12,7 @@ class Runtime;
 
 /// The live render components of one runtime; components join while live. Main thread only.
 class RenderWorld {
-public:
+  public:
     /// The world of the current runtime (created on first use).
     static RenderWorld& current();
     static RenderWorld& of(const Runtime& rt);

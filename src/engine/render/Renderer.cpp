@@ -10,10 +10,10 @@ namespace {
 
 /// Headless: the world still runs (particles included), nothing is drawn.
 class NullRenderer final : public Renderer {
-public:
+  public:
     bool isHeadless() const override { return true; }
 
-protected:
+  protected:
     void drawFrame(Runtime&, const std::string& shot, bool& ok) override {
         if (!shot.empty()) Log::warning("Renderer: no screenshot without a window: " + shot);
         ok = false;
@@ -22,7 +22,9 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<Renderer> Renderer::createNull() { return std::make_unique<NullRenderer>(); }
+std::unique_ptr<Renderer> Renderer::createNull() {
+    return std::make_unique<NullRenderer>();
+}
 
 void Renderer::requestScreenshot(std::string path, ScreenshotDone done) {
     screenshotPath_ = std::move(path);

@@ -32,7 +32,7 @@ struct RenderStats {
 /// costs nothing). Both simulate particles, so the world is the same in every mode.
 /// Main thread only.
 class Renderer : public RuntimeSystem {
-public:
+  public:
     /// Called with the path and whether the PNG was written.
     using ScreenshotDone = std::function<void(const std::string& path, bool ok)>;
 
@@ -52,13 +52,13 @@ public:
     virtual bool isHeadless() const = 0;
     const RenderStats& stats() const { return stats_; }
 
-protected:
+  protected:
     /// Draws one frame; a pending screenshot is taken from this frame when `screenshotPath` is set.
     virtual void drawFrame(Runtime& rt, const std::string& screenshotPath, bool& screenshotOk) = 0;
     RenderStats stats_;
     std::vector<RenderLine> debugLines_;
 
-private:
+  private:
     std::string screenshotPath_;
     ScreenshotDone screenshotDone_;
 };

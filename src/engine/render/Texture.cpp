@@ -14,12 +14,15 @@ uint64_t nextTextureId() {
     static uint64_t next = 1;
     return next++;
 }
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(math::clamp01(v) * 255.0f)); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(math::clamp01(v) * 255.0f));
+}
 }  // namespace
 
 Texture::Texture() : id_(nextTextureId()) {}
 
-std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name) {
+std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<uint8_t> rgba,
+                                             std::string name) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
         Log::error("Texture: " + std::to_string(width) + "x" + std::to_string(height) + " needs " +
                    std::to_string(std::max(0, width) * std::max(0, height) * 4) + " bytes of RGBA, got " +
@@ -52,15 +55,16 @@ std::shared_ptr<Texture> Texture::decode(const void* bytes, size_t size, std::st
     std::vector<uint8_t> px(size_t(rgba->w) * size_t(rgba->h) * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
-        std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4,
-                    px.begin() + std::ptrdiff_t(size_t(y) * size_t(rgba->w) * 4));
+        std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                    size_t(rgba->w) * 4, px.begin() + std::ptrdiff_t(size_t(y) * size_t(rgba->w) * 4));
     SDL_UnlockSurface(rgba);
     int w = rgba->w, h = rgba->h;
     SDL_FreeSurface(rgba);
     return fromPixels(w, h, std::move(px));
 }
 
-std::shared_ptr<Texture> Texture::generate(int width, int height, const std::function<Color(float, float)>& shade,
+std::shared_ptr<Texture> Texture::generate(int width, int height,
+                                           const std::function<Color(float, float)>& shade,
                                            std::string name) {
     width = std::max(1, width);
     height = std::max(1, height);

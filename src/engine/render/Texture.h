@@ -13,7 +13,7 @@ namespace lr {
 /// RGBA8 pixels, top row first, straight alpha. The GL renderer uploads a texture the first
 /// time it is drawn and again whenever the version moves. Main thread only.
 class Texture {
-public:
+  public:
     enum class Filter { Nearest, Linear };
     enum class Wrap { Repeat, Clamp };
 
@@ -23,7 +23,8 @@ public:
     /// Decodes PNG or JPEG bytes (downloaded pictures); null, with the reason in `error`.
     static std::shared_ptr<Texture> decode(const void* bytes, size_t size, std::string* error = nullptr);
     /// A procedural picture: `shade(u, v)` for every pixel centre, u and v in 0..1, v = 0 at the top.
-    static std::shared_ptr<Texture> generate(int width, int height, const std::function<Color(float u, float v)>& shade,
+    static std::shared_ptr<Texture> generate(int width, int height,
+                                             const std::function<Color(float u, float v)>& shade,
                                              std::string name = {});
     static std::shared_ptr<Texture> checker(int size, int cells, const Color& a, const Color& b);
     /// A soft round spot, white with alpha falling to 0 at the rim (the default particle).
@@ -42,7 +43,7 @@ public:
     uint64_t id() const { return id_; }
     uint32_t version() const { return version_; }
 
-private:
+  private:
     Texture();
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> rgba_;

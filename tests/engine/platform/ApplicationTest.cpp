@@ -18,11 +18,11 @@ namespace {
 
 // Links that a shell would split, expand or run; each must reach the opener untouched.
 const char* kAwkwardLinks[] = {
-    "https://example.org/a page?q=two words",             // spaces
-    "https://example.org/?q=\"quoted\"&r='single'",       // quotes
-    "https://example.org/; touch pwned",                  // command separator
-    "https://example.org/$(touch pwned)`touch pwned`",    // substitutions
-    "market://details?id=org.lanerush.game|cat>pwned",    // pipe and redirection
+    "https://example.org/a page?q=two words",           // spaces
+    "https://example.org/?q=\"quoted\"&r='single'",     // quotes
+    "https://example.org/; touch pwned",                // command separator
+    "https://example.org/$(touch pwned)`touch pwned`",  // substitutions
+    "market://details?id=org.lanerush.game|cat>pwned",  // pipe and redirection
 };
 
 struct OpenerGuard {
@@ -77,7 +77,8 @@ TEST(OpenUrl, RunsTheOpenerProgramWithoutAShell) {
 
     const std::string link = "https://example.org/x y; touch pwned $(touch pwned)";
     EXPECT_TRUE(Application::OpenURL(link));
-    for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     fs::current_path(cwd);
     setenv("PATH", oldPath.c_str(), 1);
@@ -100,7 +101,8 @@ TEST(Reachability, OverrideWinsOverDetection) {
     Application::setReachabilityOverride(ReachabilityOverride::Detect);
     // Detection depends on the machine; it must still give one of the two desktop answers.
     auto r = Application::internetReachability();
-    EXPECT_TRUE(r == NetworkReachability::NotReachable || r == NetworkReachability::ReachableViaLocalAreaNetwork);
+    EXPECT_TRUE(r == NetworkReachability::NotReachable ||
+                r == NetworkReachability::ReachableViaLocalAreaNetwork);
 }
 
 TEST(Toast, GoesToTheSinkOrElseToTheLog) {

@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Turned right by 90 degrees: the camera looks along +x, its right is -z.
                       ProjectionCase{"yawed right: +z is on the left", {0, 90, 0}, {10, 0, 3}, -1, 0},
                       // Pitched down 30 degrees, as a chase camera: the road ahead is below the centre.
-                      ProjectionCase{"pitched down: a point on the horizon is above", {30, 0, 0}, {0, 0, 100}, 0,
-                                     1}));
+                      ProjectionCase{
+                          "pitched down: a point on the horizon is above", {30, 0, 0}, {0, 0, 100}, 0, 1}));
 
 TEST(CameraProjection, FieldOfViewIsVerticalAndDepthIsDistanceAlongView) {
     test::TestWorld w;

@@ -26,7 +26,7 @@ namespace {
 test::XvfbDisplay* g_display = nullptr;
 
 class DisplayEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override { g_display = new test::XvfbDisplay("1280x720x24"); }
     void TearDown() override {
         delete g_display;
@@ -43,9 +43,10 @@ std::shared_ptr<Texture> loadPicture(const fs::path& p) {
 
 // One small window, a fresh world and the GL renderer per test.
 class GlRender : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        if (!g_display || !g_display->ok()) GTEST_SKIP() << "no X server for GL tests: " << g_display->reason();
+        if (!g_display || !g_display->ok())
+            GTEST_SKIP() << "no X server for GL tests: " << g_display->reason();
         RenderSettings::reset();
         WindowOptions o;
         o.width = 320;
@@ -143,7 +144,7 @@ TEST_F(GlRender, SkyGradientFogAndSunlight) {
     RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
     camera({0, 0, -10});
     box({-2, 0, 0}, Color(0, 1, 0, 1), {2, 2, 2}, false);  // lit, 10 units away: no fog
-    box({6, 0, 90}, Color(0, 1, 0, 1), {20, 20, 2});        // 100 units away: all fog
+    box({6, 0, 90}, Color(0, 1, 0, 1), {20, 20, 2});       // 100 units away: all fog
     GameObject* sunObj = GameObject::Create("Sun");
     sunObj->transform().setEulerAngles({0, 0, 0});  // shines along +z, onto the faces the camera sees
     auto* sun = sunObj->AddComponent<Light>();

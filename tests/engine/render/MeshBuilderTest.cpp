@@ -29,11 +29,14 @@ void expectFlatAndFacingOut(const Mesh& m, const std::function<Vec3(const Vec3&)
             EXPECT_GT(glm::dot(v->normal, face), 0.999f) << "triangle " << i / 3 << " is not flat-shaded";
         }
         Vec3 centroid = (a.position + b.position + c.position) / 3.0f;
-        EXPECT_GT(glm::dot(face, centroid - inside(centroid)), 0.0f) << "triangle " << i / 3 << " faces inwards";
+        EXPECT_GT(glm::dot(face, centroid - inside(centroid)), 0.0f)
+            << "triangle " << i / 3 << " faces inwards";
     }
 }
 
-Vec3 origin(const Vec3&) { return Vec3(0.0f); }
+Vec3 origin(const Vec3&) {
+    return Vec3(0.0f);
+}
 
 }  // namespace
 
@@ -59,34 +62,57 @@ TEST_P(Shapes, CountsBoundsNormalsAndWinding) {
     expectFlatAndFacingOut(m, c.inside);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MeshBuilder, Shapes,
-    ::testing::Values(
-        // 6 faces of 2 triangles.
-        ShapeCase{"box", [] { return MeshBuilder::box({2, 4, 6}); }, 12, {{-1, -2, -3}, {1, 2, 3}}},
-        // 8 side quads + two 8-gon caps of 6 triangles each.
-        ShapeCase{"cylinder", [] { return MeshBuilder::cylinder(1.0f, 2.0f, 8); }, 16 + 12,
-                  {{-1, -1, -1}, {1, 1, 1}}},
-        // 8 sides + one 8-gon base.
-        ShapeCase{"cone", [] { return MeshBuilder::cone(1.0f, 2.0f, 8); }, 8 + 6, {{-1, -1, -1}, {1, 1, 1}},
-                  [](const Vec3&) { return Vec3(0, -0.5f, 0); }},
-        // bottom, front wall and slope quads, two side triangles.
-        ShapeCase{"wedge", [] { return MeshBuilder::wedge({2, 1, 4}); }, 8, {{-1, -0.5f, -2}, {1, 0.5f, 2}},
-                  [](const Vec3&) { return Vec3(0, -0.25f, 0.5f); }},
-        // 3 x 2 cells, facing up: "inside" is below.
-        ShapeCase{"plane", [] { return MeshBuilder::plane({6, 4}, 3, 2); }, 12, {{-3, 0, -2}, {3, 0, 2}},
-                  [](const Vec3& p) { return p - Vec3(0, 1, 0); }},
-        // 6 around x 4 rings: the two pole rings are triangles, the middle ones quads.
-        ShapeCase{"sphere", [] { return MeshBuilder::sphere(1.0f, 6, 4); }, 6 * 2 + 6 * 2 * 2,
-                  {{-1, -1, -0.8660254f}, {1, 1, 0.8660254f}}},
-        // Faces point away from the tube's centre line, not from the origin.
-        ShapeCase{"torus", [] { return MeshBuilder::torus(2.0f, 0.5f, 8, 4); }, 8 * 4 * 2,
-                  {{-2.5f, -0.5f, -2.5f}, {2.5f, 0.5f, 2.5f}},
-                  [](const Vec3& p) {
-                      Vec3 flat(p.x, 0, p.z);
-                      return glm::normalize(flat) * 2.0f;
-                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MeshBuilder, Shapes,
+                         ::testing::Values(
+                             // 6 faces of 2 triangles.
+                             ShapeCase{"box",
+                                       [] {
+                                           return MeshBuilder::box({2, 4, 6});
+                                       },
+                                       12,
+                                       {{-1, -2, -3}, {1, 2, 3}}},
+                             // 8 side quads + two 8-gon caps of 6 triangles each.
+                             ShapeCase{"cylinder",
+                                       [] { return MeshBuilder::cylinder(1.0f, 2.0f, 8); },
+                                       16 + 12,
+                                       {{-1, -1, -1}, {1, 1, 1}}},
+                             // 8 sides + one 8-gon base.
+                             ShapeCase{"cone",
+                                       [] { return MeshBuilder::cone(1.0f, 2.0f, 8); },
+                                       8 + 6,
+                                       {{-1, -1, -1}, {1, 1, 1}},
+                                       [](const Vec3&) { return Vec3(0, -0.5f, 0); }},
+                             // bottom, front wall and slope quads, two side triangles.
+                             ShapeCase{"wedge",
+                                       [] {
+                                           return MeshBuilder::wedge({2, 1, 4});
+                                       },
+                                       8,
+                                       {{-1, -0.5f, -2}, {1, 0.5f, 2}},
+                                       [](const Vec3&) { return Vec3(0, -0.25f, 0.5f); }},
+                             // 3 x 2 cells, facing up: "inside" is below.
+                             ShapeCase{"plane",
+                                       [] {
+                                           return MeshBuilder::plane({6, 4}, 3, 2);
+                                       },
+                                       12,
+                                       {{-3, 0, -2}, {3, 0, 2}},
+                                       [](const Vec3& p) { return p - Vec3(0, 1, 0); }},
+                             // 6 around x 4 rings: the two pole rings are triangles, the middle ones quads.
+                             ShapeCase{"sphere",
+                                       [] { return MeshBuilder::sphere(1.0f, 6, 4); },
+                                       6 * 2 + 6 * 2 * 2,
+                                       {{-1, -1, -0.8660254f}, {1, 1, 0.8660254f}}},
+                             // Faces point away from the tube's centre line, not from the origin.
+                             ShapeCase{"torus",
+                                       [] { return MeshBuilder::torus(2.0f, 0.5f, 8, 4); },
+                                       8 * 4 * 2,
+                                       {{-2.5f, -0.5f, -2.5f}, {2.5f, 0.5f, 2.5f}},
+                                       [](const Vec3& p) {
+                                           Vec3 flat(p.x, 0, p.z);
+                                           return glm::normalize(flat) * 2.0f;
+                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshBuilderAppend, MergesPartsWithTransformAndTint) {
     Mesh bike;

@@ -80,8 +80,8 @@ TEST(TexturePixels, SizeMustMatchAndEditsBumpTheVersion) {
 TEST(TextureProcedural, ShadesPixelCentres) {
     auto t = Texture::generate(4, 2, [](float u, float v) { return Color(u, v, 0.0f, 1.0f); });
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->pixel(0, 0), rgba8(32, 64, 0));   // u 0.125, v 0.25
-    EXPECT_EQ(t->pixel(3, 1), rgba8(223, 191, 0)); // u 0.875, v 0.75
+    EXPECT_EQ(t->pixel(0, 0), rgba8(32, 64, 0));    // u 0.125, v 0.25
+    EXPECT_EQ(t->pixel(3, 1), rgba8(223, 191, 0));  // u 0.875, v 0.75
     auto c = Texture::checker(8, 2, Color(1.0f), Color(0, 0, 0, 1));
     EXPECT_EQ(c->pixel(0, 0), Color(1.0f));
     EXPECT_EQ(c->pixel(4, 0), Color(0, 0, 0, 1));

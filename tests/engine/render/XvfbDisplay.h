@@ -16,7 +16,7 @@ namespace lr::test {
 /// display number itself (-displayfd); DISPLAY is pointed at it while this object lives.
 /// The server is stopped (by its own pid) when the object goes.
 class XvfbDisplay {
-public:
+  public:
     explicit XvfbDisplay(const std::string& screen = "1280x720x24") {
         int fds[2];
         if (pipe(fds) != 0) {
@@ -24,8 +24,8 @@ public:
             return;
         }
         std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                              "-noreset", nullptr};
+        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                              screen.c_str(), "-nolisten",  "tcp",      "-noreset", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -71,7 +71,7 @@ public:
     const std::string& name() const { return name_; }
     const std::string& reason() const { return reason_; }
 
-private:
+  private:
     void stop() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
