@@ -1,15 +1,25 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <random>
 #include <system_error>
 
+#include <SDL.h>
+
 #include "app/DisplayProbe.h"
 #include "content/Content.h"
+#include "content/DemoScene.h"
 #include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/Store.h"
 #include "game/menu/Upgradepage.h"
 
@@ -48,6 +58,9 @@ App::App(Options options, std::ostream& out, std::ostream& err)
 
 App::~App() {
     runtime_.reset();  // scene objects go before the store they may write to
+    // The renderer went with the runtime, while its GL context still existed.
+    Screen::setCurrentWindow(nullptr);
+    window_.reset();
     PlayerPrefs::use(nullptr);
     store_.reset();
     Log::setSink(previousSink_);
@@ -70,12 +83,13 @@ int App::run() {
         Random::seed((static_cast<uint64_t>(rd()) << 32) ^ rd());
     }
     registerContent(*runtime_);
+    registerDemoScene(*runtime_);
     if (!options_.scene.empty() && !runtime_->scenes().hasScene(options_.scene)) {
         err_ << "lanerush: --scene: there is no scene named '" << options_.scene << "'\n";
         return 2;
     }
     if (int rc = openStore(); rc != 0) return rc;
-    if (!options_.headless && !setUpPresentation()) return 1;
+    if (!setUpPresentation()) return 1;
     if (int rc = loadFirstScene(); rc != 0) return rc;
 
     frameLoop();
@@ -87,6 +101,10 @@ int App::run() {
         printStore();
     }
     out_.flush();
+    if (!options_.screenshot.empty() && !screenshotWritten_) {
+        err_ << "lanerush: the screenshot " << options_.screenshot << " was not written\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -115,15 +133,43 @@ int App::openStore() {
 }
 
 bool App::setUpPresentation() {
-    // The window, renderer and sound device are set up here once they exist. Until then the
-    // game runs as it does headless.
-    Log::info("no window yet: it comes with the renderer; running without one");
+    if (options_.headless) {
+        // Same world, nothing drawn: particles still run so both modes stay alike.
+        renderer_ = runtime_->addSystem(Renderer::createNull());
+        return true;
+    }
+    std::string why;
+    WindowOptions wo;
+    wo.title = options_.demo ? "Lanerush demo" : "Lanerush";
+    window_ = Window::create(wo, &why);
+    if (!window_) {
+        err_ << "lanerush: cannot open the window: " << why << "\n";
+        return false;
+    }
+    Screen::setCurrentWindow(window_.get());
+    auto gl = Renderer::createGl(*window_, &why);
+    if (!gl) {
+        err_ << "lanerush: cannot start the renderer: " << why << "\n";
+        return false;
+    }
+    renderer_ = runtime_->addSystem(std::move(gl));
+    InputSystem* input = runtime_->system<InputSystem>();
+    if (!input) {
+        input = runtime_->addSystem(std::make_unique<InputSystem>());
+        input->openDevices();
+    }
+    window_->addEventListener([this, input](const SDL_Event& e) {
+        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+            window_->setFullscreen(!window_->isFullscreen());
+        input->handleSdlEvent(e);
+    });
     return true;
 }
 
 int App::loadFirstScene() {
     SceneManager& scenes = runtime_->scenes();
-    bool requested = options_.scene.empty() ? scenes.LoadScene(0) : scenes.LoadScene(options_.scene);
+    std::string first = options_.scene.empty() && options_.demo ? "Demo" : options_.scene;
+    bool requested = first.empty() ? scenes.LoadScene(0) : scenes.LoadScene(first);
     if (!requested) {
         err_ << "lanerush: no scene to start in\n";
         return 2;
@@ -133,9 +179,54 @@ int App::loadFirstScene() {
 }
 
 void App::frameLoop() {
+    if (window_) {
+        windowLoop();
+        return;
+    }
     // Whole frames of 1/60 s, counted rather than summed, so the run length does not drift.
     const long long total = std::llround(std::ceil(options_.secondsOrDefault() / kFrame - 1e-6));
     for (frames_ = 0; frames_ < total; ++frames_) runtime_->tick(kFrame);
+}
+
+void App::windowLoop() {
+    const bool shooting = !options_.screenshot.empty();
+    const double limit = options_.seconds.value_or(std::numeric_limits<double>::infinity());
+    // A screenshot run ends once the picture is written; a game paused for good must not
+    // hold it open for ever.
+    const double shotDeadline = shooting ? options_.at.value_or(0.0) * 4.0 + 60.0 : limit;
+    bool requested = false, finished = false, paused = false;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double tickRate = double(SDL_GetPerformanceFrequency());
+    for (frames_ = 0;; ++frames_) {
+        WindowEvents ev = window_->pollEvents();
+        if (ev.quit || Application::isQuitRequested()) break;
+        bool nowPaused = window_->isMinimized() || !window_->hasFocus();
+        if (nowPaused != paused) {
+            paused = nowPaused;
+            runtime_->sendApplicationPause(paused);
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        float real = std::min(float(double(now - last) / tickRate), 0.25f);
+        last = now;
+        // Screenshots use whole 1/60 s frames, so the same --at gives the same picture.
+        float dt = shooting ? kFrame : real;
+        if (shooting && !requested) {
+            double next = runtime_->time().time() + double(dt * runtime_->time().timeScale());
+            if (next >= *options_.at - 1e-6) {
+                requested = true;
+                auto done = [this, &finished](const std::string&, bool ok) {
+                    finished = true;
+                    screenshotWritten_ = ok;
+                };
+                renderer_->requestScreenshot(options_.screenshot, done);
+            }
+        }
+        runtime_->tick(dt);
+        if (finished) break;
+        double ran = runtime_->time().unscaledTime();
+        if (ran >= limit || ran >= shotDeadline) break;
+        if (window_->isMinimized()) SDL_Delay(20);  // nothing to show; no vsync to pace us
+    }
 }
 
 void App::printSummary() {

@@ -8,8 +8,10 @@
 
 namespace lr {
 
+class Renderer;
 class Runtime;
 class Store;
+class Window;
 
 /// The program: builds the runtime, opens the store, registers the content, runs the frame
 /// loop and reports. The summary goes to `out`; messages and every log line to `err`.
@@ -36,6 +38,9 @@ class App {
     /// Loads --scene or build index 0; 0 or an exit status.
     int loadFirstScene();
     void frameLoop();
+    /// Real-time frames in the window until it closes, the game quits or --seconds pass;
+    /// with --screenshot, fixed frames until the picture at game time --at is written.
+    void windowLoop();
     void printSummary();
     void printStore();
 
@@ -45,6 +50,9 @@ class App {
     Log::Sink previousSink_;
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<Store> store_;
+    std::unique_ptr<Window> window_;
+    Renderer* renderer_ = nullptr;  // owned by the runtime
+    bool screenshotWritten_ = false;
     long long frames_ = 0;
 };
 

@@ -190,6 +190,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     if (o.challenge && o.mode != "challenge") return fail("--challenge needs --mode challenge");
     if (o.at && o.screenshot.empty()) return fail("--at needs --screenshot");
     if (!o.screenshot.empty() && !o.at) return fail("--screenshot needs --at S (the game time to capture)");
+    if (!o.screenshot.empty() && o.headless)
+        return fail("--screenshot needs a window; it cannot be used with --headless");
     r.ok = true;
     return r;
 }
@@ -231,11 +233,9 @@ std::vector<std::string> unavailableOptions(const Options& o) {
     if (o.bike) out.push_back("--bike");
     if (o.autopilot) out.push_back("--autopilot");
     if (!o.script.empty()) out.push_back("--script");
-    if (!o.screenshot.empty()) out.push_back("--screenshot");
     if (!o.configUrl.empty()) out.push_back("--config-url");
     if (o.network == Options::Network::Online) out.push_back("--online");
     if (o.network == Options::Network::Offline) out.push_back("--offline");
-    if (o.demo) out.push_back("--demo");
     return out;
 }
 

@@ -94,7 +94,7 @@ TEST(App, BadOptionsExitWithStatusTwoAndSayWhy) {
         {{"--config-url", "ftp://example.org"}, "http"},
         {{"--headless=yes"}, "takes no value"},
         {{"--mode", "free"}, "not available"},  // a feature this build does not have yet
-        {{"--demo"}, "not available"},
+        {{"--headless", "--screenshot", "s.png", "--at", "1"}, "--headless"},  // a picture needs a window
         {{"--headless", "--seconds", "1", "--scene", "Nowhere"}, "Nowhere"},
     };
     for (const Row& row : rows) {
