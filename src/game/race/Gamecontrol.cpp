@@ -1,5 +1,24 @@
 #include "game/race/Gamecontrol.h"
 
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Light.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/engagement/PopupManager.h"
+#include "game/menu/Menupage.h"
+#include "game/race/Camfollow.h"
+#include "game/race/UIcontrol.h"
+#include "game/traffic/AIcontrol.h"
+#include "game/traffic/AIvehilcecontrol.h"
+
+using lr::Vec3;
+namespace math = lr::math;
+
 float Gamecontrol::Steerinput = 0.0f;
 bool Gamecontrol::Leftlean = false;
 bool Gamecontrol::Rightlean = false;
@@ -12,3 +31,322 @@ bool Gamecontrol::Gamestopnow = false;
 bool Gamecontrol::Intronow = true;
 int32_t Gamecontrol::Collectedcoins = 0;
 float Gamecontrol::Travelleddistance = 0.0f;
+
+namespace {
+
+// The motion's constants. Rates are per second of physics time; the steering step and the
+// sideways move are per physics step.
+constexpr float kSteerStep = 0.05f;     // steering change per step: a full lean in 20 steps
+constexpr float kTiltGain = 6.0f;       // about 0.17 g of tilt leans fully
+constexpr float kAccelRate = 10.0f;     // accelerator
+constexpr float kCoastRate = 8.0f;      // slowing without the accelerator, down to initialSpeed
+constexpr float kBrakeRate = 10.0f;     // brake
+constexpr float kSidewaysStep = 0.15f;  // world units per step at full lean
+constexpr float kMinSpeed = 5.0f;       // at or below it the bike cannot move sideways
+constexpr float kRoadHalfWidth = 5.0f;  // usable road: x from -5 to +5
+constexpr float kMaxHeight = 10.0f;
+constexpr float kAirSpeedFloor = 60.0f;  // a jump taken slowly still lands fast
+constexpr float kBoostBonus = 20.0f;
+constexpr float kBoostDrain = 10.0f;    // charge per second: a full charge lasts 10 s
+constexpr float kFrontYaw = 5.0f;       // degrees of front yaw per unit of steering
+constexpr float kBlendRate = 5.0f;      // body roll following the steering
+constexpr float kUprightRate = 25.0f;   // back to upright at an edge or at minimum speed
+constexpr float kDistanceUnit = 0.25f;  // a distance unit is 4 world units
+constexpr float kWheelSpin = 45.0f;     // degrees per frame, a fixed look, not a speed
+
+constexpr int kFirstPersonView = 4;
+
+void showObject(const lr::Ref<lr::GameObject>& obj, bool on) {
+    if (lr::GameObject* g = obj.get()) g->SetActive(on);
+}
+
+// The spawner's list of traffic bodies arrives with the traffic. Until the spawner keeps
+// one there is nothing to freeze or release.
+template <class Spawner>
+void setTrafficKinematic(Spawner* spawner, bool on) {
+    if constexpr (requires { spawner->Allvehiclesrigidbodies; }) {
+        if (!spawner) return;
+        for (auto& body : spawner->Allvehiclesrigidbodies)
+            if (body) body->setKinematic(on);
+    } else {
+        (void)spawner;
+        (void)on;
+    }
+}
+
+void clearButtons() {
+    Gamecontrol::Boosterclicked = false;
+    Gamecontrol::Deaccel = false;
+    Gamecontrol::Accel = false;
+    Gamecontrol::Rightlean = false;
+    Gamecontrol::Leftlean = false;
+}
+
+}  // namespace
+
+void Gamecontrol::Awake() {
+    clearButtons();
+}
+
+void Gamecontrol::Start() {
+    _Controltype = Controltype::Mobile;
+    speed = initialSpeed;
+    showObject(Nitroeffect, false);
+    showObject(Magneteffect, false);
+
+    Intronow = true;
+
+    // With a pre-race pop-up open the countdown, started when it closes, starts the bike.
+    if (!PopupManager::Showing()) Invoke("Startnow", 5.0f);
+
+    if (UIcontrol::Obj) _UIcontrolobj = UIcontrol::Obj;
+    if (Camfollow::Obj) _camfollowobj = Camfollow::Obj;
+
+    Boostermaxspeed = Maxspeed + kBoostBonus;
+    if (Sportlightobj) {
+        Sportlightobj->gameObject().SetActive(false);
+        if (Menupage::Nightmode) Sportlightobj->gameObject().SetActive(true);
+    }
+
+    _Bikerigidbody = gameObject().GetComponent<lr::Rigidbody>();
+    initialpos = transform().position().z;
+    showObject(Handsobj, false);
+    Magnetpower = false;
+}
+
+void Gamecontrol::Startnow() {
+    if (Bikesound) Bikesound->Play();  // from the start of the loop
+    Intronow = false;
+    if (_Bikerigidbody) _Bikerigidbody->setConstraints(lr::RigidbodyConstraints::FreezeRotation);
+}
+
+void Gamecontrol::FixedUpdate() {
+    if (Gamestopnow || Intronow) return;
+    const float dt = lr::Runtime::current().time().deltaTime();
+    Camfollow* cam = _camfollowobj.get();
+    const bool firstPerson = cam && cam->Camviewvalue == kFirstPersonView;
+
+    // 1. Steering.
+    if (_Controltype == Controltype::Keys) {
+        Steerinput = math::clamp(lr::Input::GetAxis("Horizontal"), -1.0f, 1.0f);
+    } else if (!UIcontrol::IsTilt) {
+        if (Leftlean) {
+            Steerinput = math::clamp(Steerinput - kSteerStep, -1.0f, 1.0f);
+        } else if (Rightlean) {
+            Steerinput = math::clamp(Steerinput + kSteerStep, -1.0f, 1.0f);
+        } else if (Steerinput > 0.0f) {
+            Steerinput = std::max(0.0f, Steerinput - kSteerStep);
+        } else {
+            Steerinput = std::min(0.0f, Steerinput + kSteerStep);
+        }
+    } else {
+        Steerinput = math::clamp(lr::Input::acceleration().x * kTiltGain, -1.0f, 1.0f);
+    }
+
+    // 2. Speed.
+    if (Accel) {
+        speed += kAccelRate * dt;
+        if (cam && !firstPerson) cam->offsetzvalue = 2.0f;
+    } else {
+        if (speed > initialSpeed) speed -= kCoastRate * dt;
+        if (cam) cam->offsetzvalue = 0.0f;
+    }
+    if (Deaccel) speed -= kBrakeRate * dt;
+
+    // 3. Sideways move, applied in step 7.
+    pos = transform().position();
+    pos.x += Steerinput * kSidewaysStep;
+
+    // 4. Body roll and front yaw, for show.
+    Rotatinvalue = (cam && cam->Camviewvalue == 2) ? 5 : 2;
+    if (Carbody) {
+        carbodyeuler = Carbody->transform().localEulerAngles();
+        carbodyeuler.z = -Steerinput * static_cast<float>(Rotatinvalue);
+    }
+    if (!firstPerson && !IsInAir) {
+        float factor = kBlendRate * dt;
+        float frontYaw = Steerinput * kFrontYaw;
+        if (speed <= kMinSpeed || Reachedboundarieds) {
+            carbodyeuler.z = 0.0f;
+            frontYaw = 0.0f;
+            factor = kUprightRate * dt;
+        }
+        if (Carbody) {
+            lr::Transform& body = Carbody->transform();
+            body.setLocalRotation(math::nlerp(body.localRotation(), math::euler(carbodyeuler), factor));
+        }
+        if (Chasisobj) {
+            lr::Transform& front = Chasisobj->transform();
+            front.setLocalRotation(
+                math::nlerp(front.localRotation(), math::euler(0.0f, frontYaw, 0.0f), factor));
+        }
+    }
+
+    // 5. Speed limits; a held booster lifts them.
+    if (!Boosterclicked) speed = math::clamp(speed, kMinSpeed, Maxspeed);
+
+    // 6. Velocity: forward from speed, gravity left alone.
+    lr::Rigidbody* body = _Bikerigidbody.get();
+    Forcedir = Vec3(0.0f, 0.0f, speed);
+    if (body) {
+        Forcedir.y = body->velocity().y;
+        body->setVelocity(Forcedir);
+    }
+    if (IsInAir && speed < kAirSpeedFloor) speed = kAirSpeedFloor;
+
+    // 7. Road edges.
+    pos.x = math::clamp(pos.x, -kRoadHalfWidth, kRoadHalfWidth);
+    pos.y = math::clamp(pos.y, 0.0f, kMaxHeight);
+    Reachedboundarieds = pos.x <= -kRoadHalfWidth || pos.x >= kRoadHalfWidth;
+    if (speed > kMinSpeed) transform().setPosition(pos);
+
+    // 8. Distance, from where the bike stood at the start of this step.
+    Travelleddistance = (pos.z - initialpos) * kDistanceUnit;
+
+    // 9. Booster.
+    if (Boosterclicked && Boostercount > 0.0f) {
+        Boostercount -= kBoostDrain * dt;
+        Showbooster(Boostercount);
+        if (!IsBooster) {
+            IsBooster = true;
+            if (cam) showObject(cam->Boostereffect, true);
+            showObject(Nitroeffect, true);
+            Boostermaxspeed = math::clamp(speed + kBoostBonus, Maxspeed, Maxspeed + kBoostBonus);
+        }
+        speed = Boostermaxspeed;
+        if (cam && !firstPerson) cam->offsetzvalue = 5.0f;
+    } else if (IsBooster) {
+        if (cam) showObject(cam->Boostereffect, false);
+        showObject(Nitroeffect, false);
+        IsBooster = false;
+        if (Nitrosound && Nitrosound->isPlaying()) Nitrosound->Stop();
+    }
+}
+
+void Gamecontrol::LateUpdate() {
+    // Development shortcuts on a keyboard, also while the race is halted.
+    using lr::Input;
+    using lr::KeyCode;
+    if (Input::GetKeyDown(KeyCode::LeftControl)) {
+        Boostercount = 100.0f;
+        Showbooster(Boostercount);
+    }
+    if (Input::GetKeyDown(KeyCode::Q) || Input::GetKeyDown(KeyCode::E)) {
+        if (Carjumpanim) Carjumpanim->SetTrigger(Input::GetKeyDown(KeyCode::Q) ? "Leftdrift" : "Rightdrift");
+        for (auto& p : Allwheelparticles) showObject(p, true);
+    }
+    if (Input::GetKeyDown(KeyCode::F)) EnableMagnet();
+
+    if (Gamestopnow || Intronow) return;
+
+    if (UIcontrol* hud = _UIcontrolobj.get()) {
+        if (hud->Ingamedistancetravelled)
+            hud->Ingamedistancetravelled->text =
+                std::to_string(static_cast<int>(std::ceil(Travelleddistance)));
+        if (hud->Bikespeedtext && _Bikerigidbody) {
+            const float v = glm::length(_Bikerigidbody->velocity());
+            hud->Bikespeedtext->text = std::to_string(static_cast<int>(std::ceil(v)));
+        }
+        if (Menupage::Missionmode && Travelleddistance >= hud->Distancetarget &&
+            hud->Missiontype == static_cast<int32_t>(UIcontrol::Missiondata::Missiontype::Distance))
+            Missionsuccess();
+    }
+
+    if (!IsInAir)
+        for (auto& w : Allwheels)
+            if (w) w->transform().rotate(Vec3(1.0f, 0.0f, 0.0f), kWheelSpin);
+}
+
+void Gamecontrol::Stopgamenow() {
+    if (_Bikerigidbody) _Bikerigidbody->setKinematic(true);
+    Gamestopnow = true;
+    Magnetpower = false;
+    if (Bikesound) Bikesound->Stop();
+    if (Nitrosound) Nitrosound->Stop();
+    showObject(Nitroeffect, false);
+    showObject(Magneteffect, false);
+    Invoke("Makeallplayersstatic", 1.0f);
+}
+
+void Gamecontrol::Resumegamenow() {
+    setTrafficKinematic(AIvehilcecontrol::Obj.get(), false);
+
+    UIcontrol* hud = _UIcontrolobj ? _UIcontrolobj.get() : UIcontrol::Obj.get();
+    if (hud) {
+        if (hud->Ingamecontrols) hud->Ingamecontrols->SetActive(true);
+        if (hud->Glasseffectimage) hud->Glasseffectimage->gameObject().SetActive(false);
+    }
+
+    if (_Bikerigidbody) _Bikerigidbody->setKinematic(false);
+    Gamestopnow = false;
+    if (Bikesound) Bikesound->Play();
+
+    Health = 100.0f;
+    showObject(Shieldobj, true);
+    Dontcrashnow = true;
+    Invoke("Disableshieldnow", 3.0f);
+
+    clearButtons();
+    if (Chasisobj) Chasisobj->transform().setLocalRotation(lr::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    Steerinput = 0.0f;
+
+    if (Menupage::IsMultiplayer && hud && hud->_AIplayerref)
+        if (auto* ai = hud->_AIplayerref->gameObject().GetComponent<lr::Rigidbody>()) ai->setKinematic(false);
+}
+
+void Gamecontrol::Makeallplayersstatic() {
+    setTrafficKinematic(AIvehilcecontrol::Obj.get(), true);
+}
+
+void Gamecontrol::Disableshieldnow() {
+    showObject(Shieldobj, false);
+    Dontcrashnow = false;
+}
+
+void Gamecontrol::EnableMagnet() {
+    Magnetpower = true;
+    CancelInvoke("ResetMagnet");
+    Invoke("ResetMagnet", 7.0f);
+    showObject(Magneteffect, true);
+}
+
+void Gamecontrol::ResetMagnet() {
+    Magnetpower = false;
+    showObject(Magneteffect, false);
+}
+
+void Gamecontrol::Missionsuccess() {
+    Dontcrashnow = true;
+    showObject(Shieldobj, true);
+    if (Missionfinished) return;
+    // The challenge part of the HUD brings ShowmissionFinished.
+    if (UIcontrol* hud = _UIcontrolobj.get())
+        if (hud->hasOperation("ShowmissionFinished")) hud->Invoke("ShowmissionFinished", 0.0f);
+    Missionfinished = true;
+}
+
+void Gamecontrol::Showbooster(float charge) {
+    if (UIcontrol* hud = _UIcontrolobj.get())
+        if (hud->Boosterfillimg) hud->Boosterfillimg->setFillAmount(charge / 100.0f);
+}
+
+// ---- Contacts -------------------------------------------------------------------------------
+// What the bike touches (traffic, the road, ramps) and the zones it rides through (overtakes,
+// coins, boosters, magnets, checkpoints) are handled here, with the crash sequence.
+
+void Gamecontrol::OnCollisionEnter(const lr::Collision&) {}
+
+void Gamecontrol::OnTriggerEnter(lr::Collider&) {}
+
+const lr::OpTable* Gamecontrol::operations() const {
+    static const lr::OpTable table = lr::OpTable::of<Gamecontrol>({
+        {"Startnow", &Gamecontrol::Startnow},
+        {"Stopgamenow", &Gamecontrol::Stopgamenow},
+        {"Resumegamenow", &Gamecontrol::Resumegamenow},
+        {"Makeallplayersstatic", &Gamecontrol::Makeallplayersstatic},
+        {"Disableshieldnow", &Gamecontrol::Disableshieldnow},
+        {"EnableMagnet", &Gamecontrol::EnableMagnet},
+        {"ResetMagnet", &Gamecontrol::ResetMagnet},
+    });
+    return &table;
+}

@@ -1,9 +1,384 @@
 #include "game/race/UIcontrol.h"
 
+#include <cmath>
+#include <functional>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/engagement/PopupManager.h"
+#include "game/menu/Menupage.h"
+#include "game/menu/Upgradepage.h"
+#include "game/race/Gamecontrol.h"
 #include "game/shared/GameNames.h"
+#include "game/shared/StoredBool.h"
+#include "game/traffic/AIcontrol.h"
+#include "game/traffic/AIvehilcecontrol.h"
+
+using lr::PlayerPrefs;
 
 lr::Ref<UIcontrol> UIcontrol::Obj;
 int32_t UIcontrol::Missionnumber = 0;
 bool UIcontrol::IsTilt = true;
 int32_t UIcontrol::Nooftimesintogame = 0;
 const std::string UIcontrol::showHelp = StoredKeys::showHelp;
+
+namespace {
+
+// ---- Ad hub ---------------------------------------------------------------------------------
+// The ad hub is not part of the game yet. Each of these is where the HUD calls it, and each
+// must do nothing unless the hub's instance exists. Page types: InGame 3, LC 4, LF 5, PreLF 6.
+constexpr int kInGame = 3;
+constexpr int kLC = 4;
+constexpr int kLF = 5;
+constexpr int kPreLF = 6;
+
+void hubRunActions(int pageType, int value, int score) {
+    (void)pageType;
+    (void)value;
+    (void)score;
+}
+
+// Asks for a rewarded video; `done` gets true only when it was watched to the end. Without a
+// hub nothing happens at all: the callback never comes.
+void hubRewardVideo(std::function<void(bool)> done) {
+    (void)done;
+}
+
+void hubMoreGames() {}
+// ---------------------------------------------------------------------------------------------
+
+template <class T>
+void show(const lr::Ref<T>& element, bool on) {
+    if (T* e = element.get()) {
+        if constexpr (std::is_same_v<T, lr::GameObject>)
+            e->SetActive(on);
+        else
+            e->gameObject().SetActive(on);
+    }
+}
+
+template <class T>
+bool shown(const lr::Ref<T>& element) {
+    T* e = element.get();
+    if (!e) return false;
+    if constexpr (std::is_same_v<T, lr::GameObject>)
+        return e->activeSelf();
+    else
+        return e->gameObject().activeSelf();
+}
+
+void setText(const lr::Ref<lr::Text>& label, std::string s) {
+    if (lr::Text* t = label.get()) t->text = std::move(s);
+}
+
+int roundedUp(float v) {
+    return static_cast<int>(std::ceil(v));
+}
+
+void playClip(lr::AudioSource* source, const lr::AudioClipPtr& clip, bool loop, float volume) {
+    if (!source || !clip) return;
+    source->clip = clip;
+    source->loop = loop;
+    source->volume = volume;
+    source->Play();
+}
+
+}  // namespace
+
+void UIcontrol::Awake() {
+    Obj = this;
+}
+
+void UIcontrol::Start() {
+    if (!PlayerPrefs::HasKey(showHelp)) StoredBool::Set(showHelp, true);
+
+    _playerref = Gamecontrol::Obj;
+    if (AIcontrol::Obj) _AIplayerref = AIcontrol::Obj;
+
+    if (Menupage::Nightmode) {
+        lr::RenderSettings::ambientLight = Nightcolor;
+        if (Nightskybox) lr::RenderSettings::skybox = Nightskybox;
+        lr::RenderSettings::fogColor = Nightfogcolor;
+        if (Directionlightref) Directionlightref->color = Directionlightcolor;
+    }
+
+    // The challenge part of the HUD brings StartMission; until then a challenge rides free.
+    if (Menupage::Missionmode && hasOperation("StartMission")) Invoke("StartMission", 1.0f);
+
+    if (Allclips.size() > 0) playClip(Playbgaudiosource.get(), Allclips[0], true, 0.25f);
+
+    show(Loadingset, false);
+    show(Multiplayerset, false);
+    show(Ingamecontrols, false);
+    if (IsTilt) {
+        show(Tiltcontrols, true);
+        show(Arrowcontrolbutton, true);
+    } else {
+        show(Arrowkeycontrols, true);
+        show(Tiltcontrolbutton, true);
+    }
+
+    if (!PlayerPrefs::HasKey(StoredKeys::Camhelp) && !Menupage::IsMultiplayer) show(Camerahelpobj, true);
+
+    Nooftimesintogame += 1;
+
+    // The multiplayer race sets up its progress bar and finish line here when it comes.
+
+    show(Multiplayertextobj, false);
+    hubRunActions(kInGame, Nooftimesintogame, 0);
+    Invoke("CheckForPopup", 1.0f);
+}
+
+void UIcontrol::FixedUpdate() {
+    // The resume page's own countdown; it counts physics time, so a pause freezes it.
+    if (!Gamecontrol::Gamestopnow || !shown(Resumpageset)) return;
+    resettimervalue -= lr::Runtime::current().time().deltaTime();
+    if (Resumeimage) Resumeimage->setFillAmount(resettimervalue / 5.0f);
+    if (resettimervalue <= 0.0f) {
+        show(Resumpageset, false);
+        Challengefailed = true;
+        Showresultspage();
+        resettimervalue = 5.0f;
+    }
+}
+
+void UIcontrol::Leftmove() {
+    Gamecontrol::Leftlean = true;
+    Gamecontrol::Steerinput = 0.0f;
+}
+
+void UIcontrol::Rightmove() {
+    Gamecontrol::Rightlean = true;
+    Gamecontrol::Steerinput = 0.0f;
+}
+
+void UIcontrol::Idlenow() {
+    Gamecontrol::Leftlean = false;
+    Gamecontrol::Rightlean = false;
+}
+
+void UIcontrol::Accelnow() {
+    Gamecontrol::Accel = true;
+}
+
+void UIcontrol::Deaccel() {
+    Gamecontrol::Deaccel = true;
+}
+
+void UIcontrol::BoosterClicked() {
+    Gamecontrol::Boosterclicked = true;
+}
+
+void UIcontrol::Disablebooster() {
+    Gamecontrol::Accel = false;
+    Gamecontrol::Deaccel = false;
+    Gamecontrol::Boosterclicked = false;
+}
+
+void UIcontrol::BlowHorn() {
+    if (carHornSrc && carHornClip) carHornSrc->PlayOneShot(carHornClip);
+}
+
+void UIcontrol::Showarrowcontrol() {
+    show(Arrowcontrolbutton, true);
+    show(Tiltcontrols, true);
+    show(Tiltcontrolbutton, false);
+    show(Arrowkeycontrols, false);
+    IsTilt = true;
+}
+
+void UIcontrol::ShowTitlcontrol() {
+    show(Tiltcontrolbutton, true);
+    show(Arrowkeycontrols, true);
+    show(Arrowcontrolbutton, false);
+    show(Tiltcontrols, false);
+    IsTilt = false;
+}
+
+void UIcontrol::HideHelp() {
+    show(helpObj, false);
+    StoredBool::Set(showHelp, false);
+}
+
+void UIcontrol::Showpauseset() {
+    show(Pauseset, true);
+    lr::Runtime::current().time().setTimeScale(0.0f);
+}
+
+void UIcontrol::Hidepauseset() {
+    show(Pauseset, false);
+    lr::Runtime::current().time().setTimeScale(1.0f);
+}
+
+void UIcontrol::Homeclicked() {
+    if (_playerref) _playerref->Stopgamenow();
+    Hidepauseset();
+    show(Resumpageset, false);
+    Showresultspage();
+}
+
+void UIcontrol::Showmoregamesfunc() {
+    hubMoreGames();
+}
+
+void UIcontrol::watchvideobuttonclicked() {
+    lr::Ref<UIcontrol> self(this);
+    hubRewardVideo([self](bool watched) {
+        if (watched && self) self->Resumegamenow();
+    });
+}
+
+void UIcontrol::watchvideoRewardclicked() {
+    lr::Ref<UIcontrol> self(this);
+    hubRewardVideo([self](bool watched) {
+        if (!watched) return;
+        Upgradepage::Addcash(1000);
+        if (self) setText(self->Totalcoins, std::to_string(Upgradepage::CheckCash()));
+    });
+}
+
+void UIcontrol::Resumegamenow() {
+    show(Resumpageset, false);
+    if (_playerref) _playerref->Invoke("Resumegamenow", 5.0f);
+    StartCoroutine(Countdownroutine());
+    setText(Introtext, " ");
+    show(Introtext, true);
+    if (Timerstopped) {
+        Timerstopped = false;
+        Missiontimervalue = 60.0f;
+        if (hasOperation("Showmissiontimer")) InvokeRepeating("Showmissiontimer", 6.0f, 1.0f);
+    }
+}
+
+void UIcontrol::Nextbuttonclicked() {
+    Gamecontrol::Gamestopnow = false;
+    Gamecontrol::Collectedcoins = 0;
+    Gamecontrol::Travelleddistance = 0.0f;
+    Hidepauseset();
+    show(Resumpageset, false);
+    show(Levelcompleteset, false);
+    show(Loadingset, true);
+    lr::Scenes::LoadScene(SceneNames::Menu);
+}
+
+void UIcontrol::CheckForPopup() {
+    // An open pop-up starts the countdown itself when it closes.
+    if (PopupManager::Showing()) return;
+    StartCountDown();
+}
+
+void UIcontrol::StartCountDown() {
+    StartCoroutine(Countdownroutine());
+    if (_playerref) _playerref->Invoke("Startnow", 5.0f);
+}
+
+lr::Coroutine UIcontrol::Countdownroutine() {
+    co_await lr::WaitForSeconds{1.0f};
+    show(Countdownset, true);
+    if (Countdownimg) Countdownimg->sprite = Count3;
+    co_await lr::WaitForSeconds{1.0f};
+    if (Countdownimg) Countdownimg->sprite = Count2;
+    co_await lr::WaitForSeconds{1.0f};
+    if (Countdownimg) Countdownimg->sprite = Count1;
+    co_await lr::WaitForSeconds{1.0f};
+    if (Countdownimg) Countdownimg->sprite = Countgo;
+    co_await lr::WaitForSeconds{1.0f};
+    show(Ingamecontrols, true);
+    if (PlayerPrefs::GetString(showHelp) == StoredBool::True) show(helpObj, true);
+}
+
+void UIcontrol::Showresumepage() {
+    show(Glasseffectimage, false);
+    show(Ingamecontrols, true);
+    show(Resumpageset, true);
+    resettimervalue = 5.0f;
+    hubRunActions(kPreLF, 1, 0);
+}
+
+void UIcontrol::Showresultspage() {
+    int pageType = kLC;
+    if (Menupage::Missionmode) {
+        show(Multiplayertextobj, true);
+        show(Multiplayertext, true);
+        setText(Multiplayertext, Challengefailed ? "YOU LOSE!" : "YOU WON!");
+        if (Challengefailed) pageType = kLF;
+    }
+    hubRunActions(pageType, Nooftimesintogame, roundedUp(Gamecontrol::Travelleddistance));
+
+    show(Ingamecontrols, false);
+    show(Levelcompleteset, true);
+
+    setText(Collectedcoins, std::to_string(Gamecontrol::Collectedcoins));
+    setText(Travelleddistance, std::to_string(roundedUp(Gamecontrol::Travelleddistance)));
+    const bool overtakeChallenge = Missiontype == static_cast<int32_t>(Missiondata::Missiontype::Overtake);
+    setText(Overtakecounttext,
+            std::to_string(overtakeChallenge ? OvertakeHeavyvehilcecount : Overtakenvehiclecount));
+
+    // Several ends of one race can reach this page (a challenge won and then home, or both
+    // riders at the finish); only coins not yet paid go into the cash.
+    if (Gamecontrol::Collectedcoins > _paidcoins) {
+        Upgradepage::Addcash(Gamecontrol::Collectedcoins - _paidcoins);
+        _paidcoins = Gamecontrol::Collectedcoins;
+    }
+    setText(Totalcoins, std::to_string(Upgradepage::CheckCash()));
+
+    if (Allclips.size() > 1) playClip(Playbgaudiosource.get(), Allclips[1], false, 0.5f);
+
+    if (_playerref && _playerref->Bikesound) _playerref->Bikesound->Stop();
+    if (AIvehilcecontrol* spawner = AIvehilcecontrol::Obj.get())
+        if (spawner->hasOperation("MuteallvehiclesSound")) spawner->callOperation("MuteallvehiclesSound");
+}
+
+void UIcontrol::Showcollectedcoins() {
+    setText(Ingamecollectedcoins, std::to_string(Gamecontrol::Collectedcoins));
+}
+
+void UIcontrol::ShowScoretext(int score) {
+    for (auto& label : Scoretexts) {
+        if (!label || shown(label)) continue;
+        label->text = "+" + std::to_string(score);
+        show(label, true);
+        break;
+    }
+    if (score >= 7 && !Exclamatorytexts.empty()) {
+        const int pick = lr::Random::Range(0, static_cast<int>(Exclamatorytexts.size()));
+        setText(Experttext, Exclamatorytexts[static_cast<size_t>(pick)]);
+        show(Experttextobj, true);
+    }
+}
+
+const lr::OpTable* UIcontrol::operations() const {
+    static const lr::OpTable table = lr::OpTable::of<UIcontrol>({
+        {"Leftmove", &UIcontrol::Leftmove},
+        {"Rightmove", &UIcontrol::Rightmove},
+        {"Idlenow", &UIcontrol::Idlenow},
+        {"Accelnow", &UIcontrol::Accelnow},
+        {"Deaccel", &UIcontrol::Deaccel},
+        {"BoosterClicked", &UIcontrol::BoosterClicked},
+        {"Disablebooster", &UIcontrol::Disablebooster},
+        {"BlowHorn", &UIcontrol::BlowHorn},
+        {"Showarrowcontrol", &UIcontrol::Showarrowcontrol},
+        {"ShowTitlcontrol", &UIcontrol::ShowTitlcontrol},
+        {"HideHelp", &UIcontrol::HideHelp},
+        {"Showpauseset", &UIcontrol::Showpauseset},
+        {"Hidepauseset", &UIcontrol::Hidepauseset},
+        {"Homeclicked", &UIcontrol::Homeclicked},
+        {"Showmoregamesfunc", &UIcontrol::Showmoregamesfunc},
+        {"watchvideobuttonclicked", &UIcontrol::watchvideobuttonclicked},
+        {"watchvideoRewardclicked", &UIcontrol::watchvideoRewardclicked},
+        {"Resumegamenow", &UIcontrol::Resumegamenow},
+        {"Nextbuttonclicked", &UIcontrol::Nextbuttonclicked},
+        {"CheckForPopup", &UIcontrol::CheckForPopup},
+        {"StartCountDown", &UIcontrol::StartCountDown},
+        {"Showresumepage", &UIcontrol::Showresumepage},
+        {"Showresultspage", &UIcontrol::Showresultspage},
+        {"Showcollectedcoins", &UIcontrol::Showcollectedcoins},
+        {"ShowScoretext", &UIcontrol::ShowScoretext},
+    });
+    return &table;
+}

@@ -1,0 +1,605 @@
+// The twenty bikes: their table in data/bikes.json and the resources built from it. Every
+// complaint about the table names the file and the field, so a typo is found in a second
+// rather than by riding every bike.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
+
+#include "content/Bikes.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/race/Disableit.h"
+#include "game/race/Gamecontrol.h"
+#include "game/race/RotateScript.h"
+#include "game/shared/GameNames.h"
+#include "game/traffic/AIcontrol.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Reader {
+    const std::string& file;
+    std::string& error;
+
+    bool fail(const std::string& field, const std::string& what) {
+        error = file + ": " + field + ": " + what;
+        return false;
+    }
+
+    const json* member(const json& obj, const std::string& path, const char* key) {
+        auto it = obj.find(key);
+        if (it == obj.end()) {
+            fail(path + "." + key, "missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    bool number(const json& obj, const std::string& path, const char* key, float lo, float hi, float& out) {
+        const json* v = member(obj, path, key);
+        if (!v) return false;
+        if (!v->is_number()) return fail(path + "." + key, "expected a number, found " + v->dump());
+        double d = v->get<double>();
+        if (!std::isfinite(d) || d < lo || d > hi) {
+            std::ostringstream s;
+            s << "expected a number from " << lo << " to " << hi << ", found " << v->dump();
+            return fail(path + "." + key, s.str());
+        }
+        out = static_cast<float>(d);
+        return true;
+    }
+
+    bool integer(const json& obj, const std::string& path, const char* key, int lo, int hi, int& out) {
+        const json* v = member(obj, path, key);
+        if (!v) return false;
+        if (!v->is_number_integer())
+            return fail(path + "." + key, "expected a whole number, found " + v->dump());
+        long long n = v->get<long long>();
+        if (n < lo || n > hi)
+            return fail(path + "." + key, "expected a whole number from " + std::to_string(lo) + " to " +
+                                              std::to_string(hi) + ", found " + v->dump());
+        out = static_cast<int>(n);
+        return true;
+    }
+
+    bool text(const json& obj, const std::string& path, const char* key, std::string& out) {
+        const json* v = member(obj, path, key);
+        if (!v) return false;
+        if (!v->is_string() || v->get<std::string>().empty())
+            return fail(path + "." + key, "expected a non-empty string, found " + v->dump());
+        out = v->get<std::string>();
+        return true;
+    }
+
+    bool colour(const json& obj, const std::string& path, const char* key, lr::Vec3& out) {
+        std::string s;
+        if (!text(obj, path, key, s)) return false;
+        auto hex = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        bool ok = s.size() == 7 && s[0] == '#';
+        int v[6] = {};
+        for (size_t i = 1; ok && i < 7; ++i) ok = (v[i - 1] = hex(s[i])) >= 0;
+        if (!ok) return fail(path + "." + key, "expected a colour like \"#e53935\", found \"" + s + "\"");
+        for (int c = 0; c < 3; ++c) out[c] = static_cast<float>(v[c * 2] * 16 + v[c * 2 + 1]) / 255.0f;
+        return true;
+    }
+
+    bool object(const json& obj, const std::string& path, const char* key, const json*& out) {
+        out = member(obj, path, key);
+        if (!out) return false;
+        if (!out->is_object()) return fail(path + "." + key, "expected an object, found " + out->dump());
+        return true;
+    }
+};
+
+bool parseShape(Reader& r, const json& looks, const std::string& path, BikeShape& out) {
+    std::string s;
+    if (!r.text(looks, path, "shape", s)) return false;
+    if (s == "naked")
+        out = BikeShape::Naked;
+    else if (s == "sport")
+        out = BikeShape::Sport;
+    else if (s == "dirt")
+        out = BikeShape::Dirt;
+    else if (s == "cruiser")
+        out = BikeShape::Cruiser;
+    else
+        return r.fail(path + ".shape", "expected one of naked, sport, dirt, cruiser, found \"" + s + "\"");
+    return true;
+}
+
+}  // namespace
+
+bool BikeTable::parse(const std::string& textIn, const std::string& fileName, BikeTable& out,
+                      std::string& error) {
+    Reader r{fileName, error};
+    json doc;
+    try {
+        doc = json::parse(textIn);
+    } catch (const json::exception& e) {
+        error = fileName + ": not valid JSON (" + e.what() + ")";
+        return false;
+    }
+    if (!doc.is_object()) return r.fail("(top)", "expected an object with a \"bikes\" list");
+    auto it = doc.find("bikes");
+    if (it == doc.end()) return r.fail("bikes", "missing");
+    if (!it->is_array()) return r.fail("bikes", "expected a list, found " + it->dump());
+    if (it->size() != static_cast<size_t>(kCount))
+        return r.fail("bikes",
+                      "expected " + std::to_string(kCount) + " bikes, found " + std::to_string(it->size()));
+
+    BikeTable table;
+    for (size_t i = 0; i < it->size(); ++i) {
+        const json& b = (*it)[i];
+        std::string path = "bikes[" + std::to_string(i) + "]";
+        if (!b.is_object()) return r.fail(path, "expected an object, found " + b.dump());
+        BikeSpec spec;
+        const json* bars = nullptr;
+        const json* looks = nullptr;
+        if (!r.text(b, path, "name", spec.name)) return false;
+        // Below 5 the bike could not move at all: the motion clamps the speed to 5 first.
+        if (!r.number(b, path, "maxspeed", 5.0f, 500.0f, spec.maxspeed)) return false;
+        if (!r.integer(b, path, "price", 0, 100000000, spec.price)) return false;
+        if (!r.object(b, path, "bars", bars)) return false;
+        std::string bp = path + ".bars";
+        if (!r.number(*bars, bp, "speed", 0.0f, 1.0f, spec.speed)) return false;
+        if (!r.number(*bars, bp, "suspension", 0.0f, 1.0f, spec.suspension)) return false;
+        if (!r.number(*bars, bp, "power", 0.0f, 1.0f, spec.power)) return false;
+        if (!r.object(b, path, "looks", looks)) return false;
+        std::string lp = path + ".looks";
+        if (!parseShape(r, *looks, lp, spec.looks.shape)) return false;
+        if (!r.colour(*looks, lp, "body", spec.looks.body)) return false;
+        if (!r.colour(*looks, lp, "accent", spec.looks.accent)) return false;
+        if (!r.colour(*looks, lp, "rider", spec.looks.rider)) return false;
+        if (!r.integer(*looks, lp, "exhausts", 1, 2, spec.looks.exhausts)) return false;
+        if (!r.number(*looks, lp, "wheel", 0.2f, 0.6f, spec.looks.wheelRadius)) return false;
+        table.bikes.push_back(std::move(spec));
+    }
+    if (table.bikes[0].price != 0)
+        return r.fail("bikes[0].price", "the first bike is owned from the start and must cost 0");
+    out = std::move(table);
+    return true;
+}
+
+bool BikeTable::load(const std::string& path, BikeTable& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    return parse(s.str(), path, out, error);
+}
+
+BikeTable BikeTable::loadDefault() {
+    BikeTable table;
+    std::string error;
+    if (load(std::string(LR_SOURCE_DATA_DIR) + "/bikes.json", table, error)) return table;
+    lr::Log::error(error + "; riding plain bikes instead");
+    return fallback();
+}
+
+BikeTable BikeTable::fallback() {
+    BikeTable t;
+    for (int i = 0; i < kCount; ++i) {
+        BikeSpec b;
+        b.name = "Bike " + std::to_string(i + 1);
+        b.price = i * 1000;
+        t.bikes.push_back(b);
+    }
+    return t;
+}
+
+// ---- The bike resources ---------------------------------------------------------------------
+// Every bike is the same rig with its own paint and shape: a root body that the controller
+// drives, a rolling body with the rider, a steered front with the headlight, spinning wheels,
+// and the effects and sound sources the controller switches.
+
+namespace {
+
+using lr::Color;
+using lr::GameObject;
+using lr::Mat4;
+using lr::MeshBuilder;
+using lr::Vec2;
+using lr::Vec3;
+
+Mat4 place(const Vec3& p, const Vec3& eulerDeg = Vec3(0.0f), const Vec3& scale = Vec3(1.0f)) {
+    return glm::translate(Mat4(1.0f), p) * glm::mat4_cast(lr::math::euler(eulerDeg)) *
+           glm::scale(Mat4(1.0f), scale);
+}
+
+Color opaque(const Vec3& c) {
+    return Color(c, 1.0f);
+}
+
+const Color kTyre{0.08f, 0.08f, 0.09f, 1.0f};
+const Color kMetal{0.55f, 0.57f, 0.6f, 1.0f};
+const Color kChrome{0.82f, 0.84f, 0.88f, 1.0f};
+const Color kDark{0.13f, 0.13f, 0.15f, 1.0f};
+const Color kSkin{0.86f, 0.68f, 0.55f, 1.0f};
+const Color kVisor{0.1f, 0.14f, 0.2f, 1.0f};
+
+// Materials are shared by all bikes: the colours live in the vertices.
+std::shared_ptr<lr::Material> paintMaterial() {
+    static auto m = lr::Material::create(Color(1.0f), "BikePaint");
+    return m;
+}
+std::shared_ptr<lr::Material> lampMaterial(const Color& glow) {
+    auto m = lr::Material::create(glow, "Lamp");
+    m->emission = glow;
+    m->unlit = true;
+    return m;
+}
+std::shared_ptr<lr::Material> glassMaterial(const Color& tint) {
+    auto m = lr::Material::create(tint, "Glass");
+    m->transparent = true;
+    m->emission = Color(Vec3(tint) * 0.4f, 1.0f);
+    m->doubleSided = true;
+    return m;
+}
+
+GameObject* child(GameObject* parent, const char* name, const Vec3& localPos = Vec3(0.0f)) {
+    GameObject* g = GameObject::Create(name, parent);
+    g->transform().setLocalPosition(localPos);
+    return g;
+}
+
+void addMesh(GameObject* g, lr::Mesh mesh, std::shared_ptr<lr::Material> material) {
+    mesh.name = g->name;
+    g->AddComponent<lr::MeshRenderer>(MeshBuilder::share(std::move(mesh)), std::move(material));
+}
+
+lr::Mesh wheelMesh(float r, const Color& rim) {
+    lr::Mesh m;
+    const Vec3 sideways(0.0f, 0.0f, 90.0f);  // cylinders stand on y; wheels turn about x
+    MeshBuilder::append(m, MeshBuilder::cylinder(r, 0.15f, 14, kTyre), place(Vec3(0.0f), sideways));
+    MeshBuilder::append(m, MeshBuilder::cylinder(r * 0.68f, 0.16f, 14, rim), place(Vec3(0.0f), sideways));
+    MeshBuilder::append(m, MeshBuilder::cylinder(r * 0.18f, 0.2f, 8, kChrome), place(Vec3(0.0f), sideways));
+    // Two spokes across the rim, so the spin shows.
+    MeshBuilder::append(m, MeshBuilder::box(Vec3(0.17f, r * 1.3f, 0.05f), kDark));
+    MeshBuilder::append(m, MeshBuilder::box(Vec3(0.17f, 0.05f, r * 1.3f), kDark));
+    return m;
+}
+
+// The rolling body: frame, engine, tank, seat, tail and exhausts; shape and colours by model.
+lr::Mesh bodyMesh(const BikeSpec& spec) {
+    const BikeLooks& k = spec.looks;
+    const float r = k.wheelRadius;
+    const Color body = opaque(k.body), accent = opaque(k.accent);
+    lr::Mesh m;
+    auto add = [&m](const lr::Mesh& part, const Mat4& at) { MeshBuilder::append(m, part, at); };
+
+    const float seatY = k.shape == BikeShape::Cruiser ? 0.74f : (k.shape == BikeShape::Dirt ? 0.98f : 0.86f);
+    // Frame rails from the swingarm pivot up to the steering head.
+    add(MeshBuilder::box(Vec3(0.08f, 0.08f, 0.95f), kMetal),
+        place(Vec3(0.0f, 0.68f, 0.2f), Vec3(-22.0f, 0.0f, 0.0f)));
+    add(MeshBuilder::box(Vec3(0.1f, 0.08f, 0.72f), kMetal),
+        place(Vec3(0.0f, r + 0.04f, -0.36f), Vec3(4.0f, 0.0f, 0.0f)));
+    // Engine block and cylinder head.
+    add(MeshBuilder::box(Vec3(0.34f, 0.3f, 0.44f), kDark), place(Vec3(0.0f, r + 0.12f, 0.05f)));
+    add(MeshBuilder::box(Vec3(0.3f, 0.16f, 0.26f), kMetal),
+        place(Vec3(0.0f, r + 0.34f, 0.14f), Vec3(-15.0f, 0.0f, 0.0f)));
+    // Tank.
+    const Vec3 tankSize = k.shape == BikeShape::Cruiser ? Vec3(0.4f, 0.24f, 0.56f) : Vec3(0.36f, 0.22f, 0.5f);
+    add(MeshBuilder::box(tankSize, body), place(Vec3(0.0f, seatY + 0.08f, 0.22f), Vec3(-6.0f, 0.0f, 0.0f)));
+    add(MeshBuilder::box(Vec3(0.06f, tankSize.y + 0.01f, tankSize.z * 0.9f), accent),
+        place(Vec3(0.0f, seatY + 0.085f, 0.22f), Vec3(-6.0f, 0.0f, 0.0f)));
+    // Seat and tail.
+    add(MeshBuilder::box(Vec3(0.3f, 0.09f, 0.56f), kDark), place(Vec3(0.0f, seatY, -0.3f)));
+    add(MeshBuilder::wedge(Vec3(0.26f, 0.16f, 0.42f), body),
+        place(Vec3(0.0f, seatY - 0.02f, -0.74f), Vec3(0.0f, 180.0f, 0.0f)));
+    // Number plate and tail lamp holder.
+    add(MeshBuilder::box(Vec3(0.2f, 0.14f, 0.02f), Color(0.95f, 0.92f, 0.3f, 1.0f)),
+        place(Vec3(0.0f, seatY - 0.16f, -0.93f), Vec3(20.0f, 0.0f, 0.0f)));
+
+    switch (k.shape) {
+        case BikeShape::Sport:
+            // Full fairing down the sides and a wedge nose.
+            add(MeshBuilder::box(Vec3(0.42f, 0.34f, 0.62f), body),
+                place(Vec3(0.0f, r + 0.3f, 0.28f), Vec3(-8.0f, 0.0f, 0.0f)));
+            add(MeshBuilder::box(Vec3(0.43f, 0.06f, 0.6f), accent),
+                place(Vec3(0.0f, r + 0.2f, 0.28f), Vec3(-8.0f, 0.0f, 0.0f)));
+            break;
+        case BikeShape::Dirt:
+            // Side plates and a high rear mudguard.
+            add(MeshBuilder::box(Vec3(0.34f, 0.2f, 0.3f), accent), place(Vec3(0.0f, seatY - 0.12f, -0.45f)));
+            add(MeshBuilder::box(Vec3(0.16f, 0.03f, 0.5f), body),
+                place(Vec3(0.0f, seatY - 0.02f, -0.95f), Vec3(-12.0f, 0.0f, 0.0f)));
+            break;
+        case BikeShape::Cruiser:
+            // Wide fenders and crash bars.
+            add(MeshBuilder::box(Vec3(0.3f, 0.05f, 0.7f), body),
+                place(Vec3(0.0f, r * 2.0f + 0.04f, -0.62f), Vec3(8.0f, 0.0f, 0.0f)));
+            add(MeshBuilder::cylinder(0.03f, 0.56f, 6, kChrome),
+                place(Vec3(0.0f, r + 0.28f, 0.36f), Vec3(0.0f, 0.0f, 90.0f)));
+            break;
+        case BikeShape::Naked:
+            add(MeshBuilder::box(Vec3(0.3f, 0.12f, 0.2f), accent), place(Vec3(0.0f, seatY - 0.1f, -0.12f)));
+            break;
+    }
+    // Exhausts: one on the right, a second on the left when the model has two.
+    for (int i = 0; i < k.exhausts; ++i) {
+        const float x = i == 0 ? 0.2f : -0.2f;
+        add(MeshBuilder::cylinder(0.06f, 0.62f, 8, kChrome),
+            place(Vec3(x, r + 0.12f, -0.52f), Vec3(-80.0f, 0.0f, 0.0f)));
+        add(MeshBuilder::cylinder(0.04f, 0.05f, 8, kDark),
+            place(Vec3(x, r + 0.17f, -0.83f), Vec3(-80.0f, 0.0f, 0.0f)));
+    }
+    return m;
+}
+
+// The rider sits in the body and leans with it: legs on the pegs, torso over the tank.
+lr::Mesh riderMesh(const BikeSpec& spec) {
+    const Color suit = opaque(spec.looks.rider), helmet = opaque(spec.looks.body);
+    const float seatY = spec.looks.shape == BikeShape::Cruiser
+                            ? 0.74f
+                            : (spec.looks.shape == BikeShape::Dirt ? 0.98f : 0.86f);
+    const float lean = spec.looks.shape == BikeShape::Sport
+                           ? 48.0f
+                           : (spec.looks.shape == BikeShape::Cruiser ? 10.0f : 28.0f);
+    lr::Mesh m;
+    auto add = [&m](const lr::Mesh& part, const Mat4& at) { MeshBuilder::append(m, part, at); };
+    for (float side : {-1.0f, 1.0f}) {
+        add(MeshBuilder::box(Vec3(0.14f, 0.14f, 0.44f), suit),
+            place(Vec3(side * 0.17f, seatY + 0.05f, -0.1f), Vec3(12.0f, 0.0f, 0.0f)));
+        add(MeshBuilder::box(Vec3(0.12f, 0.42f, 0.13f), suit),
+            place(Vec3(side * 0.2f, seatY - 0.18f, 0.08f), Vec3(-25.0f, 0.0f, 0.0f)));
+        add(MeshBuilder::box(Vec3(0.12f, 0.1f, 0.22f), kDark),
+            place(Vec3(side * 0.2f, seatY - 0.42f, 0.16f)));
+    }
+    const Vec3 hips(0.0f, seatY + 0.1f, -0.3f);
+    const float rad = lean * lr::math::kDeg2Rad;
+    const Vec3 chest = hips + Vec3(0.0f, std::cos(rad) * 0.3f, std::sin(rad) * 0.3f);
+    add(MeshBuilder::box(Vec3(0.38f, 0.56f, 0.24f), suit), place(chest, Vec3(lean, 0.0f, 0.0f)));
+    add(MeshBuilder::box(Vec3(0.39f, 0.1f, 0.25f), opaque(spec.looks.accent)),
+        place(chest + Vec3(0.0f, 0.05f, 0.02f), Vec3(lean, 0.0f, 0.0f)));
+    const Vec3 head = hips + Vec3(0.0f, std::cos(rad) * 0.68f, std::sin(rad) * 0.68f);
+    add(MeshBuilder::sphere(0.17f, 10, 6, helmet), place(head));
+    add(MeshBuilder::box(Vec3(0.26f, 0.1f, 0.08f), kVisor), place(head + Vec3(0.0f, 0.01f, 0.14f)));
+    // Upper arms towards the bars; the hands themselves are the hands object.
+    for (float side : {-1.0f, 1.0f})
+        add(MeshBuilder::box(Vec3(0.1f, 0.1f, 0.42f), suit),
+            place(chest + Vec3(side * 0.24f, 0.12f, 0.22f), Vec3(lean * 0.6f, -side * 12.0f, 0.0f)));
+    return m;
+}
+
+// Steered front: fork legs, triple clamp, bars, headlight shell and mudguard.
+lr::Mesh frontMesh(const BikeSpec& spec, float forkTop) {
+    const float r = spec.looks.wheelRadius;
+    const Color body = opaque(spec.looks.body);
+    lr::Mesh m;
+    auto add = [&m](const lr::Mesh& part, const Mat4& at) { MeshBuilder::append(m, part, at); };
+    const float length = forkTop - r;
+    for (float side : {-1.0f, 1.0f})
+        add(MeshBuilder::cylinder(0.035f, length, 8, kChrome),
+            place(Vec3(side * 0.11f, r + length * 0.5f, 0.1f - length * 0.12f), Vec3(-14.0f, 0.0f, 0.0f)));
+    add(MeshBuilder::box(Vec3(0.3f, 0.06f, 0.12f), kMetal), place(Vec3(0.0f, forkTop, -0.02f)));
+    const float barWidth = spec.looks.shape == BikeShape::Cruiser ? 0.84f : 0.66f;
+    add(MeshBuilder::cylinder(0.022f, barWidth, 6, kDark),
+        place(Vec3(0.0f, forkTop + 0.1f, -0.06f), Vec3(0.0f, 0.0f, 90.0f)));
+    add(MeshBuilder::cylinder(0.1f, 0.12f, 10, spec.looks.shape == BikeShape::Sport ? body : kDark),
+        place(Vec3(0.0f, forkTop - 0.08f, 0.14f), Vec3(90.0f, 0.0f, 0.0f)));
+    add(MeshBuilder::box(Vec3(0.18f, 0.04f, 0.46f), body),
+        place(Vec3(0.0f, r * 2.0f + 0.06f, 0.12f), Vec3(-8.0f, 0.0f, 0.0f)));
+    if (spec.looks.shape == BikeShape::Sport)
+        add(MeshBuilder::wedge(Vec3(0.4f, 0.26f, 0.3f), body),
+            place(Vec3(0.0f, forkTop - 0.2f, 0.16f), Vec3(-20.0f, 0.0f, 0.0f)));
+    return m;
+}
+
+lr::Mesh handsMesh(float forkTop, float barWidth) {
+    lr::Mesh m;
+    for (float side : {-1.0f, 1.0f})
+        MeshBuilder::append(m, MeshBuilder::box(Vec3(0.1f, 0.08f, 0.12f), kDark),
+                            place(Vec3(side * (barWidth * 0.5f - 0.06f), forkTop + 0.13f, -0.07f)));
+    return m;
+}
+
+lr::ParticleSystem* addParticles(GameObject* g, const Color& colour, float rate, float life, float speed,
+                                 float size, lr::ParticleBlend blend) {
+    auto* p = g->AddComponent<lr::ParticleSystem>();
+    p->startColor = colour;
+    p->emissionRate = rate;
+    p->lifetime = life;
+    p->lifetimeVariation = 0.3f;
+    p->startSpeed = speed;
+    p->startSpeedVariation = 0.3f;
+    p->startSize = size;
+    p->blend = blend;
+    p->maxParticles = 120;
+    return p;
+}
+
+lr::AudioSource* addSource(GameObject* g, std::string_view clip, bool loop, float volume) {
+    auto* s = g->AddComponent<lr::AudioSource>();
+    if (!clip.empty()) s->clip = lr::SoundBank::get(clip);
+    s->loop = loop;
+    s->volume = volume;
+    s->spatialBlend = 1.0f;
+    s->minDistance = 4.0f;
+    s->maxDistance = 120.0f;
+    return s;
+}
+
+// Body moves for show: a nose-up jump and a wiggle either way, back to rest at the end.
+std::shared_ptr<const lr::AnimatorController> bodyAnimations() {
+    static std::shared_ptr<const lr::AnimatorController> controller = [] {
+        auto jump = std::make_shared<lr::AnimationClip>("Jump");
+        jump->rotation("Pose", {{0.0f, Vec3(0.0f)}, {0.25f, Vec3(-18.0f, 0.0f, 0.0f)}, {0.9f, Vec3(0.0f)}});
+        auto left = std::make_shared<lr::AnimationClip>("Leftdrift");
+        left->rotation("Pose", {{0.0f, Vec3(0.0f)}, {0.3f, Vec3(0.0f, -22.0f, 0.0f)}, {0.8f, Vec3(0.0f)}});
+        auto right = std::make_shared<lr::AnimationClip>("Rightdrift");
+        right->rotation("Pose", {{0.0f, Vec3(0.0f)}, {0.3f, Vec3(0.0f, 22.0f, 0.0f)}, {0.8f, Vec3(0.0f)}});
+        auto c = std::make_shared<lr::AnimatorController>("BikeBody");
+        c->addState("Ride", nullptr);
+        c->addState("Jump", jump, 1.0f, false);
+        c->addState("Leftdrift", left, 1.0f, false);
+        c->addState("Rightdrift", right, 1.0f, false);
+        for (const char* t : {"Jump", "Leftdrift", "Rightdrift"}) {
+            c->addTrigger(t);
+            lr::AnimatorTransition any;
+            any.from = std::string(lr::AnimatorController::kAnyState);
+            any.to = t;
+            any.conditions.push_back({lr::AnimatorCondition::Mode::Trigger, t});
+            c->addTransition(any);
+            c->onExit(t, "Ride");
+        }
+        return c;
+    }();
+    return controller;
+}
+
+GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
+    const BikeLooks& k = spec.looks;
+    const float r = k.wheelRadius;
+    const float forkTop = k.shape == BikeShape::Dirt ? 1.08f : (k.shape == BikeShape::Cruiser ? 0.96f : 1.0f);
+    const float barWidth = k.shape == BikeShape::Cruiser ? 0.84f : 0.66f;
+
+    GameObject* bike = GameObject::Create(path);
+    bike->tag = Tags::Player;
+
+    // The body the controller drives. It stands frozen until the race starts.
+    auto* rb = bike->AddComponent<lr::Rigidbody>();
+    rb->mass = 200.0f;
+    rb->angularDrag = 0.5f;
+    rb->setConstraints(lr::RigidbodyConstraints::FreezeAll);
+    auto* box = bike->AddComponent<lr::BoxCollider>();
+    // Reaching a little below the tyres, so the bike rests just above the controller's
+    // lowest allowed height and never has to be lifted back onto the road.
+    box->size = Vec3(0.62f, 1.3f, 2.0f);
+    box->center = Vec3(0.0f, 0.63f, 0.0f);
+
+    auto* control = bike->AddComponent<Gamecontrol>();
+    bike->AddComponent<AIcontrol>();
+    control->Maxspeed = spec.maxspeed;
+
+    control->Bikesound = addSource(bike, lr::SoundBank::kEngine, true, 0.55f);
+    control->Crashsound = addSource(bike, {}, false, 1.0f);
+    control->Crashsounds = {lr::SoundBank::get(lr::SoundBank::kCrash)};
+    control->Landsoundsource = addSource(bike, {}, false, 0.9f);
+    control->Carlandclips = {lr::SoundBank::get(lr::SoundBank::kLanding)};
+    control->Playervoicesource = addSource(bike, {}, false, 1.0f);
+
+    GameObject* carbody = child(bike, "Carbody");
+    control->Carbody = carbody;
+    auto* anim = carbody->AddComponent<lr::Animator>(bodyAnimations());
+    control->Carjumpanim = anim;
+    GameObject* pose = child(carbody, "Pose");
+    GameObject* frame = child(pose, "Frame");
+    addMesh(frame, bodyMesh(spec), paintMaterial());
+    GameObject* rider = child(pose, "Rider");
+    addMesh(rider, riderMesh(spec), paintMaterial());
+    GameObject* tail =
+        child(pose, "Taillight", Vec3(0.0f, (k.shape == BikeShape::Dirt ? 0.98f : 0.86f) - 0.02f, -0.96f));
+    addMesh(tail, MeshBuilder::box(Vec3(0.16f, 0.05f, 0.03f)), lampMaterial(Color(1.0f, 0.12f, 0.08f, 1.0f)));
+
+    GameObject* rear = child(pose, "Rearwheel", Vec3(0.0f, r, -0.68f));
+    addMesh(rear, wheelMesh(r, kMetal), paintMaterial());
+
+    GameObject* front = child(pose, "Chasisobj", Vec3(0.0f, 0.0f, 0.62f));
+    control->Chasisobj = front;
+    addMesh(child(front, "Fork"), frontMesh(spec, forkTop), paintMaterial());
+    GameObject* frontWheel = child(front, "Frontwheel", Vec3(0.0f, r, 0.1f));
+    addMesh(frontWheel, wheelMesh(r, kMetal), paintMaterial());
+    GameObject* hands = child(front, "Handsobj");
+    addMesh(hands, handsMesh(forkTop, barWidth), paintMaterial());
+    control->Handsobj = hands;
+    GameObject* lamp = child(front, "Headlamp", Vec3(0.0f, forkTop - 0.08f, 0.21f));
+    addMesh(lamp, MeshBuilder::cylinder(0.085f, 0.02f, 10), lampMaterial(Color(1.0f, 0.97f, 0.85f, 1.0f)));
+    lamp->transform().setLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
+    GameObject* beam = child(front, "Sportlightobj", Vec3(0.0f, forkTop - 0.05f, 0.3f));
+    beam->transform().setLocalEulerAngles(Vec3(8.0f, 0.0f, 0.0f));
+    auto* light = beam->AddComponent<lr::Light>(lr::LightType::Spot);
+    light->color = Color(1.0f, 0.95f, 0.8f, 1.0f);
+    light->intensity = 2.5f;
+    light->range = 45.0f;
+    light->spotAngle = 50.0f;
+    control->Sportlightobj = light;
+    control->Allwheels = {rear, frontWheel};
+
+    GameObject* fps = child(pose, "Fpsviewobj", Vec3(0.0f, forkTop + 0.5f, -0.05f));
+    control->Fpsviewobj = fps;
+
+    // Booster flame at the exhaust, with its roar: the sound starts whenever the flame shows.
+    GameObject* nitro = child(bike, "Nitroeffect", Vec3(0.2f, r + 0.2f, -0.9f));
+    nitro->transform().setLocalEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
+    auto* flame = addParticles(nitro, Color(0.35f, 0.6f, 1.0f, 1.0f), 90.0f, 0.25f, 6.0f, 0.28f,
+                               lr::ParticleBlend::Additive);
+    flame->coneAngle = 8.0f;
+    flame->colorOverLifeEnd = Color(1.0f, 0.45f, 0.1f, 0.0f);
+    flame->sizeOverLife = Vec2(1.0f, 0.3f);
+    auto* roar = addSource(nitro, lr::SoundBank::kBooster, true, 0.8f);
+    roar->playOnAwake = true;
+    nitro->SetActive(false);
+    control->Nitroeffect = nitro;
+    control->Nitrosound = roar;
+
+    GameObject* magnet = child(bike, "Magneteffect", Vec3(0.0f, 0.7f, 0.0f));
+    addMesh(magnet, MeshBuilder::torus(1.25f, 0.05f, 20, 6), glassMaterial(Color(0.3f, 0.55f, 1.0f, 0.6f)));
+    magnet->AddComponent<RotateScript>()->counterwise = 4;
+    auto* sparks = addParticles(magnet, Color(0.5f, 0.75f, 1.0f, 1.0f), 25.0f, 0.6f, 1.5f, 0.12f,
+                                lr::ParticleBlend::Additive);
+    sparks->shapeRadius = 1.2f;
+    sparks->coneAngle = 90.0f;
+    magnet->SetActive(false);
+    control->Magneteffect = magnet;
+
+    GameObject* shield = child(bike, "Shieldobj", Vec3(0.0f, 0.75f, 0.0f));
+    addMesh(shield, MeshBuilder::sphere(1.45f, 14, 8), glassMaterial(Color(0.35f, 0.95f, 1.0f, 0.25f)));
+    shield->SetActive(false);
+    control->Shieldobj = shield;
+
+    // Pickup bursts: a small pool, each one hides itself soon after it shows.
+    for (int i = 0; i < 4; ++i) {
+        GameObject* fx = child(bike, "Coineffect", Vec3(0.0f, 0.9f, 0.6f));
+        fx->transform().setLocalEulerAngles(Vec3(-90.0f, 0.0f, 0.0f));
+        auto* p = addParticles(fx, Color(1.0f, 0.82f, 0.2f, 1.0f), 70.0f, 0.45f, 3.5f, 0.16f,
+                               lr::ParticleBlend::Additive);
+        p->coneAngle = 55.0f;
+        p->gravityModifier = 0.6f;
+        fx->AddComponent<Disableit>()->Timedelay = 0.6f;
+        fx->SetActive(false);
+        control->Coineffect.push_back(fx);
+    }
+    // Tyre smoke for the drift shortcuts.
+    for (float z : {-0.68f, 0.72f}) {
+        GameObject* smoke = child(bike, "Wheelsmoke", Vec3(0.0f, 0.1f, z));
+        smoke->transform().setLocalEulerAngles(Vec3(-30.0f, 180.0f, 0.0f));
+        auto* p = addParticles(smoke, Color(0.85f, 0.85f, 0.85f, 0.7f), 40.0f, 0.9f, 1.5f, 0.5f,
+                               lr::ParticleBlend::Alpha);
+        p->sizeOverLife = Vec2(0.6f, 2.2f);
+        smoke->AddComponent<Disableit>()->Timedelay = 1.2f;
+        smoke->SetActive(false);
+        control->Allwheelparticles.push_back(smoke);
+    }
+    return bike;
+}
+
+}  // namespace
+
+void registerBikes(lr::Resources& resources, const BikeTable& table) {
+    for (int i = 0; i < Paths::BikeCount && i < static_cast<int>(table.bikes.size()); ++i) {
+        const std::string path = Paths::Bike(i);
+        const BikeSpec spec = table.bikes[static_cast<size_t>(i)];
+        resources.registerPrefab(path, [path, spec] { return buildBike(path, spec); });
+    }
+}

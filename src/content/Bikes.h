@@ -1,0 +1,57 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Mathf.h"
+
+namespace lr {
+class Resources;
+}
+
+/// Body style of a bike model: changes the fairing, tank, seat and bars.
+enum class BikeShape { Naked, Sport, Dirt, Cruiser };
+
+/// Colours (RGB, 0..1) and shape of one bike model.
+struct BikeLooks {
+    BikeShape shape = BikeShape::Naked;
+    lr::Vec3 body{0.8f, 0.2f, 0.2f};
+    lr::Vec3 accent{0.95f, 0.95f, 0.95f};
+    lr::Vec3 rider{0.15f, 0.2f, 0.4f};
+    int exhausts = 1;           // 1 or 2 silencers
+    float wheelRadius = 0.33f;  // world units
+};
+
+/// One row of data/bikes.json: top speed (world units per second), garage price in coins,
+/// the garage's three stat bars (0..1) and the looks.
+struct BikeSpec {
+    std::string name;
+    float maxspeed = 50.0f;
+    int price = 0;
+    float suspension = 0.5f;
+    float speed = 0.5f;
+    float power = 0.5f;
+    BikeLooks looks;
+};
+
+/// The twenty bikes, in garage order: bike index i is the resource "SportCar" + (i + 1).
+class BikeTable {
+  public:
+    static constexpr int kCount = 20;
+
+    std::vector<BikeSpec> bikes;
+
+    /// Parses the JSON text of a bike table. On bad input returns false and sets `error` to a
+    /// line that names `fileName` and the field ("bikes.json: bikes[3].maxspeed: ...").
+    static bool parse(const std::string& text, const std::string& fileName, BikeTable& out,
+                      std::string& error);
+    /// Reads and parses a file; a missing or unreadable file is an error naming it.
+    static bool load(const std::string& path, BikeTable& out, std::string& error);
+    /// Twenty plain bikes at the default top speed, for when the data file cannot be used.
+    static BikeTable fallback();
+    /// The game's table, data/bikes.json; on bad input the error is logged and the plain
+    /// bikes stand in, so the game still runs.
+    static BikeTable loadDefault();
+};
+
+/// Registers the twenty bike resources "SportCar1".."SportCar20" built from the table.
+void registerBikes(lr::Resources& resources, const BikeTable& table);

@@ -1,0 +1,813 @@
+// The race scene: a long highway of identical pieces with guard rails, the two bike
+// spawners at the start line, a chase camera, the pre-race pop-ups and the HUD, laid out
+// for a 1280x720 screen with thumb-sized buttons.
+#include "content/RaceScene.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Ui.h"
+#include "game/engagement/BoosterPopUpHandler.h"
+#include "game/engagement/DoubleCoinsHandler.h"
+#include "game/engagement/PopupManager.h"
+#include "game/race/Disableit.h"
+#include "game/race/Gamecontrol.h"
+#include "game/race/UIcontrol.h"
+#include "game/shared/CreateAIplayer.h"
+#include "game/shared/Createplayer.h"
+#include "game/shared/GameNames.h"
+
+using lr::Color;
+using lr::GameObject;
+using lr::Mat4;
+using lr::MeshBuilder;
+using lr::Vec2;
+using lr::Vec3;
+
+namespace {
+
+constexpr float kPieceLength = 2000.0f;
+constexpr float kRoadStart = -200.0f;  // a little road behind the start line for the camera
+constexpr float kBarrierX = 5.95f;     // rails just outside the usable road (x -5..+5)
+
+Mat4 place(const Vec3& p, const Vec3& eulerDeg = Vec3(0.0f), const Vec3& scale = Vec3(1.0f)) {
+    return glm::translate(Mat4(1.0f), p) * glm::mat4_cast(lr::math::euler(eulerDeg)) *
+           glm::scale(Mat4(1.0f), scale);
+}
+
+// ---- Camera and keyboard --------------------------------------------------------------------
+
+/// A plain chase camera: sits behind and above the player's bike and looks ahead along the
+/// road. The camera button cycles three distances.
+class Chasecam : public lr::Behaviour {
+  public:
+    float Height = 3.0f;
+    float Distance = 9.0f;
+    float Pitch = 10.0f;
+    int view = 0;
+
+    void LateUpdate() override {
+        Gamecontrol* bike = Gamecontrol::Obj.get();
+        if (!bike) return;
+        const Vec3 b = bike->transform().position();
+        Vec3 p = transform().position();
+        // Sideways the camera trails the bike a little, so a lane change reads as motion.
+        const float dt = lr::Runtime::current().time().unscaledDeltaTime();
+        p.x = lr::math::lerp(p.x, b.x, 6.0f * dt);
+        p.y = b.y + Height;
+        p.z = b.z - Distance;
+        transform().setPosition(p);
+        transform().setEulerAngles(Vec3(Pitch, 0.0f, 0.0f));
+    }
+
+    void Checkcamveiew() {
+        static const float presets[3][3] = {{3.0f, 9.0f, 10.0f}, {5.5f, 12.0f, 20.0f}, {1.6f, 4.5f, 6.0f}};
+        view = (view + 1) % 3;
+        Height = presets[view][0];
+        Distance = presets[view][1];
+        Pitch = presets[view][2];
+    }
+
+    const lr::OpTable* operations() const override {
+        static const lr::OpTable table =
+            lr::OpTable::of<Chasecam>({{"Checkcamveiew", &Chasecam::Checkcamveiew}});
+        return &table;
+    }
+};
+
+/// Keyboard riding in a window: arrows or WASD, space for the booster, H horn, C camera and
+/// P pause go to the same HUD handlers as the on-screen buttons. Presses count only while
+/// the riding buttons are up; releases always count, so nothing stays held.
+class Keyboardrider : public lr::Behaviour {
+  public:
+    lr::Ref<GameObject> camera;
+
+    void Update() override {
+        using lr::Input;
+        using lr::KeyCode;
+        UIcontrol* hud = UIcontrol::Obj.get();
+        if (!hud) return;
+        const bool riding = hud->Ingamecontrols && hud->Ingamecontrols->activeInHierarchy();
+        auto down = [](KeyCode a, KeyCode b) { return Input::GetKeyDown(a) || Input::GetKeyDown(b); };
+        auto up = [](KeyCode a, KeyCode b) { return Input::GetKeyUp(a) || Input::GetKeyUp(b); };
+        auto held = [](KeyCode a, KeyCode b) { return Input::GetKey(a) || Input::GetKey(b); };
+
+        const bool left = held(KeyCode::LeftArrow, KeyCode::A), right = held(KeyCode::RightArrow, KeyCode::D);
+        if (riding && down(KeyCode::LeftArrow, KeyCode::A)) hud->Leftmove();
+        if (riding && down(KeyCode::RightArrow, KeyCode::D)) hud->Rightmove();
+        if (up(KeyCode::LeftArrow, KeyCode::A) || up(KeyCode::RightArrow, KeyCode::D)) {
+            hud->Idlenow();
+            // Letting go of one arrow while the other is still down leans the other way.
+            if (riding && left) hud->Leftmove();
+            if (riding && right) hud->Rightmove();
+        }
+
+        if (riding && down(KeyCode::UpArrow, KeyCode::W)) hud->Accelnow();
+        if (riding && down(KeyCode::DownArrow, KeyCode::S)) hud->Deaccel();
+        if (riding && Input::GetKeyDown(KeyCode::Space)) hud->BoosterClicked();
+        if (up(KeyCode::UpArrow, KeyCode::W) || up(KeyCode::DownArrow, KeyCode::S) ||
+            Input::GetKeyUp(KeyCode::Space)) {
+            // The release handler lets go of all three pedals; keep the ones still held.
+            hud->Disablebooster();
+            if (riding && held(KeyCode::UpArrow, KeyCode::W)) hud->Accelnow();
+            if (riding && held(KeyCode::DownArrow, KeyCode::S)) hud->Deaccel();
+            if (riding && Input::GetKey(KeyCode::Space)) hud->BoosterClicked();
+        }
+
+        if (riding && Input::GetKeyDown(KeyCode::H)) hud->BlowHorn();
+        if (riding && Input::GetKeyDown(KeyCode::C) && camera) camera->SendMessage("Checkcamveiew");
+        if (Input::GetKeyDown(KeyCode::P)) {
+            if (hud->Pauseset && hud->Pauseset->activeSelf())
+                hud->Hidepauseset();
+            else if (riding)
+                hud->Showpauseset();
+        }
+    }
+};
+
+// ---- The road -------------------------------------------------------------------------------
+
+// One piece of highway, shared by every piece: asphalt, lines, rails and posts, verges, trees
+// and far hills. Deterministic, so every piece looks the same and joins the next.
+std::shared_ptr<lr::Mesh> roadPieceMesh() {
+    static std::shared_ptr<lr::Mesh> shared = [] {
+        const Color asphalt = lr::hexColor(0x3a3d42), line = lr::hexColor(0xf2f2ee),
+                    yellow = lr::hexColor(0xf5c542);
+        const Color grass = lr::hexColor(0x5c9e45), verge = lr::hexColor(0x8a7f62),
+                    rail = lr::hexColor(0xb8bec6);
+        const Color post = lr::hexColor(0x6f757d), trunk = lr::hexColor(0x6b4a2f);
+        const Color leaves[3] = {lr::hexColor(0x2f7d3a), lr::hexColor(0x3f9447), lr::hexColor(0x276b35)};
+        const Color hill[2] = {lr::hexColor(0x6f8f66), lr::hexColor(0x7d9a72)};
+        const float L = kPieceLength, mid = L * 0.5f;
+        lr::Mesh m;
+        auto add = [&m](const lr::Mesh& part, const Mat4& at) { MeshBuilder::append(m, part, at); };
+
+        add(MeshBuilder::plane(Vec2(12.4f, L), 1, 40, asphalt), place(Vec3(0.0f, 0.0f, mid)));
+        for (float side : {-1.0f, 1.0f}) {
+            add(MeshBuilder::plane(Vec2(0.16f, L), 1, 1, side < 0 ? yellow : line),
+                place(Vec3(side * 5.1f, 0.01f, mid)));
+            add(MeshBuilder::plane(Vec2(4.0f, L), 1, 1, verge), place(Vec3(side * 8.2f, -0.01f, mid)));
+            add(MeshBuilder::plane(Vec2(160.0f, L), 2, 20, grass), place(Vec3(side * 90.2f, -0.02f, mid)));
+            add(MeshBuilder::box(Vec3(0.1f, 0.32f, L), rail), place(Vec3(side * kBarrierX, 0.72f, mid)));
+            for (float z = 0.0f; z < L; z += 10.0f)
+                add(MeshBuilder::box(Vec3(0.12f, 0.8f, 0.12f), post),
+                    place(Vec3(side * (kBarrierX + 0.1f), 0.4f, z + 5.0f)));
+        }
+        // Dashed lines between the lanes of traffic.
+        for (float x : {-3.0f, -1.0f, 1.0f, 3.0f})
+            for (float z = 0.0f; z < L; z += 12.0f)
+                add(MeshBuilder::plane(Vec2(0.14f, 4.0f), 1, 1, line), place(Vec3(x, 0.01f, z + 2.0f)));
+        // Trees at irregular but fixed spots (a small hash, not the game's random source).
+        uint32_t h = 2166136261u;
+        auto next = [&h]() {
+            h ^= h << 13;
+            h ^= h >> 17;
+            h ^= h << 5;
+            return static_cast<float>(h % 10000u) / 10000.0f;
+        };
+        for (float side : {-1.0f, 1.0f})
+            for (float z = 8.0f; z < L; z += 22.0f + next() * 16.0f) {
+                const float x = side * (12.0f + next() * 34.0f), s = 0.8f + next() * 0.9f;
+                add(MeshBuilder::cylinder(0.25f * s, 1.6f * s, 6, trunk), place(Vec3(x, 0.8f * s, z)));
+                add(MeshBuilder::cone(1.6f * s, 4.2f * s, 7, leaves[static_cast<int>(next() * 2.99f)]),
+                    place(Vec3(x, 3.6f * s, z)));
+            }
+        for (float side : {-1.0f, 1.0f})
+            for (float z = 60.0f; z < L; z += 180.0f + next() * 120.0f) {
+                const float x = side * (190.0f + next() * 140.0f), s = 0.7f + next() * 0.8f;
+                add(MeshBuilder::cone(90.0f * s, 60.0f * s, 9, hill[static_cast<int>(next() * 1.99f)]),
+                    place(Vec3(x, 25.0f * s, z)));
+            }
+        m.name = "Roadpiece";
+        return MeshBuilder::share(std::move(m));
+    }();
+    return shared;
+}
+
+void buildRoad() {
+    auto material = lr::Material::create(Color(1.0f), "Road");
+    GameObject* road = GameObject::Create("Road");
+    const int pieces = static_cast<int>(std::ceil(kRaceRoadLength / kPieceLength));
+    for (int i = 0; i < pieces; ++i) {
+        GameObject* piece = GameObject::Create("Roadpiece", road);
+        piece->tag = Tags::Base;
+        piece->transform().setPosition(Vec3(0.0f, 0.0f, kRoadStart + static_cast<float>(i) * kPieceLength));
+        piece->AddComponent<lr::MeshRenderer>(roadPieceMesh(), material);
+        auto* surface = piece->AddComponent<lr::BoxCollider>();
+        surface->size = Vec3(14.0f, 1.0f, kPieceLength);
+        surface->center = Vec3(0.0f, -0.5f, kPieceLength * 0.5f);
+        for (float side : {-1.0f, 1.0f}) {
+            GameObject* edge = GameObject::Create("Roadedge", piece);
+            edge->layer = Layers::RoadEdges;
+            auto* c = edge->AddComponent<lr::BoxCollider>();
+            c->size = Vec3(0.3f, 1.4f, kPieceLength);
+            c->center = Vec3(side * kBarrierX, 0.7f, kPieceLength * 0.5f);
+        }
+    }
+}
+
+// ---- Pictures drawn in code -----------------------------------------------------------------
+
+using Stroke = std::vector<Vec2>;
+
+void arc(Stroke& s, Vec2 c, float r, float fromDeg, float toDeg) {
+    const int n = 24;
+    for (int i = 0; i <= n; ++i) {
+        const float a = (fromDeg + (toDeg - fromDeg) * static_cast<float>(i) / n) * lr::math::kDeg2Rad;
+        s.push_back(c + r * Vec2(std::cos(a), std::sin(a)));
+    }
+}
+
+float segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const float t = lr::math::clamp01(glm::dot(p - a, ab) / std::max(1e-6f, glm::dot(ab, ab)));
+    return glm::length(p - (a + ab * t));
+}
+
+// Thick rounded strokes with a dark rim, white inside, so an Image colour tints the middle.
+lr::SpriteRef paintStrokes(int w, int h, const std::vector<Stroke>& strokes, float width) {
+    return lr::Sprites::paint(w, h, [&](float x, float y) {
+        float d = 1e9f;
+        const Vec2 p(x / static_cast<float>(h), y / static_cast<float>(h));  // glyph units: height 1
+        for (const Stroke& s : strokes)
+            for (size_t i = 1; i < s.size(); ++i) d = std::min(d, segmentDistance(p, s[i - 1], s[i]));
+        const float px = d * static_cast<float>(h), core = width * 0.5f, rim = core + width * 0.18f;
+        const float inside = lr::math::clamp01(core - px + 0.5f), edge = lr::math::clamp01(rim - px + 0.5f);
+        const float shade = inside;  // 1 white core, 0 dark rim
+        return lr::Vec4(shade, shade, shade, edge);
+    });
+}
+
+std::vector<Stroke> glyph(char c, float dx) {
+    std::vector<Stroke> out;
+    Stroke s;
+    auto shift = [dx](std::vector<Stroke> v) {
+        for (auto& st : v)
+            for (auto& p : st) p.x += dx;
+        return v;
+    };
+    switch (c) {
+        case '3':
+            arc(s, Vec2(0.5f, 0.3f), 0.2f, 200.0f, 450.0f);
+            arc(s, Vec2(0.5f, 0.71f), 0.21f, -90.0f, 160.0f);
+            out.push_back(s);
+            break;
+        case '2':
+            arc(s, Vec2(0.5f, 0.32f), 0.22f, 180.0f, 400.0f);
+            s.push_back(Vec2(0.22f, 0.88f));
+            s.push_back(Vec2(0.8f, 0.88f));
+            out.push_back(s);
+            break;
+        case '1':
+            out.push_back({Vec2(0.34f, 0.24f), Vec2(0.52f, 0.1f), Vec2(0.52f, 0.88f)});
+            out.push_back({Vec2(0.32f, 0.88f), Vec2(0.72f, 0.88f)});
+            break;
+        case 'G':
+            arc(s, Vec2(0.5f, 0.5f), 0.37f, -40.0f, -340.0f);
+            s.push_back(Vec2(0.85f, 0.52f));
+            s.push_back(Vec2(0.56f, 0.52f));
+            out.push_back(s);
+            break;
+        case 'O':
+            arc(s, Vec2(0.5f, 0.5f), 0.37f, 0.0f, 360.0f);
+            out.push_back(s);
+            break;
+        default:
+            break;
+    }
+    return shift(out);
+}
+
+lr::SpriteRef countdownPicture(const char* text) {
+    std::vector<Stroke> strokes;
+    float dx = 0.0f;
+    for (const char* c = text; *c; ++c, dx += 0.92f)
+        for (auto& s : glyph(*c, dx)) strokes.push_back(s);
+    const int h = 200;
+    const int w = static_cast<int>(std::ceil(std::max(1.0f, dx - 0.92f + 1.0f) * static_cast<float>(h)));
+    return paintStrokes(w, h, strokes, 0.15f * static_cast<float>(h));
+}
+
+// A cracked windscreen: cracks running out from an impact point, with a few rings between.
+lr::SpriteRef crackedGlass() {
+    static lr::SpriteRef sprite = [] {
+        std::vector<Stroke> cracks;
+        const Vec2 hit(0.62f * 16.0f / 9.0f, 0.42f);
+        uint32_t h = 977u;
+        auto next = [&h]() {
+            h = h * 1664525u + 1013904223u;
+            return static_cast<float>(h >> 8) / 16777216.0f;
+        };
+        for (int i = 0; i < 14; ++i) {
+            float a = (static_cast<float>(i) / 14.0f + next() * 0.05f) * 2.0f * lr::math::kPi;
+            Stroke s{hit};
+            Vec2 p = hit;
+            for (int k = 0; k < 6; ++k) {
+                a += (next() - 0.5f) * 0.5f;
+                p += Vec2(std::cos(a), std::sin(a)) * (0.06f + next() * 0.12f);
+                s.push_back(p);
+            }
+            cracks.push_back(s);
+        }
+        for (float r : {0.05f, 0.12f, 0.22f}) {
+            Stroke ring;
+            arc(ring, hit, r, 0.0f, 360.0f);
+            cracks.push_back(ring);
+        }
+        const int w = 480, hgt = 270;
+        return lr::Sprites::paint(w, hgt, [&](float x, float y) {
+            float d = 1e9f;
+            const Vec2 p(x / hgt, y / hgt);
+            for (const Stroke& s : cracks)
+                for (size_t i = 1; i < s.size(); ++i) d = std::min(d, segmentDistance(p, s[i - 1], s[i]));
+            const float line = lr::math::clamp01(1.6f - d * hgt);
+            return lr::Vec4(1.0f, 1.0f, 1.0f, 0.12f + 0.75f * line);
+        });
+    }();
+    return sprite;
+}
+
+// ---- HUD building blocks --------------------------------------------------------------------
+
+const Color kPanel{0.06f, 0.07f, 0.1f, 0.62f};
+const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const Color kGold = lr::hexColor(0xffc928);
+
+GameObject* uiNode(GameObject* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
+                   Vec2 pivot = Vec2(0.5f, 0.5f)) {
+    GameObject* g = GameObject::Create(name, parent);
+    auto* rt = g->AddComponent<lr::RectTransform>();
+    rt->anchorAt(anchor, size);
+    rt->pivot = pivot;
+    rt->setAnchoredPosition(position);
+    return g;
+}
+
+GameObject* fullScreen(GameObject* parent, const char* name) {
+    GameObject* g = GameObject::Create(name, parent);
+    g->AddComponent<lr::RectTransform>()->stretch();
+    return g;
+}
+
+lr::Image* addImage(GameObject* g, const Color& colour, lr::SpriteRef sprite = nullptr, bool catches = true) {
+    auto* img = g->AddComponent<lr::Image>();
+    img->color = colour;
+    img->sprite = std::move(sprite);
+    if (img->sprite && img->sprite->border != lr::Vec4(0.0f)) img->type = lr::Image::Type::Sliced;
+    img->raycastTarget = catches;
+    return img;
+}
+
+lr::Text* label(GameObject* parent, const char* name, const std::string& text, int size, lr::TextAnchor align,
+                Vec2 anchor, Vec2 position, Vec2 box, const Color& colour = kWhite, bool bold = true) {
+    GameObject* g = uiNode(parent, name, anchor, position, box);
+    auto* t = g->AddComponent<lr::Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->bold = bold;
+    t->alignment = align;
+    t->color = colour;
+    t->raycastTarget = false;
+    t->shadow = true;
+    return t;
+}
+
+lr::Text* fill(GameObject* parent, const char* name, const std::string& text, int size,
+               const Color& colour = kWhite) {
+    GameObject* g = fullScreen(parent, name);
+    auto* t = g->AddComponent<lr::Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->bold = true;
+    t->alignment = lr::TextAnchor::MiddleCenter;
+    t->color = colour;
+    t->raycastTarget = false;
+    t->shadow = true;
+    return t;
+}
+
+struct Binding {
+    lr::UiEvent event;
+    const char* op;
+};
+
+lr::Button* button(GameObject* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
+                   const Color& colour, const std::string& caption, int fontSize, lr::Behaviour* target,
+                   std::vector<Binding> bindings, bool round = true) {
+    GameObject* g = uiNode(parent, name, anchor, position, size);
+    addImage(g, colour, round ? lr::Sprites::circle(192) : lr::Sprites::roundedRect(22.0f));
+    auto* b = g->AddComponent<lr::Button>();
+    for (const Binding& bind : bindings) b->bind(bind.event, target, bind.op);
+    fill(g, "Caption", caption, fontSize);
+    return b;
+}
+
+/// A pressed-and-held button: one handler on press, one on release.
+lr::Button* holdButton(GameObject* parent, const char* name, Vec2 anchor, Vec2 position, float size,
+                       const Color& colour, const std::string& caption, UIcontrol* hud, const char* press,
+                       const char* release) {
+    return button(parent, name, anchor, position, Vec2(size), colour, caption, 30, hud,
+                  {{lr::UiEvent::PointerDown, press}, {lr::UiEvent::PointerUp, release}});
+}
+
+GameObject* card(GameObject* parent, const char* name, Vec2 size, Vec2 position = Vec2(0.0f)) {
+    GameObject* g = uiNode(parent, name, Vec2(0.5f), position, size);
+    addImage(g, Color(0.09f, 0.11f, 0.16f, 0.94f), lr::Sprites::roundedRect(26.0f));
+    return g;
+}
+
+GameObject* dimmer(GameObject* parent, const char* name, float alpha) {
+    GameObject* g = fullScreen(parent, name);
+    addImage(g, Color(0.0f, 0.0f, 0.0f, alpha));
+    return g;
+}
+
+void hidden(GameObject* g) {
+    g->SetActive(false);
+}
+
+// ---- The HUD --------------------------------------------------------------------------------
+
+const Color kGreen = lr::hexColor(0x2fb34a, 0.85f), kRed = lr::hexColor(0xd8413a, 0.85f);
+const Color kOrange = lr::hexColor(0xff8a1f, 0.9f), kBlue = lr::hexColor(0x2f7de0, 0.85f);
+const Color kGrey = lr::hexColor(0x3b4250, 0.8f);
+
+void buildReadouts(GameObject* canvas, UIcontrol* hud) {
+    const Vec2 topLeft(0.0f, 1.0f);
+    GameObject* speed =
+        uiNode(canvas, "Speedpanel", topLeft, Vec2(20.0f, -20.0f), Vec2(230.0f, 92.0f), topLeft);
+    addImage(speed, kPanel, lr::Sprites::roundedRect(18.0f), false);
+    hud->Bikespeedtext = label(speed, "Bikespeedtext", "0", 52, lr::TextAnchor::MiddleRight, Vec2(0.5f),
+                               Vec2(-20.0f, 4.0f), Vec2(170.0f, 80.0f));
+    label(speed, "Speedunit", "SPEED", 18, lr::TextAnchor::LowerRight, Vec2(0.5f), Vec2(70.0f, -24.0f),
+          Vec2(80.0f, 30.0f), lr::hexColor(0xa9b4c6));
+
+    GameObject* dist =
+        uiNode(canvas, "Distancepanel", topLeft, Vec2(20.0f, -122.0f), Vec2(230.0f, 64.0f), topLeft);
+    addImage(dist, kPanel, lr::Sprites::roundedRect(18.0f), false);
+    hud->Ingamedistancetravelled =
+        label(dist, "Ingamedistancetravelled", "0", 36, lr::TextAnchor::MiddleRight, Vec2(0.5f),
+              Vec2(-20.0f, 0.0f), Vec2(170.0f, 60.0f));
+    label(dist, "Distanceunit", "DIST", 18, lr::TextAnchor::MiddleRight, Vec2(0.5f), Vec2(70.0f, 0.0f),
+          Vec2(80.0f, 30.0f), lr::hexColor(0xa9b4c6));
+
+    GameObject* coins =
+        uiNode(canvas, "Coinpanel", topLeft, Vec2(20.0f, -196.0f), Vec2(230.0f, 64.0f), topLeft);
+    addImage(coins, kPanel, lr::Sprites::roundedRect(18.0f), false);
+    addImage(uiNode(coins, "Coinicon", Vec2(0.0f, 0.5f), Vec2(36.0f, 0.0f), Vec2(40.0f)), kGold,
+             lr::Sprites::circle(96), false);
+    hud->Ingamecollectedcoins = label(coins, "Ingamecollectedcoins", "0", 36, lr::TextAnchor::MiddleRight,
+                                      Vec2(0.5f), Vec2(10.0f, 0.0f), Vec2(190.0f, 60.0f), kGold);
+
+    GameObject* gauge = uiNode(canvas, "Boostergauge", Vec2(0.5f, 1.0f), Vec2(0.0f, -26.0f),
+                               Vec2(420.0f, 36.0f), Vec2(0.5f, 1.0f));
+    addImage(gauge, kPanel, lr::Sprites::roundedRect(14.0f), false);
+    GameObject* fillObj = fullScreen(gauge, "Boosterfillimg");
+    auto* fillImg = addImage(fillObj, lr::hexColor(0xff9d2e), nullptr, false);
+    fillImg->type = lr::Image::Type::Filled;
+    fillImg->fillMethod = lr::Image::FillMethod::Horizontal;
+    fillImg->setFillAmount(0.0f);
+    hud->Boosterfillimg = fillImg;
+    fill(gauge, "Boosterlabel", "BOOST", 20);
+}
+
+void buildPopupsOfScore(GameObject* canvas, UIcontrol* hud) {
+    for (int i = 0; i < 4; ++i) {
+        lr::Text* t = label(canvas, "Scoretext", "+0", 44, lr::TextAnchor::MiddleCenter, Vec2(0.5f),
+                            Vec2(250.0f, 40.0f + 56.0f * static_cast<float>(i)), Vec2(200.0f, 56.0f), kGold);
+        t->gameObject().AddComponent<Disableit>()->Timedelay = 1.0f;
+        hidden(&t->gameObject());
+        hud->Scoretexts.push_back(t);
+    }
+    GameObject* expert =
+        uiNode(canvas, "Experttextobj", Vec2(0.5f), Vec2(0.0f, 170.0f), Vec2(700.0f, 100.0f));
+    hud->Experttext = fill(expert, "Experttext", "", 66, lr::hexColor(0xffe14d));
+    hud->Experttext->outline = true;
+    expert->AddComponent<Disableit>()->Timedelay = 1.5f;
+    hidden(expert);
+    hud->Experttextobj = expert;
+
+    hud->Introtext = label(canvas, "Introtext", " ", 40, lr::TextAnchor::MiddleCenter, Vec2(0.5f),
+                           Vec2(0.0f, 60.0f), Vec2(800.0f, 60.0f));
+    hidden(&hud->Introtext->gameObject());
+
+    GameObject* count = uiNode(canvas, "Countdownset", Vec2(0.5f), Vec2(0.0f, 40.0f), Vec2(420.0f, 260.0f));
+    auto* img = addImage(count, lr::hexColor(0xffd23a), nullptr, false);
+    img->preserveAspect = true;
+    hud->Countdownimg = img;
+    hud->Count3 = countdownPicture("3");
+    hud->Count2 = countdownPicture("2");
+    hud->Count1 = countdownPicture("1");
+    hud->Countgo = countdownPicture("GO");
+    img->sprite = hud->Count3;
+    // The HUD only ever shows the panel; it hides itself a little after "GO".
+    count->AddComponent<Disableit>()->Timedelay = 3.8f;
+    hidden(count);
+    hud->Countdownset = count;
+}
+
+void buildRidingButtons(GameObject* canvas, UIcontrol* hud, lr::Behaviour* camera) {
+    GameObject* controls = fullScreen(canvas, "Ingamecontrols");
+    hud->Ingamecontrols = controls;
+    const Vec2 bl(0.0f, 0.0f), br(1.0f, 0.0f), tr(1.0f, 1.0f);
+
+    GameObject* tilt = fullScreen(controls, "Tiltcontrols");
+    holdButton(tilt, "Brake", bl, Vec2(130.0f, 125.0f), 180.0f, kRed, "BRAKE", hud, "Deaccel",
+               "Disablebooster");
+    holdButton(tilt, "Accelerator", br, Vec2(-135.0f, 135.0f), 200.0f, kGreen, "GAS", hud, "Accelnow",
+               "Disablebooster");
+    hidden(tilt);
+    hud->Tiltcontrols = tilt;
+
+    GameObject* arrows = fullScreen(controls, "Arrowkeycontrols");
+    holdButton(arrows, "Leftbutton", bl, Vec2(115.0f, 125.0f), 180.0f, kBlue, "\u25C0", hud, "Leftmove",
+               "Idlenow");
+    holdButton(arrows, "Rightbutton", bl, Vec2(310.0f, 125.0f), 180.0f, kBlue, "\u25B6", hud, "Rightmove",
+               "Idlenow");
+    holdButton(arrows, "Brake", br, Vec2(-340.0f, 105.0f), 150.0f, kRed, "BRAKE", hud, "Deaccel",
+               "Disablebooster");
+    holdButton(arrows, "Accelerator", br, Vec2(-135.0f, 135.0f), 200.0f, kGreen, "GAS", hud, "Accelnow",
+               "Disablebooster");
+    hidden(arrows);
+    hud->Arrowkeycontrols = arrows;
+
+    holdButton(controls, "Boosterbutton", br, Vec2(-135.0f, 345.0f), 150.0f, kOrange, "BOOST", hud,
+               "BoosterClicked", "Disablebooster");
+    button(controls, "Hornbutton", br, Vec2(-320.0f, 300.0f), Vec2(110.0f), kGrey, "HORN", 22, hud,
+           {{lr::UiEvent::Click, "BlowHorn"}});
+    button(controls, "Pausebutton", tr, Vec2(-62.0f, -62.0f), Vec2(96.0f), kGrey, "II", 34, hud,
+           {{lr::UiEvent::Click, "Showpauseset"}});
+    button(controls, "Camerabutton", tr, Vec2(-172.0f, -62.0f), Vec2(96.0f), kGrey, "CAM", 24, camera,
+           {{lr::UiEvent::Click, "Checkcamveiew"}});
+    hud->Tiltcontrolbutton = button(controls, "Tiltcontrolbutton", tr, Vec2(-282.0f, -62.0f), Vec2(96.0f),
+                                    kGrey, "TILT", 22, hud, {{lr::UiEvent::Click, "Showarrowcontrol"}});
+    hidden(&hud->Tiltcontrolbutton->gameObject());
+    hud->Arrowcontrolbutton =
+        button(controls, "Arrowcontrolbutton", tr, Vec2(-282.0f, -62.0f), Vec2(96.0f), kGrey, "\u25C0\u25B6",
+               22, hud, {{lr::UiEvent::Click, "ShowTitlcontrol"}});
+    hidden(&hud->Arrowcontrolbutton->gameObject());
+    hidden(controls);
+}
+
+void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
+    GameObject* mission = uiNode(canvas, "Missionobj", Vec2(0.5f, 1.0f), Vec2(0.0f, -80.0f),
+                                 Vec2(640.0f, 56.0f), Vec2(0.5f, 1.0f));
+    addImage(mission, kPanel, lr::Sprites::roundedRect(16.0f), false);
+    hud->MissionText = fill(mission, "MissionText", "", 28);
+    hud->overTakeUpdateTxt = label(mission, "overTakeUpdateTxt", "", 24, lr::TextAnchor::MiddleRight,
+                                   Vec2(1.0f, 0.5f), Vec2(-50.0f, 0.0f), Vec2(80.0f, 40.0f), kGold);
+    hidden(mission);
+    hud->Missionobj = mission;
+    hud->missionToggleButton =
+        button(canvas, "missionToggleButton", Vec2(0.5f, 1.0f), Vec2(356.0f, -108.0f), Vec2(56.0f), kGrey,
+               "\u25BC", 22, hud, {{lr::UiEvent::Click, "MissionObjToggle"}});
+    hidden(&hud->missionToggleButton->gameObject());
+
+    GameObject* timer =
+        uiNode(canvas, "Missiontimerobj", Vec2(1.0f, 1.0f), Vec2(-400.0f, -62.0f), Vec2(150.0f, 64.0f));
+    addImage(timer, kPanel, lr::Sprites::roundedRect(16.0f), false);
+    hud->Missiontimertext = label(timer, "Missiontimertext", "TIME", 16, lr::TextAnchor::UpperCenter,
+                                  Vec2(0.5f), Vec2(0.0f, 14.0f), Vec2(150.0f, 24.0f), lr::hexColor(0xa9b4c6));
+    hud->Missiontimershowtext = label(timer, "Missiontimershowtext", "", 32, lr::TextAnchor::MiddleCenter,
+                                      Vec2(0.5f), Vec2(0.0f, -8.0f), Vec2(150.0f, 40.0f));
+    hidden(timer);
+    hud->Missiontimerobj = timer;
+
+    GameObject* bar = uiNode(canvas, "Multiplayerset", Vec2(0.5f, 1.0f), Vec2(0.0f, -150.0f),
+                             Vec2(400.0f, 14.0f), Vec2(0.5f, 1.0f));
+    addImage(bar, kPanel, lr::Sprites::roundedRect(7.0f), false);
+    GameObject* ai = uiNode(bar, "AIplayericon", Vec2(0.0f, 0.5f), Vec2(0.0f), Vec2(30.0f));
+    addImage(ai, kRed, lr::Sprites::circle(64), false);
+    GameObject* me = uiNode(bar, "Playericon", Vec2(0.0f, 0.5f), Vec2(0.0f), Vec2(30.0f));
+    addImage(me, kGreen, lr::Sprites::circle(64), false);
+    hidden(bar);
+    hud->Multiplayerset = bar;
+    hud->Playericon = me;
+    hud->AIplayericon = ai;
+}
+
+void buildPages(GameObject* canvas, UIcontrol* hud) {
+    const Vec2 c(0.5f);
+    {
+        GameObject* page = dimmer(canvas, "Pauseset", 0.6f);
+        GameObject* box = card(page, "Pausecard", Vec2(520.0f, 340.0f));
+        label(box, "Pausetitle", "PAUSED", 54, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 100.0f),
+              Vec2(480.0f, 80.0f));
+        button(box, "Continuebutton", c, Vec2(0.0f, -10.0f), Vec2(340.0f, 88.0f), kGreen, "CONTINUE", 32, hud,
+               {{lr::UiEvent::Click, "Hidepauseset"}}, false);
+        button(box, "Homebutton", c, Vec2(0.0f, -115.0f), Vec2(340.0f, 88.0f), kRed, "HOME", 32, hud,
+               {{lr::UiEvent::Click, "Homeclicked"}}, false);
+        hidden(page);
+        hud->Pauseset = page;
+    }
+    {
+        GameObject* page = dimmer(canvas, "Resumpageset", 0.55f);
+        GameObject* box = card(page, "Resumecard", Vec2(600.0f, 440.0f));
+        label(box, "Resumetitle", "CRASHED!", 56, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 160.0f),
+              Vec2(560.0f, 80.0f), lr::hexColor(0xff5a4a));
+        GameObject* ringBack = uiNode(box, "Resumering", c, Vec2(0.0f, 30.0f), Vec2(170.0f));
+        addImage(ringBack, Color(1.0f, 1.0f, 1.0f, 0.15f), lr::Sprites::ring(192, 18.0f), false);
+        GameObject* ring = fullScreen(ringBack, "Resumeimage");
+        auto* img = addImage(ring, kGold, lr::Sprites::ring(192, 18.0f), false);
+        img->type = lr::Image::Type::Filled;
+        img->fillMethod = lr::Image::FillMethod::Radial360;
+        img->fillOrigin = lr::Image::RadialTop;
+        hud->Resumeimage = img;
+        fill(ringBack, "Resumeplay", "\u25B6", 56);
+        button(box, "Resumevideobutton", c, Vec2(0.0f, -145.0f), Vec2(460.0f, 92.0f), kGreen,
+               "WATCH VIDEO TO RIDE ON", 28, hud, {{lr::UiEvent::Click, "watchvideobuttonclicked"}}, false);
+        hidden(page);
+        hud->Resumpageset = page;
+    }
+    {
+        GameObject* page = dimmer(canvas, "Levelcompleteset", 0.6f);
+        GameObject* box = card(page, "Resultscard", Vec2(680.0f, 560.0f));
+        label(box, "Resultstitle", "RACE RESULTS", 48, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 226.0f),
+              Vec2(640.0f, 70.0f));
+        GameObject* mp = uiNode(box, "Multiplayertextobj", c, Vec2(0.0f, 168.0f), Vec2(640.0f, 56.0f));
+        hud->Multiplayertext = fill(mp, "Multiplayertext", "", 40, lr::hexColor(0xffe14d));
+        hidden(mp);
+        hud->Multiplayertextobj = mp;
+        const char* names[4] = {"DISTANCE", "COINS", "OVERTAKES", "TOTAL CASH"};
+        lr::Ref<lr::Text>* values[4] = {&hud->Travelleddistance, &hud->Collectedcoins,
+                                        &hud->Overtakecounttext, &hud->Totalcoins};
+        const char* valueNames[4] = {"Travelleddistance", "Collectedcoins", "Overtakecounttext",
+                                     "Totalcoins"};
+        for (int i = 0; i < 4; ++i) {
+            const float y = 100.0f - 62.0f * static_cast<float>(i);
+            label(box, "Resultname", names[i], 30, lr::TextAnchor::MiddleLeft, c, Vec2(-130.0f, y),
+                  Vec2(340.0f, 56.0f), lr::hexColor(0xa9b4c6));
+            *values[i] = label(box, valueNames[i], "0", 36, lr::TextAnchor::MiddleRight, c, Vec2(130.0f, y),
+                               Vec2(340.0f, 56.0f), i == 3 ? kGold : kWhite);
+        }
+        button(box, "Rewardvideobutton", c, Vec2(-160.0f, -200.0f), Vec2(300.0f, 84.0f), kOrange,
+               "VIDEO  +1000", 28, hud, {{lr::UiEvent::Click, "watchvideoRewardclicked"}}, false);
+        button(box, "Nextbutton", c, Vec2(160.0f, -200.0f), Vec2(300.0f, 84.0f), kGreen, "NEXT", 34, hud,
+               {{lr::UiEvent::Click, "Nextbuttonclicked"}}, false);
+        button(page, "Moregamesbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 46.0f), Vec2(260.0f, 64.0f), kGrey,
+               "MORE GAMES", 24, hud, {{lr::UiEvent::Click, "Showmoregamesfunc"}}, false);
+        hidden(page);
+        hud->Levelcompleteset = page;
+    }
+    {
+        GameObject* help = card(canvas, "helpObj", Vec2(760.0f, 360.0f), Vec2(0.0f, 40.0f));
+        label(help, "Helptitle", "HOW TO RIDE", 40, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 130.0f),
+              Vec2(700.0f, 60.0f));
+        lr::Text* body = label(
+            help, "Helptext",
+            "Tilt to steer, or switch to the arrow buttons.\nHold GAS to speed up, BRAKE to slow "
+            "down.\nOvertake traffic to charge BOOST, then hold it.",
+            26, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 20.0f), Vec2(700.0f, 150.0f), kWhite, false);
+        body->lineSpacing = 1.2f;
+        button(help, "Helpclosebutton", c, Vec2(0.0f, -125.0f), Vec2(260.0f, 76.0f), kGreen, "GOT IT", 30,
+               hud, {{lr::UiEvent::Click, "HideHelp"}}, false);
+        hidden(help);
+        hud->helpObj = help;
+    }
+    {
+        GameObject* camHelp =
+            uiNode(canvas, "Camerahelpobj", Vec2(1.0f, 1.0f), Vec2(-172.0f, -168.0f), Vec2(300.0f, 72.0f));
+        addImage(camHelp, lr::hexColor(0x2f7de0, 0.92f), lr::Sprites::roundedRect(18.0f), false);
+        fill(camHelp, "Camerahelptext", "\u25B2 Try the rider's view!", 22);
+        hidden(camHelp);
+        hud->Camerahelpobj = camHelp;
+    }
+    {
+        GameObject* glass = fullScreen(canvas, "Glasseffectimage");
+        hud->Glasseffectimage = addImage(glass, Color(0.92f, 0.96f, 1.0f, 0.9f), crackedGlass(), false);
+        hidden(glass);
+    }
+    {
+        GameObject* loading = fullScreen(canvas, "Loadingset");
+        addImage(loading, lr::hexColor(0x0d1018));
+        fill(loading, "Loadingtext", "LOADING...", 44);
+        hud->Loadingset = loading;
+    }
+}
+
+void buildPopups(UIcontrol* hud) {
+    (void)hud;
+    GameObject* canvasObj = GameObject::Create("Popups");
+    canvasObj->AddComponent<lr::Canvas>()->sortingOrder = 20;
+    canvasObj->AddComponent<lr::RectTransform>()->stretch();
+    auto* manager = canvasObj->AddComponent<PopupManager>();
+    const Vec2 c(0.5f);
+    auto makePopup = [&](const char* name, const char* title, const char* text, const Color& accent) {
+        GameObject* page = dimmer(canvasObj, name, 0.55f);
+        GameObject* box = card(page, "Popupcard", Vec2(620.0f, 400.0f));
+        label(box, "Popuptitle", title, 46, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 140.0f),
+              Vec2(580.0f, 70.0f), accent);
+        label(box, "Popuptext", text, 28, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 40.0f),
+              Vec2(560.0f, 110.0f), kWhite, false);
+        return std::pair<GameObject*, GameObject*>(page, box);
+    };
+    {
+        auto [page, box] = makePopup("Doublecoinspopup", "DOUBLE COINS",
+                                     "Watch a video and every coin\nof this race counts twice.", kGold);
+        auto* handler = page->AddComponent<DoubleCoinsHandler>();
+        button(box, "Watchvideobutton", c, Vec2(-130.0f, -120.0f), Vec2(240.0f, 80.0f), kOrange, "WATCH", 30,
+               handler, {{lr::UiEvent::Click, "WatchVideo"}}, false);
+        button(box, "Closebutton", c, Vec2(130.0f, -120.0f), Vec2(240.0f, 80.0f), kGrey, "NO THANKS", 26,
+               handler, {{lr::UiEvent::Click, "ClosePopUp"}}, false);
+        hidden(page);
+        manager->doubleCoinsPopup = page;
+    }
+    {
+        auto [page, box] =
+            makePopup("Boosterpopup", "FULL BOOST", "Watch a video to start\nwith a full booster.", kOrange);
+        auto* handler = page->AddComponent<BoosterPopUpHandler>();
+        button(box, "Watchvideobutton", c, Vec2(-130.0f, -120.0f), Vec2(240.0f, 80.0f), kOrange, "WATCH", 30,
+               handler, {{lr::UiEvent::Click, "WatchVideo"}}, false);
+        button(box, "Closebutton", c, Vec2(130.0f, -120.0f), Vec2(240.0f, 80.0f), kGrey, "NO THANKS", 26,
+               handler, {{lr::UiEvent::Click, "ClosePopUp"}}, false);
+        hidden(page);
+        manager->boosterPopup = page;
+    }
+}
+
+}  // namespace
+
+void buildRaceScene() {
+    // Daylight look: soft sky, light haze far down the road.
+    lr::RenderSettings::reset();
+    lr::RenderSettings::ambientLight = Color(0.5f, 0.52f, 0.58f, 1.0f);
+    lr::RenderSettings::fog = true;
+    lr::RenderSettings::fogColor = lr::hexColor(0xc9dcef);
+    lr::RenderSettings::fogStartDistance = 120.0f;
+    lr::RenderSettings::fogEndDistance = 700.0f;
+    lr::RenderSettings::skyTop = lr::hexColor(0x3f78c8);
+    lr::RenderSettings::skyHorizon = lr::hexColor(0xc9dcef);
+    lr::RenderSettings::skyBottom = lr::hexColor(0x8aa07a);
+
+    GameObject* sunObj = GameObject::Create("Directional Light");
+    sunObj->transform().setEulerAngles(Vec3(48.0f, -35.0f, 0.0f));
+    auto* sun = sunObj->AddComponent<lr::Light>(lr::LightType::Directional);
+    sun->color = lr::hexColor(0xfff1dc);
+    sun->intensity = 1.05f;
+
+    buildRoad();
+
+    GameObject* camObj = GameObject::Create("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->transform().setPosition(Vec3(0.0f, 3.0f, -9.0f));
+    auto* cam = camObj->AddComponent<lr::Camera>();
+    cam->fieldOfView = 55.0f;
+    cam->farClipPlane = 900.0f;
+    camObj->AddComponent<lr::AudioListener>();
+    auto* chase = camObj->AddComponent<Chasecam>();
+
+    GameObject* hudObj = GameObject::Create("HUD");
+    hudObj->AddComponent<lr::Canvas>()->sortingOrder = 10;
+    hudObj->AddComponent<lr::RectTransform>()->stretch();
+    auto* hud = hudObj->AddComponent<UIcontrol>();
+    hud->Directionlightref = sun;
+    auto night = lr::Material::create(Color(1.0f), "Nightsky");
+    night->skyTop = lr::hexColor(0x050814);
+    night->skyHorizon = lr::hexColor(0x1a2140);
+    night->skyBottom = lr::hexColor(0x0b0f1a);
+    hud->Nightskybox = night;
+    hud->Nightcolor = Color(0.16f, 0.18f, 0.3f, 1.0f);
+    hud->Nightfogcolor = lr::hexColor(0x10152a);
+    hud->Directionlightcolor = lr::hexColor(0x5a6a9a);
+    auto* music = hudObj->AddComponent<lr::AudioSource>();
+    hud->Playbgaudiosource = music;
+    hud->Allclips = {lr::SoundBank::get(lr::SoundBank::kRaceMusic),
+                     lr::SoundBank::get(lr::SoundBank::kResultsJingle)};
+    hud->carHornSrc = hudObj->AddComponent<lr::AudioSource>();
+    hud->carHornClip = lr::SoundBank::get(lr::SoundBank::kHorn);
+    hudObj->AddComponent<Keyboardrider>()->camera = camObj;
+
+    buildReadouts(hudObj, hud);
+    buildPopupsOfScore(hudObj, hud);
+    buildChallengePanels(hudObj, hud);
+    buildRidingButtons(hudObj, hud, chase);
+    buildPages(hudObj, hud);
+    buildPopups(hud);
+
+    // The start line: the player's bike in the middle, the rival's (in a multiplayer race)
+    // one lane to the right.
+    GameObject* start = GameObject::Create("Createplayer");
+    start->transform().setPosition(Vec3(0.0f, 0.02f, 0.0f));
+    start->AddComponent<Createplayer>();
+    GameObject* rivalStart = GameObject::Create("CreateAIplayer");
+    rivalStart->transform().setPosition(Vec3(2.5f, 0.02f, 0.0f));
+    rivalStart->AddComponent<CreateAIplayer>();
+}
+
+void registerRaceScene(lr::Runtime& runtime) {
+    runtime.scenes().registerScene(SceneNames::Ingame, 2, [] { buildRaceScene(); });
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace lr {
+class Runtime;
+}
+
+/// The race scene "Ingame": the road, the bike spawners, the camera, the pre-race pop-ups
+/// and the HUD. Registers the scene with the runtime; the bikes are separate resources.
+void registerRaceScene(lr::Runtime& runtime);
+
+/// Builds the race scene's objects into the current runtime (the scene builder; tests may
+/// call it directly inside a build scope).
+void buildRaceScene();
+
+/// Length of the road laid at load, in world units: enough for ten minutes at full boost.
+constexpr float kRaceRoadLength = 60000.0f;

@@ -1,0 +1,7 @@
+#include "game/race/Camfollow.h"
+
+lr::Ref<Camfollow> Camfollow::Obj;
+
+void Camfollow::Awake() {
+    Obj = this;
+}

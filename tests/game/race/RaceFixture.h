@@ -1,0 +1,103 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "content/Bikes.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/store/Store.h"
+#include "engine/ui/UiSystem.h"
+#include "game/engagement/PopupManager.h"
+#include "game/menu/Menupage.h"
+#include "game/menu/Upgradepage.h"
+#include "game/race/Camfollow.h"
+#include "game/race/Gamecontrol.h"
+#include "game/race/UIcontrol.h"
+#include "game/shared/BikeSpawn.h"
+#include "game/shared/GameNames.h"
+#include "game/traffic/AIcontrol.h"
+#include "support/TestWorld.h"
+
+namespace lr::test {
+
+/// Puts every class-level race flag back to what a fresh process has.
+inline void resetRaceStatics() {
+    Gamecontrol::Steerinput = 0.0f;
+    Gamecontrol::Leftlean = Gamecontrol::Rightlean = false;
+    Gamecontrol::Accel = Gamecontrol::Deaccel = Gamecontrol::Boosterclicked = false;
+    Gamecontrol::Magnetpower = false;
+    Gamecontrol::Obj.reset();
+    Gamecontrol::Gamestopnow = false;
+    Gamecontrol::Intronow = true;
+    Gamecontrol::Collectedcoins = 0;
+    Gamecontrol::Travelleddistance = 0.0f;
+    UIcontrol::Obj.reset();
+    UIcontrol::Missionnumber = 0;
+    UIcontrol::IsTilt = true;
+    UIcontrol::Nooftimesintogame = 0;
+    AIcontrol::Obj.reset();
+    Camfollow::Obj.reset();
+    PopupManager::_instance.reset();
+    Menupage::Missionmode = Menupage::Nightmode = Menupage::IsMultiplayer = Menupage::Checkistwoway = false;
+    Upgradepage::Bikeindexvalue = 0;
+}
+
+/// A test world for the race: physics on a floor (tag "Base", top at y = 0), input, UI and
+/// an in-memory store. Frames last one physics step, so tick() runs exactly one step.
+struct RaceWorld {
+    TestWorld w;
+    std::unique_ptr<Store> store = Store::openMemory();
+    InputSystem* input = nullptr;
+    PhysicsWorld* physics = nullptr;
+    UiSystem* ui = nullptr;
+    BikeTable bikes = BikeTable::fallback();
+
+    RaceWorld() {
+        resetRaceStatics();
+        PlayerPrefs::use(store.get());
+        w.frame = w.rt.time().fixedDeltaTime();
+        input = w.rt.addSystem(std::make_unique<InputSystem>());
+        physics = w.rt.addSystem(std::make_unique<PhysicsWorld>());
+        ui = w.rt.addSystem(std::make_unique<UiSystem>());
+        registerBikes(w.rt.resources(), bikes);
+    }
+    ~RaceWorld() {
+        PlayerPrefs::use(nullptr);
+        w.rt.time().setTimeScale(1.0f);
+    }
+
+    void floor() {
+        GameObject* f = GameObject::Create("Floor");
+        f->tag = Tags::Base;
+        f->transform().setPosition(Vec3(0.0f, -0.5f, 2000.0f));
+        f->AddComponent<BoxCollider>()->size = Vec3(40.0f, 1.0f, 5000.0f);
+    }
+
+    /// The player's bike as the spawner makes it: resource "SportCar1", only its player controller.
+    Gamecontrol* bike(float maxspeed = 50.0f) {
+        floor();
+        bikes.bikes[0].maxspeed = maxspeed;
+        registerBikes(w.rt.resources(), bikes);
+        GameObject* g = BikeSpawn::Spawn<Gamecontrol, AIcontrol>(Paths::Bike(0), Objects::Player,
+                                                                 Vec3(0.0f, 0.02f, 0.0f), Gamecontrol::Obj);
+        EXPECT_NE(g, nullptr);
+        return Gamecontrol::Obj.get();
+    }
+
+    /// A bike already riding: started by hand right after its first step, at its start speed.
+    Gamecontrol* ridingBike(float maxspeed = 50.0f) {
+        Gamecontrol* b = bike(maxspeed);
+        step();
+        b->Startnow();
+        return b;
+    }
+
+    void step(int n = 1) { w.frames(n); }
+    /// Physics steps covering `seconds` of game time.
+    void ride(double seconds) { w.frames(static_cast<int>(seconds / w.frame + 0.5)); }
+    float time() const { return static_cast<float>(const_cast<Runtime&>(w.rt).time().time()); }
+};
+
+}  // namespace lr::test
