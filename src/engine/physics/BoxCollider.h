@@ -5,7 +5,7 @@ namespace lr {
 
 /// A box of `size` (local units, full edge lengths) around `center`.
 class BoxCollider : public Collider {
-public:
+  public:
     Vec3 size{1.0f};
     ShapeDesc shapeDesc() const override;
 };

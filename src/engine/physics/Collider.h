@@ -31,10 +31,10 @@ struct Bounds {
 struct ShapeDesc {
     enum class Kind { Box, Sphere, Capsule, Hull };
     Kind kind = Kind::Box;
-    Vec3 size{1.0f};                         // box
-    float radius = 0.5f;                     // sphere, capsule
-    float height = 2.0f;                     // capsule, caps included
-    int direction = 1;                       // capsule axis: 0 x, 1 y, 2 z
+    Vec3 size{1.0f};                            // box
+    float radius = 0.5f;                        // sphere, capsule
+    float height = 2.0f;                        // capsule, caps included
+    int direction = 1;                          // capsule axis: 0 x, 1 y, 2 z
     const std::vector<Vec3>* points = nullptr;  // hull
 };
 
@@ -43,7 +43,7 @@ struct ShapeDesc {
 /// it, picked up at the next step). Any collider may be a trigger: it reports entries and never
 /// pushes. The object's scale applies to the shape. Main thread only.
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
 
     /// Reports entries (OnTriggerEnter) instead of colliding.
@@ -58,12 +58,12 @@ public:
     /// The shape's current parameters.
     virtual ShapeDesc shapeDesc() const = 0;
 
-protected:
+  protected:
     Collider() = default;
     void onLiveChanged(bool live) override;
     void onDestroyed() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     detail::ColliderRec* rec_ = nullptr;
     PhysicsWorld* world_ = nullptr;
@@ -71,12 +71,12 @@ private:
 
 /// What a contact reports to each side: the OTHER collider, its object and body, and where.
 struct Collision {
-    Collider* collider = nullptr;    // the other collider
+    Collider* collider = nullptr;      // the other collider
     GameObject* gameObject = nullptr;  // the other collider's object
-    Rigidbody* rigidbody = nullptr;  // the other collider's body, or null when static
-    Vec3 relativeVelocity{0.0f};     // our velocity minus the other's just before the contact, units/s
-    Vec3 point{0.0f};                // world contact point
-    Vec3 normal{0.0f};               // unit normal pointing from the other collider towards us
+    Rigidbody* rigidbody = nullptr;    // the other collider's body, or null when static
+    Vec3 relativeVelocity{0.0f};       // our velocity minus the other's just before the contact, units/s
+    Vec3 point{0.0f};                  // world contact point
+    Vec3 normal{0.0f};                 // unit normal pointing from the other collider towards us
 };
 
 }  // namespace lr

@@ -7,7 +7,7 @@ namespace lr {
 
 /// The convex hull of `points` (local space, centred on `center`). Needs at least one point.
 class ConvexHullCollider : public Collider {
-public:
+  public:
     std::vector<Vec3> points;
     ShapeDesc shapeDesc() const override;
 };

@@ -45,7 +45,7 @@ constexpr float Infinity = std::numeric_limits<float>::infinity();
 /// writes the poses back and then calls OnCollisionEnter / OnTriggerEnter for pairs that
 /// started touching. Add it to the runtime before building objects. Main thread only.
 class PhysicsWorld : public RuntimeSystem {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -82,7 +82,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     friend class Rigidbody;
     friend class Collider;
     friend class WheelCollider;

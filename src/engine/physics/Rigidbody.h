@@ -38,7 +38,7 @@ constexpr uint32_t FreezeAll = FreezePosition | FreezeRotation;
 /// spin. Velocities written in FixedUpdate take effect in that step; drag damps the velocity
 /// each step as v *= max(0, 1 - drag * dt) before it moves the body. Main thread only.
 class Rigidbody : public Component {
-public:
+  public:
     Rigidbody();
     ~Rigidbody() override;
 
@@ -95,11 +95,11 @@ public:
     void movePosition(const Vec3& position);
     void moveRotation(const Quat& rotation);
 
-protected:
+  protected:
     void onLiveChanged(bool live) override;
     void onDestroyed() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     detail::BodyRec* rec_ = nullptr;
     PhysicsWorld* world_ = nullptr;

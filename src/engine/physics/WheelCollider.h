@@ -32,9 +32,9 @@ struct WheelSpring {
 struct WheelHit {
     Vec3 point{0.0f};
     Vec3 normal{0.0f};
-    Vec3 forwardDir{0.0f};   // rolling direction along the ground
-    Vec3 sidewaysDir{0.0f};  // to the wheel's right along the ground
-    float force = 0.0f;      // suspension force, newtons (the tyre's load)
+    Vec3 forwardDir{0.0f};      // rolling direction along the ground
+    Vec3 sidewaysDir{0.0f};     // to the wheel's right along the ground
+    float force = 0.0f;         // suspension force, newtons (the tyre's load)
     float forwardSlip = 0.0f;   // braking positive, driving negative
     float sidewaysSlip = 0.0f;  // sideways speed over rolling speed
     Collider* collider = nullptr;
@@ -45,7 +45,7 @@ struct WheelHit {
 /// with the spring and damper, and turns the slips into tyre forces at the contact point.
 /// Off while disabled or with radius 0 (no force, not grounded). Main thread only.
 class WheelCollider : public Component {
-public:
+  public:
     ~WheelCollider() override;
 
     float radius = 0.5f;              // units
@@ -68,11 +68,11 @@ public:
     /// The body this wheel pushes, or null.
     Rigidbody* attachedRigidbody() const;
 
-protected:
+  protected:
     void onLiveChanged(bool live) override;
     void onDestroyed() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     size_t slot_ = 0;

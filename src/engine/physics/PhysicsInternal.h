@@ -1,0 +1,218 @@
+#pragma once
+// Bullet-side records of the physics world. Only the physics sources include this.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace lr::detail {
+
+inline btVector3 toBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 toVec(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion toBt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat toQuat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform toBt(const Vec3& p, const Quat& q) {
+    return btTransform(toBt(q), toBt(p));
+}
+
+// Tags on Bullet objects and shapes, so anything Bullet hands back maps to our records.
+constexpr int kBodyObject = 0x4c521;
+constexpr int kColliderObject = 0x4c522;
+constexpr int kOurShape = 0x4c523;
+
+struct BodyRec;
+
+/// A ray test over the world. Boxes and balls are hit exactly: Bullet's iterative test drifts
+/// by centimetres on large boxes such as the road, and now and then misses them. Other shapes
+/// go through Bullet. A ray starting inside a shape does not hit it.
+void rayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& cb);
+
+struct ColliderRec {
+    Collider* collider = nullptr;
+    BodyRec* owner = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
+    uint32_t id = 0;
+    size_t listIndex = 0;
+    int childIndex = -1;  // in the owner's compound
+    bool pending = false;
+    bool trigger = false;
+    int layer = 0;
+    // What the shape was built from.
+    ShapeDesc desc;
+    std::vector<Vec3> points;
+    Vec3 center{0.0f};
+    Vec3 scale{1.0f};
+    float volume = 0.0f;
+    // Static: the object's world pose last synced. Attached: pose relative to the owner's object.
+    Vec3 posePos{0.0f};
+    Quat poseRot{1.0f, 0.0f, 0.0f, 0.0f};
+    Transform* parentSeen = nullptr;
+};
+
+struct BodyRec {
+    Rigidbody* rb = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;                     // a body without solid colliders
+    std::vector<std::unique_ptr<btCollisionShape>> retired;  // shapes of colliders that left, until rebuilt
+    std::vector<ColliderRec*> solids;
+    std::vector<ColliderRec*> triggers;
+    size_t listIndex = 0;
+    bool inWorld = false;
+    bool dirty = true;
+    bool queued = false;
+    bool usesCompound = false;
+    bool kinematic = false;
+    bool sleepRequested = false;
+    bool showingBlend = false;
+    bool triggersMoved = false;
+    uint32_t layerBits = 0;
+    uint32_t allowed = 0;
+    Vec3 comOffset{0.0f};  // object origin to centre of mass, object axes, scaled
+    Vec3 scale{1.0f};
+    float massBuilt = -1.0f;
+    Vec3 inertiaBuilt{1.0f};
+    Vec3 gravityBuilt{0.0f};
+    bool gravityOn = false;
+    // The pose this world last wrote to (or read from) the transform.
+    Vec3 writtenPos{0.0f};
+    Quat writtenRot{1.0f, 0.0f, 0.0f, 0.0f};
+    // True object poses after the last two steps, for the blended display.
+    Vec3 prevPos{0.0f}, curPos{0.0f};
+    Quat prevRot{1.0f, 0.0f, 0.0f, 0.0f}, curRot{1.0f, 0.0f, 0.0f, 0.0f};
+    // Step scratch.
+    Vec3 preVel{0.0f};
+    btVector3 preCom{0, 0, 0};
+    btQuaternion preRot{0, 0, 0, 1};
+    bool hasMove = false, hasMoveRot = false;
+    Vec3 movePos{0.0f};
+    Quat moveRot{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 pendingForce{0.0f}, pendingTorque{0.0f};  // pushed before the body is built
+    Vec3 angularAccel{0.0f};
+    int wheelsGrounded = 0;
+};
+
+}  // namespace lr::detail
+
+namespace lr {
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& owner);
+    ~Impl();
+
+    // Membership, called by the components.
+    void bodyJoined(Rigidbody& rb);
+    void bodyLeft(Rigidbody& rb);
+    void colliderJoined(Collider& c);
+    void colliderLeft(Collider& c);
+    void wheelJoined(WheelCollider& w);
+    void wheelLeft(WheelCollider& w);
+    void markDirty(detail::BodyRec& b);
+
+    // Brings Bullet up to date with joins, leaves and reshapes.
+    void flush();
+    void resolve(detail::ColliderRec& r);
+    void detach(detail::ColliderRec& r);
+    void rebuild(detail::BodyRec& b);
+    void readd(detail::BodyRec& b);
+    void buildShape(detail::ColliderRec& r);
+    void addStandalone(detail::ColliderRec& r);
+    void removeStandalone(detail::ColliderRec& r);
+    void placeTriggers(detail::BodyRec& b);
+    void applyKinematic(detail::BodyRec& b);
+    void applyFactors(detail::BodyRec& b);
+    void updateMass(detail::BodyRec& b);
+    void purgeTouching(uint32_t id);
+
+    // The step.
+    void checkColliders();
+    void syncBodies();
+    void preStep(float dt);
+    void stepWheels(float dt);
+    void postStep();
+    void gatherContacts();
+    void deliver();
+
+    detail::ColliderRec* resolveHit(const btCollisionObject* o, int childIndex) const;
+    btTransform bodyFrame(const detail::BodyRec& b, const Vec3& objPos, const Quat& objRot) const;
+    void objectPose(const detail::BodyRec& b, Vec3& pos, Quat& rot) const;
+    uint32_t allowedFor(int layer) const { return allowed[layer & 31]; }
+
+    PhysicsWorld& self;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::unique_ptr<btOverlapFilterCallback> filter;
+
+    std::vector<std::unique_ptr<detail::BodyRec>> bodies;
+    std::vector<std::unique_ptr<detail::ColliderRec>> colliders;
+    std::vector<detail::ColliderRec*> slots;  // id - 1 -> record
+    std::vector<uint32_t> freeSlots;
+    std::vector<detail::ColliderRec*> pending;
+    std::vector<detail::BodyRec*> dirtyBodies;
+    std::vector<WheelCollider*> wheels;
+    std::unordered_map<const GameObject*, detail::BodyRec*> bodyByObject;
+    bool structureDirty = false;
+    uint32_t allowed[32];
+    Vec3 gravityBuilt{0.0f, -9.81f, 0.0f};
+    double lastStepTime = 0.0;
+    float fixedDt = 0.02f;
+
+    // Pairs touching after the last step, as (low id << 32 | high id), sorted.
+    struct Touch {
+        uint64_t key;
+        float distance;
+        Vec3 point;
+        Vec3 normal;  // towards the low-id collider
+    };
+    struct Event {
+        Ref<Collider> lo, hi;
+        bool trigger;
+        Vec3 point, normal, relVel;  // normal and velocity as seen by `lo`
+    };
+    std::vector<uint64_t> touching, nextTouching;
+    std::vector<Touch> touches;
+    std::vector<Event> events;
+    std::vector<Event> delivering;
+
+    // One grounded wheel this step: its ray, then its share of the small solve.
+    struct WheelProbe {
+        WheelCollider* wheel = nullptr;
+        detail::BodyRec* body = nullptr;
+        detail::ColliderRec* ground = nullptr;
+        btVector3 up, point, normal, fwd, side, rel;
+        btVector3 groundVel;
+        float distance = 0;
+        float length = 0;
+        // Suspension as an implicit spring-damper.
+        float bias = 0, gamma = 0, softMass = 0, load = 0;
+        // Tyre.
+        float spin = 0, inertia = 1, brakeLeft = 0;
+        bool locked = false;
+        float kLong = 0, kLat = 0, longMax = 0, latMax = 0, grip = 0;
+        float jLong = 0, jLat = 0;
+        float forwardSlip = 0, sidewaysSlip = 0;
+    };
+    std::vector<WheelProbe> probes;
+};
+
+}  // namespace lr
