@@ -44,6 +44,7 @@ layout(location = 9) in vec3 iNormal1;
 layout(location = 10) in vec3 iNormal2;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
+uniform vec3 uCamForward;
 uniform vec4 uColor;
 uniform float uUnlit;
 uniform vec3 uAmbient;
@@ -52,11 +53,12 @@ uniform vec3 uSunColor;
 uniform vec4 uLightPos[4];
 uniform vec4 uLightColor[4];
 uniform vec4 uLightDir[4];
-uniform int uLightCount;
 uniform vec4 uUvTransform;
 out vec4 vTint;
+out float vDepth;
+#ifdef TEXTURED
 out vec2 vUv;
-out vec3 vRel;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 wp = model * vec4(aPos, 1.0);
@@ -64,8 +66,9 @@ void main() {
     // Soft sun: a little wrap so faces turned away are not black, ambient brighter from above.
     float sun = max(dot(n, uSunDir) * 0.85 + 0.15, 0.0);
     vec3 light = uAmbient * (0.85 + 0.15 * n.y) + uSunColor * sun;
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uLightCount) break;
+    // LIGHTS is fixed per program: a loop with a constant bound is nearly free on a software
+    // rasteriser, one that breaks on a uniform is not.
+    for (int i = 0; i < LIGHTS; ++i) {
         vec3 d = uLightPos[i].xyz - wp.xyz;
         float d2 = dot(d, d);
         vec3 l = d * inversesqrt(max(d2, 1e-6));
@@ -77,16 +80,21 @@ void main() {
     }
     light = mix(light, vec3(1.0), uUnlit);
     vTint = vec4(aColor.rgb * uColor.rgb * light, aColor.a * uColor.a);
+#ifdef TEXTURED
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    vRel = wp.xyz - uCamPos;
+#endif
+    // Fog by depth along the view: linear over a triangle, so exact per pixel with one varying.
+    vDepth = dot(wp.xyz - uCamPos, uCamForward);
     gl_Position = uViewProj * wp;
 }
 )";
 
 const char* kLitFs = R"(
 in vec4 vTint;
+in float vDepth;
+#ifdef TEXTURED
 in vec2 vUv;
-in vec3 vRel;
+#endif
 uniform sampler2D uTex;
 uniform vec3 uEmission;
 uniform vec3 uFogColor;
@@ -98,7 +106,7 @@ void main() {
     c *= texture(uTex, vUv);
 #endif
     c.rgb += uEmission;
-    float f = clamp((length(vRel) - uFogParams.x) * uFogParams.y, 0.0, 1.0) * uFogParams.z;
+    float f = clamp((vDepth - uFogParams.x) * uFogParams.y, 0.0, 1.0) * uFogParams.z;
     oColor = vec4(mix(c.rgb, uFogColor, f), c.a);
 }
 )";
@@ -237,13 +245,16 @@ std::unique_ptr<GlRenderer> GlRenderer::create(Window& window, std::string* erro
     return r;
 }
 
-bool GlRenderer::init(std::string* error) {
-    auto bindLit = [&](LitProgram& p, const std::string& defines) {
-        p.id = gl::buildProgram(kLitVs, kLitFs, defines, error);
-        if (!p.id) return false;
+bool GlRenderer::buildLit(LitProgram& p, bool textured, int lights, std::string* error) {
+    std::string defines = "#define LIGHTS " + std::to_string(lights) + "\n";
+    if (textured) defines += "#define TEXTURED 1\n";
+    p.id = gl::buildProgram(kLitVs, kLitFs, defines, error);
+    if (!p.id) return false;
+    {
         auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
         p.viewProj = u("uViewProj");
         p.camPos = u("uCamPos");
+        p.camForward = u("uCamForward");
         p.color = u("uColor");
         p.emission = u("uEmission");
         p.unlit = u("uUnlit");
@@ -253,14 +264,50 @@ bool GlRenderer::init(std::string* error) {
         p.lightPos = u("uLightPos");
         p.lightColor = u("uLightColor");
         p.lightDir = u("uLightDir");
-        p.lightCount = u("uLightCount");
         p.uvTransform = u("uUvTransform");
         p.tex = u("uTex");
         p.fogColor = u("uFogColor");
         p.fogParams = u("uFogParams");
-        return true;
-    };
-    if (!bindLit(lit_, "") || !bindLit(litTextured_, "#define TEXTURED 1\n")) return false;
+    }
+    glUseProgram(p.id);
+    glUniform1i(p.tex, 0);
+    return true;
+}
+
+const GlRenderer::LitProgram* GlRenderer::useLit(bool textured) {
+    LitProgram& p = lit_[textured ? 1 : 0][lightCount_];
+    if (!p.id && !p.failed) {
+        // Built on first use: most scenes need only one or two of the variants.
+        std::string error;
+        if (!buildLit(p, textured, lightCount_, &error)) {
+            p.failed = true;
+            Log::error("Renderer: " + error);
+        }
+    }
+    if (!p.id) return nullptr;
+    glUseProgram(p.id);
+    if (p.pass != pass_) {
+        p.pass = pass_;
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &passViewProj_[0][0]);
+        glUniform3fv(p.camPos, 1, &passCamPos_[0]);
+        glUniform3fv(p.camForward, 1, &passCamForward_[0]);
+        glUniform3fv(p.ambient, 1, &RenderSettings::ambientLight[0]);
+        glUniform3fv(p.sunDir, 1, &passSunDir_[0]);
+        glUniform3fv(p.sunColor, 1, &passSunColor_[0]);
+        if (lightCount_ > 0) {
+            glUniform4fv(p.lightPos, kMaxLights, lightPos_);
+            glUniform4fv(p.lightColor, kMaxLights, lightColor_);
+            glUniform4fv(p.lightDir, kMaxLights, lightDir_);
+        }
+        glUniform3fv(p.fogColor, 1, &RenderSettings::fogColor[0]);
+        glUniform3fv(p.fogParams, 1, &passFogParams_[0]);
+    }
+    return &p;
+}
+
+bool GlRenderer::init(std::string* error) {
+    // Build the plain variant now, so a driver that cannot compile our shaders fails here.
+    if (!buildLit(lit_[0][0], false, 0, error)) return false;
 
     skyProgram_ = gl::buildProgram(kSkyVs, kSkyFs, "", error);
     particleProgram_ = gl::buildProgram(kParticleVs, kParticleFs, "", error);
@@ -334,7 +381,10 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.tex);
-    for (uint32_t p : {lit_.id, litTextured_.id, skyProgram_, particleProgram_, lineProgram_})
+    for (auto& row : lit_)
+        for (auto& p : row)
+            if (p.id) glDeleteProgram(p.id);
+    for (uint32_t p : {skyProgram_, particleProgram_, lineProgram_})
         if (p) glDeleteProgram(p);
     uint32_t vaos[] = {emptyVao_, particleVao_, lineVao_};
     glDeleteVertexArrays(3, vaos);
@@ -470,7 +520,10 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
     Mat4 proj = cam.projectionMatrix(aspect);
     Mat4 viewProj = proj * view;
     Vec3 camPos = cam.transform().position();
+    Vec3 camForward = glm::normalize(cam.transform().forward());
     Frustum frustum(viewProj);
+    // Past the fog's end everything is fog colour, as is the sky behind it: skip it.
+    const float fogCull = RenderSettings::fog ? std::max(RenderSettings::fogEndDistance, 0.0f) : -1.0f;
 
     switch (cam.clearFlags) {
         case CameraClearFlags::Skybox: {
@@ -501,7 +554,8 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
         float scale =
             std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
         float radius = glm::length(b.extents()) * scale;
-        if (!frustum.sphereVisible(centre, radius)) {
+        if (!frustum.sphereVisible(centre, radius) ||
+            (fogCull >= 0.0f && glm::dot(centre - camPos, camForward) - radius > fogCull)) {
             ++stats_.meshesCulled;
             continue;
         }
@@ -530,7 +584,8 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
         if (a.textured != b.textured) return a.textured < b.textured;
         if (a.material != b.material) return a.material < b.material;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.submesh < b.submesh;
+        if (a.submesh != b.submesh) return a.submesh < b.submesh;
+        return a.distance < b.distance;  // near first inside a batch: hidden pixels fail the depth test early
     });
     std::sort(transparent_.begin(), transparent_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
@@ -596,22 +651,13 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
 
     float fogOn = RenderSettings::fog ? 1.0f : 0.0f;
     float span = std::max(RenderSettings::fogEndDistance - RenderSettings::fogStartDistance, 1e-3f);
-    Vec3 fogParams(RenderSettings::fogStartDistance, 1.0f / span, fogOn);
-    for (LitProgram* p : {&lit_, &litTextured_}) {
-        glUseProgram(p->id);
-        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        glUniform3fv(p->camPos, 1, &camPos[0]);
-        glUniform3fv(p->ambient, 1, &RenderSettings::ambientLight[0]);
-        glUniform3fv(p->sunDir, 1, &sunDir[0]);
-        glUniform3fv(p->sunColor, 1, &sunColor[0]);
-        glUniform4fv(p->lightPos, kMaxLights, lightPos_);
-        glUniform4fv(p->lightColor, kMaxLights, lightColor_);
-        glUniform4fv(p->lightDir, kMaxLights, lightDir_);
-        glUniform1i(p->lightCount, lightCount_);
-        glUniform3fv(p->fogColor, 1, &RenderSettings::fogColor[0]);
-        glUniform3fv(p->fogParams, 1, &fogParams[0]);
-        glUniform1i(p->tex, 0);
-    }
+    ++pass_;
+    passViewProj_ = viewProj;
+    passCamPos_ = camPos;
+    passCamForward_ = camForward;
+    passSunDir_ = sunDir;
+    passSunColor_ = sunColor;
+    passFogParams_ = Vec3(RenderSettings::fogStartDistance, 1.0f / span, fogOn);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -657,17 +703,21 @@ void GlRenderer::drawOpaque() {
     glDepthMask(GL_TRUE);
     const LitProgram* prog = nullptr;
     const Material* bound = nullptr;
+    bool wantTextured = false;
     for (size_t i = 0; i < opaque_.size();) {
         const DrawItem& d = opaque_[i];
         size_t j = i + 1;
         while (j < opaque_.size() && opaque_[j].material == d.material && opaque_[j].mesh == d.mesh &&
                opaque_[j].submesh == d.submesh)
             ++j;
-        const LitProgram* want = d.textured ? &litTextured_ : &lit_;
-        if (want != prog) {
-            prog = want;
-            glUseProgram(prog->id);
+        if (!prog || d.textured != wantTextured) {
+            wantTextured = d.textured;
+            prog = useLit(d.textured);
             bound = nullptr;
+            if (!prog) {
+                i = j;
+                continue;
+            }
         }
         if (d.material != bound) {
             bindMaterial(*prog, *d.material, false);
@@ -691,11 +741,12 @@ void GlRenderer::drawTransparent() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     const LitProgram* prog = nullptr;
+    bool wantTextured = false;
     for (const DrawItem& d : transparent_) {
-        const LitProgram* want = d.textured ? &litTextured_ : &lit_;
-        if (want != prog) {
-            prog = want;
-            glUseProgram(prog->id);
+        if (!prog || d.textured != wantTextured) {
+            wantTextured = d.textured;
+            prog = useLit(d.textured);
+            if (!prog) continue;
         }
         bindMaterial(*prog, *d.material, true);
         glBindVertexArray(d.gpu->vao);

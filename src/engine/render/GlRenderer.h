@@ -66,10 +66,15 @@ class GlRenderer final : public Renderer {
     };
     struct LitProgram {
         uint32_t id = 0;
-        int viewProj, camPos, color, emission, unlit, ambient, sunDir, sunColor, lightPos, lightColor,
-            lightDir, lightCount, uvTransform, tex, fogColor, fogParams;
+        bool failed = false;
+        uint64_t pass = 0;  // the camera pass whose uniforms it holds
+        int viewProj, camPos, camForward, color, emission, unlit, ambient, sunDir, sunColor, lightPos,
+            lightColor, lightDir, uvTransform, tex, fogColor, fogParams;
     };
 
+    bool buildLit(LitProgram& p, bool textured, int lights, std::string* error);
+    /// The lit program for this pass's light count, bound, with the pass's uniforms set.
+    const LitProgram* useLit(bool textured);
     void renderCamera(Runtime& rt, RenderWorld& world, Camera& cam, int width, int height);
     void drawOpaque();
     void drawTransparent();
@@ -86,7 +91,11 @@ class GlRenderer final : public Renderer {
     void sweepCaches();
 
     Window& window_;
-    LitProgram lit_, litTextured_;
+    LitProgram lit_[2][5];  // [textured][point and spot lights]
+    uint64_t pass_ = 0;
+    Mat4 passViewProj_{1.0f};
+    Vec3 passCamPos_{0.0f}, passCamForward_{0.0f, 0.0f, 1.0f}, passSunDir_{0.0f, 1.0f, 0.0f},
+        passSunColor_{0.0f}, passFogParams_{0.0f};
     uint32_t skyProgram_ = 0, particleProgram_ = 0, lineProgram_ = 0;
     int skyInvViewProj_ = -1, skyCamPos_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyBottom_ = -1, skyFog_ = -1,
         skyTex_ = -1, skyTextured_ = -1;

@@ -7,11 +7,17 @@
 
 namespace lr {
 
-/// Paints the UI with GL in few draw calls: triangles collect into one vertex buffer and a
-/// draw is issued only when the bitmap or the clip changes. Bitmaps are cached as textures
-/// by id and re-uploaded when their version moves. Needs a current GL context; main thread.
+/// Paints the UI with GL in few draw calls. Small bitmaps (labels, icons, sprites) share one
+/// atlas texture, flat colour included, so a whole HUD usually draws in one or two calls; the
+/// frame's triangles go up in one buffer upload at end(). Bitmaps are cached by id and
+/// re-uploaded when their version moves; large ones get a texture of their own. Needs a
+/// current GL context; main thread only.
 class GlUiPainter : public UiPainter {
   public:
+    /// Side of the atlas texture, and the largest bitmap side packed into it, in pixels.
+    static constexpr int kAtlasSize = 2048;
+    static constexpr int kAtlasMaxSide = 512;
+
     GlUiPainter();
     ~GlUiPainter() override;
     GlUiPainter(const GlUiPainter&) = delete;
@@ -28,22 +34,37 @@ class GlUiPainter : public UiPainter {
     void trimCache();
 
   private:
-    struct CachedTexture {
-        uint32_t texture = 0;
+    struct Entry {
+        uint32_t texture = 0;                  // own texture (0: in the atlas)
+        int x = 0, y = 0, capW = 0, capH = 0;  // atlas slot: position and room
+        int w = 0, h = 0;                      // the picture in it
         uint32_t version = 0;
+        uint32_t epoch = 0;  // atlas generation the slot belongs to
         uint64_t lastUsedFrame = 0;
     };
-    void flush();
-    uint32_t textureFor(const Bitmap* bitmap);
-    void applyClip();
+    struct Command {
+        uint32_t texture;
+        int clip;  // index into clipRects_, -1 for none
+        uint32_t first, count;
+    };
+    /// Texture and the uv rectangle (offset, scale) a bitmap is drawn from.
+    uint32_t resolve(const Bitmap* bitmap, Vec4& uvRect);
+    bool allocate(int w, int h, int& x, int& y);
+    void uploadPadded(const Bitmap& b, int x, int y);
+    void resetAtlas();
 
-    uint32_t program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    uint32_t program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
     int locScreen_ = -1, locTex_ = -1;
-    std::vector<UiVertex> batch_;
-    uint32_t batchTexture_ = 0;
-    std::vector<Vec4> clips_;
-    std::unordered_map<uint64_t, CachedTexture> cache_;
+    std::vector<UiVertex> vertices_;
+    std::vector<Command> commands_;
+    std::vector<Vec4> clipRects_;
+    std::vector<int> clipStack_;
+    std::unordered_map<uint64_t, Entry> cache_;
+    std::vector<uint8_t> scratch_;
     size_t vboCapacity_ = 0;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    uint32_t epoch_ = 1;
+    bool atlasFull_ = false;
     int screenW_ = 0, screenH_ = 0;
     int drawCalls_ = 0;
     uint64_t frame_ = 0;

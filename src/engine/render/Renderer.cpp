@@ -33,7 +33,11 @@ void Renderer::requestScreenshot(std::string path, ScreenshotDone done) {
 
 void Renderer::onRender(Runtime& rt) {
     float dt = rt.time().deltaTime();
-    for (ParticleSystem* ps : RenderWorld::of(rt).particles) ps->simulate(dt);
+    size_t live = 0;
+    for (ParticleSystem* ps : RenderWorld::of(rt).particles) {
+        ps->simulate(dt);
+        live += ps->particleCount();
+    }
 
     std::string shot;
     shot.swap(screenshotPath_);
@@ -41,6 +45,7 @@ void Renderer::onRender(Runtime& rt) {
     if (!shot.empty()) done.swap(screenshotDone_);
     bool ok = false;
     drawFrame(rt, shot, ok);
+    stats_.particles = static_cast<int>(live);
     if (!shot.empty() && done) done(shot, ok);
 }
 

@@ -4,11 +4,14 @@
 #include <fstream>
 #include <iterator>
 
+#include <epoxy/gl.h>
 #include "XvfbDisplay.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
+
 #include "engine/render/Camera.h"
+#include "engine/render/GlUiPainter.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
@@ -209,4 +212,58 @@ TEST_F(GlRender, EqualMeshesShareOneDrawAndHiddenOnesCostNothing) {
     EXPECT_EQ(s.meshesDrawn, 100);
     EXPECT_EQ(s.meshesCulled, 1);
     EXPECT_EQ(s.drawCalls, 2) << "one instanced draw and the sky";
+}
+
+namespace {
+
+std::vector<UiVertex> quad(float x, float y, float w, float h, const Color& c) {
+    UiVertex a{{x, y}, {0, 0}, c}, b{{x + w, y}, {1, 0}, c}, d{{x + w, y + h}, {1, 1}, c},
+        e{{x, y + h}, {0, 1}, c};
+    return {a, b, d, a, d, e};
+}
+
+Color readPixel(int x, int yFromTop, int height) {
+    uint8_t p[4];
+    glReadPixels(x, height - 1 - yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return rgba8(p[0], p[1], p[2], p[3]);
+}
+
+}  // namespace
+
+// Flat colour and pictures share the atlas, so they batch; a clip splits the batch and cuts.
+TEST_F(GlRender, UiPainterBatchesClipsAndKeepsPicturesApart) {
+    GlUiPainter painter;
+    Bitmap pic;
+    pic.width = 2;
+    pic.height = 1;
+    pic.rgba = {0, 0, 255, 255, 255, 255, 0, 255};  // blue, yellow
+    pic.id = 4242;
+    pic.version = 1;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    painter.begin(320, 180);
+    auto red = quad(0, 0, 100, 50, Color(1, 0, 0, 1));
+    painter.drawTriangles(red.data(), red.size(), nullptr);
+    auto img = quad(120, 0, 100, 50, Color(1.0f));
+    painter.drawTriangles(img.data(), img.size(), &pic);
+    painter.pushClip({0, 120, 320, 60});
+    auto green = quad(0, 0, 320, 180, Color(0, 1, 0, 1));
+    painter.drawTriangles(green.data(), green.size(), nullptr);
+    painter.popClip();
+    painter.end();
+    EXPECT_EQ(painter.drawCalls(), 2);
+    EXPECT_TRUE(close(readPixel(50, 25, 180), Color(1, 0, 0, 1)));
+    EXPECT_TRUE(close(readPixel(125, 25, 180), Color(0, 0, 1, 1))) << "left texel of the picture";
+    EXPECT_TRUE(close(readPixel(215, 25, 180), Color(1, 1, 0, 1)))
+        << "right texel, no bleeding from neighbours";
+    EXPECT_TRUE(close(readPixel(160, 100, 180), Color(0, 0, 0, 1))) << "outside the clip";
+    EXPECT_TRUE(close(readPixel(160, 150, 180), Color(0, 1, 0, 1))) << "inside the clip";
+
+    // A new version of the picture is uploaded again.
+    pic.rgba = {255, 0, 0, 255, 255, 0, 0, 255};
+    ++pic.version;
+    painter.begin(320, 180);
+    painter.drawTriangles(img.data(), img.size(), &pic);
+    painter.end();
+    EXPECT_TRUE(close(readPixel(125, 25, 180), Color(1, 0, 0, 1)));
 }
