@@ -13,6 +13,12 @@ class WebViewController : public lr::Behaviour {
     bool showWebView = false;   // the more-games page is on screen
     bool showExitView = false;  // the exit page is on screen
 
+    /// Setting: the store page of a package, "{id}" standing for the package identifier.
+    /// Empty means the phone's store link, "market://details?id=" and the identifier.
+    static std::string StorePagePattern;
+    /// The store page of the game with that package identifier.
+    static std::string StorePageLink(const std::string& packageId);
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

@@ -15,8 +15,9 @@ struct PushNotification;
 /// Keeps one reminder notification scheduled through the push service: `duration` hours
 /// after the last, rotating through the messages across runs, some carrying a coin gift that
 /// is paid when the player opens the notification. Started by the remote configuration
-/// reader (initPushLocally); offline nothing is scheduled in that run. Times are local
-/// wall-clock seconds (std::time_t). Main thread only.
+/// reader (initPushLocally); offline nothing is scheduled in that run. Times are seconds
+/// since the epoch (std::time_t); the store keeps them as local date and time text. Main
+/// thread only.
 class NotificationController : public lr::Behaviour {
   public:
     /// The gift a message carries.
@@ -63,8 +64,8 @@ class NotificationController : public lr::Behaviour {
     static const std::string kLastUsedIdKey;    // "LastUsedNotificationID"
     static const std::string& notificationTimeKey() { return keyy; }
 
-    /// Local time as the store keeps it ("6/15/2009 1:45:30 PM") and back; nothing when the
-    /// text does not read as such a time.
+    /// A moment as the store keeps it, in local time ("6/15/2009 1:45:30 PM"), and back;
+    /// parsing is false for text that does not read as such a time.
     static std::string formatLocalTime(std::time_t t);
     static bool parseLocalTime(const std::string& text, std::time_t& out);
     /// The whole, positive coin amount of a notification's data; 0 when there is none.
