@@ -194,6 +194,7 @@ class AdManager : public lr::Behaviour {
 
   private:
     void onSceneLoaded(const lr::SceneInfo& scene);
+    void showRewardVideoNow();
     void socialAction(const std::string& link, const char* usedKey, int rewardCoins);
     void advance(const std::vector<int32_t>& list, int32_t& index, int32_t& checkCount);
     bool listening_ = false;

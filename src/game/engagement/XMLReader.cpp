@@ -1,0 +1,399 @@
+#include "game/engagement/XMLReader.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "engine/platform/Application.h"
+#include "engine/render/Texture.h"
+#include "engine/store/Store.h"
+#include "game/engagement/AdManager.h"
+#include "game/engagement/LCMoreGames.h"
+#include "game/engagement/MenuAdPage.h"
+#include "game/engagement/WebViewController.h"
+#include "game/engagement/WelcomeGiftPage.h"
+#include "game/menu/NotificationController.h"
+#include "game/shared/GameNames.h"
+
+using lr::Log;
+
+lr::Ref<XMLReader> XMLReader::instance;
+
+namespace {
+
+constexpr const char* kCommonFile = "allcomman.xml";
+
+std::string trimmed(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+bool parseInt(const std::string& text, int32_t& out) {
+    std::string s = trimmed(text);
+    if (s.empty()) return false;
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool parseFloat(const std::string& text, float& out) {
+    std::string s = trimmed(text);
+    if (s.empty()) return false;
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+/// Decimal integers joined by "_", at least one.
+bool parseIntList(const std::string& text, std::vector<int32_t>& out) {
+    out.clear();
+    size_t start = 0;
+    while (true) {
+        size_t cut = text.find('_', start);
+        int32_t v = 0;
+        if (!parseInt(text.substr(start, cut == std::string::npos ? std::string::npos : cut - start), v))
+            return false;
+        out.push_back(v);
+        if (cut == std::string::npos) return true;
+        start = cut + 1;
+    }
+}
+
+/// The application id and the sender id, joined by "_".
+bool parsePushIds(const std::string& text, std::string& appId, std::string& senderId) {
+    size_t cut = text.find('_');
+    if (cut == std::string::npos || cut == 0 || cut + 1 >= text.size()) return false;
+    appId = text.substr(0, cut);
+    senderId = text.substr(cut + 1);
+    return true;
+}
+
+/// Reads one document's rows; the first row that is missing or does not read stops it,
+/// with a line that names the file, the element and the attribute.
+struct Rows {
+    std::string file;
+    lr::XmlNode root;
+
+    std::optional<std::string> get(const char* element, const std::string& attribute) const {
+        lr::XmlNode e = root.child(element);
+        std::optional<std::string> v = e ? e.attribute(attribute) : std::nullopt;
+        if (!v)
+            Log::error("---------- " + file + ": " + element + "/" + attribute +
+                       " is missing; the rest of the document is not read");
+        else
+            Log::info("---- " + file + " " + element + "/" + attribute + "=" + *v);
+        return v;
+    }
+    bool bad(const char* element, const std::string& attribute, const std::string& value,
+             const char* what) const {
+        Log::error("---------- " + file + ": " + element + "/" + attribute + " = '" + value + "' is not " +
+                   what + "; the rest of the document is not read");
+        return false;
+    }
+    bool list(const char* element, const char* attribute, std::vector<int32_t>& field) const {
+        auto v = get(element, attribute);
+        if (!v) return false;
+        std::vector<int32_t> numbers;
+        if (!parseIntList(*v, numbers)) return bad(element, attribute, *v, "a list of whole numbers");
+        field = std::move(numbers);
+        return true;
+    }
+    bool integer(const char* element, const char* attribute, int32_t& field) const {
+        auto v = get(element, attribute);
+        if (!v) return false;
+        int32_t n = 0;
+        if (!parseInt(*v, n)) return bad(element, attribute, *v, "a whole number");
+        field = n;
+        return true;
+    }
+    bool number(const char* element, const char* attribute, float& field) const {
+        auto v = get(element, attribute);
+        if (!v) return false;
+        float f = 0.0f;
+        if (!parseFloat(*v, f)) return bad(element, attribute, *v, "a number");
+        field = f;
+        return true;
+    }
+    bool text(const char* element, const char* attribute, std::string& field) const {
+        auto v = get(element, attribute);
+        if (!v) return false;
+        field = *v;
+        return true;
+    }
+};
+
+std::string fileOf(const std::string& url) {
+    size_t cut = url.find_last_of('/');
+    return cut == std::string::npos ? url : url.substr(cut + 1);
+}
+
+void storePushIds(const std::string& appId, const std::string& senderId) {
+    if (NotificationController* n = NotificationController::instance.get()) {
+        n->PushAppID = appId;
+        n->PushSenderID = senderId;
+    } else {
+        Log::warning("---- push ids read, but there is no notification controller in this run");
+    }
+}
+
+void initPush() {
+    if (NotificationController* n = NotificationController::instance.get()) n->initPushLocally();
+}
+
+std::shared_ptr<lr::Texture> picture(const lr::HttpResponse& r, std::string& why) {
+    if (!r.ok) {
+        why = r.error.empty() ? "status " + std::to_string(r.status) : r.error;
+        return nullptr;
+    }
+    auto tex = lr::Texture::decode(r.body.data(), r.body.size(), &why);
+    return tex;
+}
+
+}  // namespace
+
+void XMLReader::Awake() {
+    instance = this;
+}
+
+void XMLReader::OnDestroy() {
+    if (instance == this) instance.reset();
+}
+
+void XMLReader::Start() {
+    StartCoroutine(LoadAllCommonXML());
+    StartCoroutine(LoadMenuAdXML());
+}
+
+// ---- The two documents -----------------------------------------------------------------------
+
+lr::Coroutine XMLReader::LoadAllCommonXML() {
+    if (!AdManager::isWifi_OR_Data_Availble()) {
+        Log::info("No Internet Connection to get XML data");
+        co_return;
+    }
+    AdManager* hub = AdManager::instance.get();
+    if (!hub || hub->AllCommonUrl.empty()) {
+        Log::info("---------- no configuration server; the built-in values stay");
+        co_return;
+    }
+    const std::string url = hub->AllCommonUrl;
+    lr::HttpResponse r = co_await lr::HttpGet(nullptr, url, DocumentTransfer);
+    if (!r.ok) {
+        Log::info("---------- error DoSomething");
+        Log::debug(url + ": " + (r.error.empty() ? "status " + std::to_string(r.status) : r.error));
+        co_return;
+    }
+    std::string why;
+    auto doc = lr::XmlDocument::parse(r.body, &why);
+    if (!doc) {
+        Log::info(std::string("----------------Error loading :\n") + kCommonFile + ": " + why);
+        co_return;
+    }
+    MainNode = doc->child("GameData");
+    ReadAllCommonXmlData();
+}
+
+lr::Coroutine XMLReader::LoadMenuAdXML() {
+    if (!AdManager::isWifi_OR_Data_Availble()) {
+        Log::info("No Internet Connection to get XML data");
+        co_return;
+    }
+    AdManager* hub = AdManager::instance.get();
+    if (!hub || hub->MenuAdUrl.empty()) co_return;
+    const std::string url = hub->MenuAdUrl;
+    lr::HttpResponse r = co_await lr::HttpGet(nullptr, url, DocumentTransfer);
+    if (!r.ok) {
+        Log::info("---------- error DoSomething");
+        Log::debug(url + ": " + (r.error.empty() ? "status " + std::to_string(r.status) : r.error));
+        co_return;
+    }
+    std::string why;
+    auto doc = lr::XmlDocument::parse(r.body, &why);
+    if (!doc) {
+        Log::info("----------------Error loading :\n" + fileOf(url) + ": " + why);
+        initPush();  // with the ids the controller already holds
+        co_return;
+    }
+    MainMenuAdNode = doc->child("games");
+    ReadMenuAdXmlData();
+}
+
+bool XMLReader::ReadAllCommonXmlData() {
+    AdManager* hub = AdManager::instance.get();
+    if (!hub) return false;
+    Rows rows{kCommonFile, MainNode};
+    if (!MainNode) {
+        Log::error("---------- allcomman.xml: the root element is not GameData; nothing is read");
+        return false;
+    }
+    if (!rows.list("PopUpLvls", "RateInLvls", hub->RatingPopInLevels)) return false;
+    if (!rows.list("PopUpLvls", "ShareInLvls", hub->SharingPopInLevels)) return false;
+    if (!rows.integer("Coins", "RateCoins", hub->RateCoins)) return false;
+    if (!rows.integer("Coins", "ShareCoins", hub->ShareCoins)) return false;
+    if (!rows.list("AdType", "RotationType", hub->RotationAdsList)) return false;
+    if (!rows.list("AdType", "RotationRewardType", hub->RotationVideoAdsList)) return false;
+    hub->SetInitialAdIndex();
+    if (!rows.text("Desc", "RateDesc", hub->RateDesc)) return false;
+    if (!rows.text("Desc", "ShareDesc", hub->ShareDesc)) return false;
+    if (!rows.number("Addelay", "lcaddelay", hub->LcAdDelay)) return false;
+    if (!rows.number("Addelay", "lfaddelay", hub->LfAdDelay)) return false;
+    if (!rows.number("Addelay", "prelfdelay", hub->PreLfAdDelay)) return false;
+    if (!rows.number("Addelay", "upldelay", hub->LsAdDelay)) return false;
+    if (!rows.integer("Addelay", "Addelay", hub->AdDelay)) return false;
+    hub->LastAdShownTime = -static_cast<float>(hub->AdDelay);
+    if (!rows.text("shareLink", "urlFB", hub->ShareUrl)) return false;
+
+    std::vector<int32_t> pages;
+    {
+        auto v = rows.get("AdIn", "pages");
+        if (!v) return false;
+        if (!parseIntList(*v, pages)) return rows.bad("AdIn", "pages", *v, "a list of whole numbers");
+        for (size_t i = 0; i < pages.size() && i < hub->AdInPages.size(); ++i) hub->AdInPages[i] = pages[i];
+        if (pages.size() > hub->AdInPages.size())
+            return rows.bad("AdIn", "pages", *v, "a list of at most six numbers");
+    }
+
+    if (lr::XmlNode n = MainNode.child("Notification"); n && n.hasAttribute("pushcfg")) {
+        auto v = rows.get("Notification", "pushcfg");
+        std::string appId, senderId;
+        if (!parsePushIds(*v, appId, senderId))
+            return rows.bad("Notification", "pushcfg", *v, "two ids joined by '_'");
+        storePushIds(appId, senderId);
+    }
+
+    MoreGamesNode = MainNode.child("moregames");
+    if (MoreGamesNode) {
+        hub->MgImgLinkList.clear();
+        for (int k = 1; k <= 10; ++k)
+            if (auto v = MoreGamesNode.attribute("mgImgLink" + std::to_string(k)))
+                hub->MgImgLinkList.push_back(*v);
+        // A missing link moves the later ones forward: tile k then opens the link meant for k + 1.
+        hub->MgLinkToList.clear();
+        for (size_t k = 1; k <= hub->MgImgLinkList.size(); ++k)
+            if (auto v = MoreGamesNode.attribute("mgLinkto" + std::to_string(k)))
+                hub->MgLinkToList.push_back(*v);
+        hub->MgImgList.assign(hub->MgImgLinkList.size(), nullptr);
+        Log::info("---- allcomman.xml moregames: " + std::to_string(hub->MgImgLinkList.size()) +
+                  " pictures, " + std::to_string(hub->MgLinkToList.size()) + " links");
+        NextMGIndex = 0;
+        if (!hub->MgImgLinkList.empty()) StartCoroutine(DownloadImg(hub->MgImgLinkList[0], 0));
+    }
+    return true;
+}
+
+bool XMLReader::ReadMenuAdXmlData() {
+    AdManager* hub = AdManager::instance.get();
+    if (!hub) return false;
+    const std::string file =
+        fileOf(hub->MenuAdUrl.empty() ? AdManager::categoryPath(hub->Game_Category) : hub->MenuAdUrl);
+    if (!MainMenuAdNode) {
+        Log::error("---------- " + file + ": the root element is not games; nothing is read");
+        return false;
+    }
+    const std::string& id = lr::Application::identifier();
+    lr::XmlNode app = MainMenuAdNode.child(id);
+    std::string element = id;
+    if (app) {
+        // Push ids come only from the app's own element, never from "common".
+        if (auto v = app.attribute("pushcfg")) {
+            std::string appId, senderId;
+            Log::info("---- " + file + " " + id + "/pushcfg=" + *v);
+            if (!parsePushIds(*v, appId, senderId)) {
+                Log::error("---------- " + file + ": " + id + "/pushcfg = '" + *v +
+                           "' is not two ids joined by '_'; the rest of the document is not read");
+                return false;
+            }
+            storePushIds(appId, senderId);
+        }
+    } else {
+        app = MainMenuAdNode.child("common");
+        element = "common";
+    }
+    if (!app) {
+        Log::error("---------- " + file + ": neither " + id + " nor common is there; nothing is read");
+        return false;
+    }
+    // Rows reads from the root; the chosen element stands in as the root for its attributes.
+    auto read = [&](const char* attribute, std::string& field) {
+        auto v = app.attribute(attribute);
+        if (!v) {
+            Log::error("---------- " + file + ": " + element + "/" + attribute +
+                       " is missing; the rest of the document is not read");
+            return false;
+        }
+        Log::info("---- " + file + " " + element + "/" + attribute + "=" + *v);
+        field = *v;
+        return true;
+    };
+    if (!read("mimg", hub->MenuAdImgLink)) return false;
+    if (!read("linkto", hub->MenuAdLinkTo)) return false;
+    if (!read("MgLink", hub->MgLink)) return false;
+    if (!read("exitLink", hub->ExitLink)) return false;
+    if (WebViewController* web = WebViewController::instance.get()) web->LoadDummyUrls();
+    if (!hub->MenuAdImgLink.empty()) StartCoroutine(LoadMenuAd());
+    initPush();
+    return true;
+}
+
+// ---- Pictures --------------------------------------------------------------------------------
+
+lr::Coroutine XMLReader::LoadMenuAd() {
+    AdManager* hub = AdManager::instance.get();
+    if (!hub) co_return;
+    const std::string url = hub->MenuAdImgLink;
+    lr::HttpResponse r = co_await lr::HttpGet(nullptr, url, PictureTransfer);
+    std::string why;
+    std::shared_ptr<lr::Texture> tex = picture(r, why);
+    if (!tex) {
+        Log::info("menuAd not loaded=" + why);
+        co_return;
+    }
+    hub = AdManager::instance.get();
+    if (!hub) co_return;
+    hub->menuAdImg = tex;
+    if (MenuAdPage* page = MenuAdPage::instance.get()) page->SetMenuAdTexture();
+    // On a first start the gift is on screen, and the menu opens when it closes instead.
+    if (!WelcomeGiftPage::IsOnScreen() &&
+        lr::PlayerPrefs::GetString(StoredKeys::IsGotWelcomeGift, "false") == "true")
+        hub->StartCoroutine(hub->OpenMenuScene(0.0f, true));
+}
+
+int XMLReader::IsFoundMGLink(int Index) {
+    AdManager* hub = AdManager::instance.get();
+    if (!hub || Index < 0) return -1;
+    const auto& links = hub->MgImgLinkList;
+    const auto& pics = hub->MgImgList;
+    if (static_cast<size_t>(Index) >= links.size()) return -1;
+    for (size_t j = 0; j < links.size() && j < pics.size(); ++j)
+        if (static_cast<int>(j) != Index && links[j] == links[static_cast<size_t>(Index)] && pics[j])
+            return static_cast<int>(j);
+    return -1;
+}
+
+lr::Coroutine XMLReader::DownloadImg(std::string url, int Index) {
+    AdManager* hub = AdManager::instance.get();
+    if (!hub || Index < 0 || static_cast<size_t>(Index) >= hub->MgImgList.size()) co_return;
+    const int j = IsFoundMGLink(Index);
+    NextMGIndex = Index + 1;
+    if (j != -1) {
+        hub->MgImgList[static_cast<size_t>(Index)] = hub->MgImgList[static_cast<size_t>(j)];
+    } else {
+        lr::HttpResponse r = co_await lr::HttpGet(nullptr, url, PictureTransfer);
+        hub = AdManager::instance.get();
+        if (!hub || static_cast<size_t>(Index) >= hub->MgImgList.size()) co_return;
+        // The chain goes on whatever came back; a picture that did not arrive leaves its slot empty.
+        std::string why;
+        hub->MgImgList[static_cast<size_t>(Index)] = picture(r, why);
+        if (!hub->MgImgList[static_cast<size_t>(Index)])
+            Log::warning("---- more-games picture " + std::to_string(Index) + " not loaded: " + why);
+    }
+    const size_t next = static_cast<size_t>(NextMGIndex);
+    if (next < hub->MgLinkToList.size() && next < hub->MgImgLinkList.size())
+        StartCoroutine(DownloadImg(hub->MgImgLinkList[next], NextMGIndex));
+    LCMoreGames* panel = LCMoreGames::instance.get();
+    if (panel && !panel->IsCreatedMGList && next >= hub->MgImgList.size())
+        panel->CreateMGList(static_cast<int>(hub->MgImgList.size()));
+}

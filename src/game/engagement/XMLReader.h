@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/Xml.h"
+
+/// The remote configuration reader. At its first activation it fetches the common document
+/// and the category document side by side and copies their values into the hub, replacing
+/// its built-in values for the rest of the run; then it downloads the menu advert and the
+/// more-games pictures. Nothing is stored: every start fetches again. Transfers run on the
+/// runtime's HTTP client and never block a frame. Main thread only.
+class XMLReader : public lr::Behaviour {
+  public:
+    static lr::Ref<XMLReader> instance;
+
+    lr::XmlNode MainNode;        // "GameData" of the common document
+    lr::XmlNode MainMenuAdNode;  // "games" of the category document
+    lr::XmlNode MoreGamesNode;   // "moregames" of the common document
+    int32_t NextMGIndex = 0;     // the next more-games picture slot to fill
+
+    /// Bounds of every transfer: a stuck or hostile server can hold neither a routine nor
+    /// memory for ever. Running over either is a transfer error.
+    lr::HttpOptions DocumentTransfer{20.0, 8.0, 512u * 1024u};
+    lr::HttpOptions PictureTransfer{30.0, 8.0, 4u * 1024u * 1024u};
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    lr::Coroutine LoadAllCommonXML();
+    lr::Coroutine LoadMenuAdXML();
+    /// Copies the common document's rows into the hub in their fixed order; stops at the
+    /// first missing or unreadable row. False when it stopped early.
+    bool ReadAllCommonXmlData();
+    /// Copies the category document's row for this app (or "common"); false when it stopped.
+    bool ReadMenuAdXmlData();
+    lr::Coroutine LoadMenuAd();
+    /// Fills more-games picture slot `Index` (reusing an equal link's picture), then starts
+    /// the next slot.
+    lr::Coroutine DownloadImg(std::string url, int Index);
+    /// Lowest other slot with the same picture link whose picture has arrived; -1 if none.
+    int IsFoundMGLink(int Index);
+};
