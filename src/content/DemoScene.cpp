@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -70,7 +72,12 @@ GameObject* meshObject(const char* name, std::shared_ptr<Mesh> mesh, std::shared
     return g;
 }
 
-void buildWorld() {
+struct DemoWorld {
+    GameObject* bike = nullptr;
+    ParticleSystem* sparks = nullptr;
+};
+
+DemoWorld buildWorld() {
     RenderSettings::reset();
     RenderSettings::skyTop = hexColor(0x2F6FD6);
     RenderSettings::skyHorizon = hexColor(0xF4D9B8);
@@ -133,7 +140,8 @@ void buildWorld() {
         GameObject* g = meshObject("Hill", hill, vertexColoured, {h.x, h.w * 0.5f - 0.5f, h.y});
         g->transform().setLocalScale({h.z, h.w, h.z * 0.8f});
     }
-    meshObject("Bike", bikeMesh(), vertexColoured, {0, 0.17f, 0.6f});
+    DemoWorld out;
+    out.bike = meshObject("Bike", bikeMesh(), vertexColoured, {0, 0.17f, 0.6f});
 
     GameObject* sparks = GameObject::Create("Sparks");
     sparks->transform().setPosition({0, 0.2f, 0.6f});
@@ -152,6 +160,8 @@ void buildWorld() {
     ps->colorOverLifeEnd = Color(1.0f, 0.4f, 0.2f, 0.0f);
     ps->sizeOverLife = {1.0f, 0.3f};
     ps->blend = ParticleBlend::Additive;
+    out.sparks = ps;
+    return out;
 }
 
 struct DemoUi {
@@ -244,6 +254,7 @@ class DemoDirector : public Behaviour {
   public:
     Ref<GameObject> bike;
     Ref<ParticleSystem> sparks;
+    Ref<AudioSource> speaker;
     DemoUi ui;
 
     void Start() override {
@@ -257,6 +268,9 @@ class DemoDirector : public Behaviour {
             // Fills over four seconds, holds a moment, starts again.
             float cycle = math::repeat(float(Runtime::current().time().time()), 5.0f);
             float fill = math::clamp01(cycle / 4.0f);
+            // A chime each time the gauge tops up.
+            if (fill >= 1.0f && g->fillAmount() < 1.0f)
+                if (auto* s = speaker.get()) s->PlayOneShot(SoundBank::get(SoundBank::kCoin), 0.8f);
             g->setFillAmount(fill);
             g->color = Color(math::lerp(0.3f, 1.0f, fill), math::lerp(0.82f, 0.72f, fill), 0.35f, 1.0f);
             if (auto* l = ui.gaugeLabel.get())
@@ -267,11 +281,11 @@ class DemoDirector : public Behaviour {
   private:
     void honk() {
         if (auto* p = sparks.get()) p->emit(60);
+        if (auto* s = speaker.get()) s->PlayOneShot(SoundBank::get(SoundBank::kHorn));
         if (auto* b = ui.button.get()) {
             b->transform().setLocalScale(Vec3(1.15f));
             Tween::ScaleTo(b, {{"scale", Vec3(1.0f)}, {"time", 0.35f}, {"easetype", Ease::EaseOutBack}});
         }
-        Log::info("Demo: honk");
     }
 };
 
@@ -279,12 +293,14 @@ void buildDemo() {
     // The demo brings the UI it shows (the game's scenes find theirs set up by the program).
     Runtime& rt = Runtime::current();
     if (!rt.system<UiSystem>()) rt.addSystem(std::make_unique<UiSystem>());
-    buildWorld();
+    DemoWorld world = buildWorld();
     DemoUi ui = buildUi();
     GameObject* director = GameObject::Create("Demo");
     auto* d = director->AddComponent<DemoDirector>();
-    d->bike = GameObject::Find("Bike");
-    if (GameObject* s = GameObject::Find("Sparks")) d->sparks = s->GetComponent<ParticleSystem>();
+    d->speaker = director->AddComponent<AudioSource>();
+    // Held from creation: objects still being built are not found by name yet.
+    d->bike = world.bike;
+    d->sparks = world.sparks;
     d->ui = ui;
 }
 
