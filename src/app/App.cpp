@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include "app/DisplayProbe.h"
+#include "app/OnlineServices.h"
 #include "content/Content.h"
 #include "content/DemoScene.h"
 #include "engine/core/Engine.h"
@@ -89,6 +90,7 @@ int App::run() {
         return 2;
     }
     if (int rc = openStore(); rc != 0) return rc;
+    installOnlineServices(*runtime_, options_, options_.seed.value_or(1));
     if (!setUpPresentation()) return 1;
     if (int rc = loadFirstScene(); rc != 0) return rc;
 

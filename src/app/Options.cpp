@@ -233,9 +233,6 @@ std::vector<std::string> unavailableOptions(const Options& o) {
     if (o.bike) out.push_back("--bike");
     if (o.autopilot) out.push_back("--autopilot");
     if (!o.script.empty()) out.push_back("--script");
-    if (!o.configUrl.empty()) out.push_back("--config-url");
-    if (o.network == Options::Network::Online) out.push_back("--online");
-    if (o.network == Options::Network::Offline) out.push_back("--offline");
     return out;
 }
 
