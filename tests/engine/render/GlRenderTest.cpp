@@ -267,3 +267,20 @@ TEST_F(GlRender, UiPainterBatchesClipsAndKeepsPicturesApart) {
     painter.end();
     EXPECT_TRUE(close(readPixel(125, 25, 180), Color(1, 0, 0, 1)));
 }
+
+TEST_F(GlRender, DebugLinesShowThroughTheSceneUntilCleared) {
+    camera({0, 0, -10});
+    box({0, 0, 0}, Color(0, 0, 1, 1), {6, 6, 1});  // the line runs behind this box
+    renderer->setDebugLines({{{-8, 0, 2}, {8, 0, 2}, Color(1, 0, 1, 1)}});
+    auto shot = shoot();
+    ASSERT_TRUE(shot);
+    Vec3 mid = Camera::main()->worldToScreenPoint({0, 0, 2});
+    int y = int(mid.y);
+    bool found = false;
+    for (int dy = -1; dy <= 1 && !found; ++dy)
+        found = close(shot->pixel(int(mid.x), y + dy), Color(1, 0, 1, 1));
+    EXPECT_TRUE(found) << "outline drawn over the box that hides it";
+    renderer->setDebugLines({});
+    auto clean = shoot();
+    EXPECT_TRUE(close(clean->pixel(int(mid.x), y), Color(0, 0, 1, 1)));
+}
