@@ -11,18 +11,27 @@
 
 #include <SDL.h>
 
+#include "app/Autopilot.h"
 #include "app/DisplayProbe.h"
 #include "app/OnlineServices.h"
+#include "app/RaceWatch.h"
 #include "content/Content.h"
 #include "content/DemoScene.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/Store.h"
+#include "engine/ui/UiSystem.h"
+#include "game/menu/Menupage.h"
 #include "game/menu/Upgradepage.h"
+#include "game/race/Gamecontrol.h"
+#include "game/race/UIcontrol.h"
+#include "game/shared/GameNames.h"
 
 namespace lr {
 namespace {
@@ -91,6 +100,7 @@ int App::run() {
     }
     if (int rc = openStore(); rc != 0) return rc;
     installOnlineServices(*runtime_, options_, options_.seed.value_or(1));
+    addWorldSystems();
     if (!setUpPresentation()) return 1;
     if (int rc = loadFirstScene(); rc != 0) return rc;
 
@@ -156,10 +166,8 @@ bool App::setUpPresentation() {
     }
     renderer_ = runtime_->addSystem(std::move(gl));
     InputSystem* input = runtime_->system<InputSystem>();
-    if (!input) {
-        input = runtime_->addSystem(std::make_unique<InputSystem>());
-        input->openDevices();
-    }
+    if (!input) input = runtime_->addSystem(std::make_unique<InputSystem>());
+    input->openDevices();
     window_->addEventListener([this, input](const SDL_Event& e) {
         if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
             window_->setFullscreen(!window_->isFullscreen());
@@ -168,9 +176,34 @@ bool App::setUpPresentation() {
     return true;
 }
 
+void App::addWorldSystems() {
+    // Input first: the UI and the riders read this frame's keys and pointers.
+    if (!runtime_->system<InputSystem>()) runtime_->addSystem(std::make_unique<InputSystem>());
+    runtime_->addSystem(std::make_unique<PhysicsWorld>());
+    runtime_->addSystem(std::make_unique<UiSystem>());
+    // The built-in rider presses buttons after the UI has taken this frame's pointers.
+    if (options_.autopilot) runtime_->addSystem(std::make_unique<Autopilot>());
+    race_ = runtime_->addSystem(std::make_unique<RaceWatch>());
+    runtime_->addSystem(
+        std::make_unique<AudioSystem>(options_.headless ? AudioDevice::Null : AudioDevice::Default));
+}
+
+void App::setRaceFlags() {
+    // A free ride straight from the command line, as the menu's day/night page sets it up.
+    Menupage::Missionmode = false;
+    Menupage::IsMultiplayer = false;
+    Menupage::Nightmode = options_.night;
+    Menupage::Checkistwoway = options_.twoway;
+    Upgradepage::Bikeindexvalue = options_.bike.value_or(0);
+}
+
 int App::loadFirstScene() {
     SceneManager& scenes = runtime_->scenes();
     std::string first = options_.scene.empty() && options_.demo ? "Demo" : options_.scene;
+    if (first.empty() && options_.mode == "free") {
+        setRaceFlags();
+        first = SceneNames::Ingame;
+    }
     bool requested = first.empty() ? scenes.LoadScene(0) : scenes.LoadScene(first);
     if (!requested) {
         err_ << "lanerush: no scene to start in\n";
@@ -232,15 +265,17 @@ void App::windowLoop() {
 }
 
 void App::printSummary() {
-    // The race fills these once races can be started from the command line.
+    // Outside a race the race fields stay 0.
+    const UIcontrol* hud = UIcontrol::Obj.get();
+    const bool racing = hud && Gamecontrol::Obj;
     nlohmann::ordered_json j;
     j["mode"] = options_.mode.empty() ? "none" : options_.mode;
     j["seconds"] = secondsValue(static_cast<double>(frames_) * kFrame);
-    j["distance"] = 0;
-    j["coins"] = 0;
-    j["overtakes"] = 0;
-    j["crashes"] = 0;
-    j["result"] = "running";
+    j["distance"] = racing ? static_cast<long long>(std::ceil(Gamecontrol::Travelleddistance)) : 0;
+    j["coins"] = racing ? Gamecontrol::Collectedcoins : 0;
+    j["overtakes"] = racing ? hud->Overtakenvehiclecount : 0;
+    j["crashes"] = race_ ? race_->crashes() : 0;
+    j["result"] = race_ ? race_->result() : "running";
     j["cash"] = Upgradepage::CheckCash();
     out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }

@@ -9,6 +9,7 @@
 namespace lr {
 
 class Renderer;
+class RaceWatch;
 class Runtime;
 class Store;
 class Window;
@@ -35,6 +36,10 @@ class App {
     /// Window, renderer and sound device. The one place the presentation is set up; true when
     /// the run may go on.
     bool setUpPresentation();
+    /// Input, physics, UI, the built-in rider and sound: what every scene plays on.
+    void addWorldSystems();
+    /// The race flags for --mode free and its options.
+    void setRaceFlags();
     /// Loads --scene or build index 0; 0 or an exit status.
     int loadFirstScene();
     void frameLoop();
@@ -51,6 +56,7 @@ class App {
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Window> window_;
+    RaceWatch* race_ = nullptr;
     Renderer* renderer_ = nullptr;  // owned by the runtime
     bool screenshotWritten_ = false;
     long long frames_ = 0;

@@ -226,12 +226,8 @@ std::vector<std::string> unavailableOptions(const Options& o) {
     // The race, its input and the presentation layers are still being built; until each one
     // lands its options are refused rather than silently ignored.
     std::vector<std::string> out;
-    if (!o.mode.empty()) out.push_back("--mode");
-    if (o.night) out.push_back("--night");
-    if (o.twoway) out.push_back("--twoway");
+    if (!o.mode.empty() && o.mode != "free") out.push_back("--mode " + o.mode);
     if (o.challenge) out.push_back("--challenge");
-    if (o.bike) out.push_back("--bike");
-    if (o.autopilot) out.push_back("--autopilot");
     if (!o.script.empty()) out.push_back("--script");
     return out;
 }

@@ -602,6 +602,35 @@ void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
 
 void buildPages(GameObject* canvas, UIcontrol* hud) {
     const Vec2 c(0.5f);
+    // Drawn in this order: the help bubbles under the pages, the loading screen over all.
+    {
+        GameObject* help = card(canvas, "helpObj", Vec2(760.0f, 360.0f), Vec2(0.0f, 40.0f));
+        label(help, "Helptitle", "HOW TO RIDE", 40, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 130.0f),
+              Vec2(700.0f, 60.0f));
+        lr::Text* body = label(
+            help, "Helptext",
+            "Tilt to steer, or switch to the arrow buttons.\nHold GAS to speed up, BRAKE to slow "
+            "down.\nOvertake traffic to charge BOOST, then hold it.",
+            26, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 20.0f), Vec2(700.0f, 150.0f), kWhite, false);
+        body->lineSpacing = 1.2f;
+        button(help, "Helpclosebutton", c, Vec2(0.0f, -125.0f), Vec2(260.0f, 76.0f), kGreen, "GOT IT", 30,
+               hud, {{lr::UiEvent::Click, "HideHelp"}}, false);
+        hidden(help);
+        hud->helpObj = help;
+    }
+    {
+        GameObject* camHelp =
+            uiNode(canvas, "Camerahelpobj", Vec2(1.0f, 1.0f), Vec2(-172.0f, -168.0f), Vec2(300.0f, 72.0f));
+        addImage(camHelp, lr::hexColor(0x2f7de0, 0.92f), lr::Sprites::roundedRect(18.0f), false);
+        fill(camHelp, "Camerahelptext", "\u25B2 Try the rider's view!", 22);
+        hidden(camHelp);
+        hud->Camerahelpobj = camHelp;
+    }
+    {
+        GameObject* glass = fullScreen(canvas, "Glasseffectimage");
+        hud->Glasseffectimage = addImage(glass, Color(0.92f, 0.96f, 1.0f, 0.9f), crackedGlass(), false);
+        hidden(glass);
+    }
     {
         GameObject* page = dimmer(canvas, "Pauseset", 0.6f);
         GameObject* box = card(page, "Pausecard", Vec2(520.0f, 340.0f));
@@ -662,34 +691,6 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
                "MORE GAMES", 24, hud, {{lr::UiEvent::Click, "Showmoregamesfunc"}}, false);
         hidden(page);
         hud->Levelcompleteset = page;
-    }
-    {
-        GameObject* help = card(canvas, "helpObj", Vec2(760.0f, 360.0f), Vec2(0.0f, 40.0f));
-        label(help, "Helptitle", "HOW TO RIDE", 40, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 130.0f),
-              Vec2(700.0f, 60.0f));
-        lr::Text* body = label(
-            help, "Helptext",
-            "Tilt to steer, or switch to the arrow buttons.\nHold GAS to speed up, BRAKE to slow "
-            "down.\nOvertake traffic to charge BOOST, then hold it.",
-            26, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 20.0f), Vec2(700.0f, 150.0f), kWhite, false);
-        body->lineSpacing = 1.2f;
-        button(help, "Helpclosebutton", c, Vec2(0.0f, -125.0f), Vec2(260.0f, 76.0f), kGreen, "GOT IT", 30,
-               hud, {{lr::UiEvent::Click, "HideHelp"}}, false);
-        hidden(help);
-        hud->helpObj = help;
-    }
-    {
-        GameObject* camHelp =
-            uiNode(canvas, "Camerahelpobj", Vec2(1.0f, 1.0f), Vec2(-172.0f, -168.0f), Vec2(300.0f, 72.0f));
-        addImage(camHelp, lr::hexColor(0x2f7de0, 0.92f), lr::Sprites::roundedRect(18.0f), false);
-        fill(camHelp, "Camerahelptext", "\u25B2 Try the rider's view!", 22);
-        hidden(camHelp);
-        hud->Camerahelpobj = camHelp;
-    }
-    {
-        GameObject* glass = fullScreen(canvas, "Glasseffectimage");
-        hud->Glasseffectimage = addImage(glass, Color(0.92f, 0.96f, 1.0f, 0.9f), crackedGlass(), false);
-        hidden(glass);
     }
     {
         GameObject* loading = fullScreen(canvas, "Loadingset");

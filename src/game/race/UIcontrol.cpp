@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/engagement/AdManager.h"
 #include "game/engagement/PopupManager.h"
 #include "game/menu/Menupage.h"
 #include "game/menu/Upgradepage.h"
@@ -29,28 +30,23 @@ const std::string UIcontrol::showHelp = StoredKeys::showHelp;
 
 namespace {
 
-// ---- Ad hub ---------------------------------------------------------------------------------
-// The ad hub is not part of the game yet. Each of these is where the HUD calls it, and each
-// must do nothing unless the hub's instance exists. Page types: InGame 3, LC 4, LF 5, PreLF 6.
-constexpr int kInGame = 3;
-constexpr int kLC = 4;
-constexpr int kLF = 5;
-constexpr int kPreLF = 6;
+// The ad hub lives in the first scene; a race started without it (tests, --mode) has none,
+// and then none of these does anything.
+using PageType = AdManager::PageType;
 
-void hubRunActions(int pageType, int value, int score) {
-    (void)pageType;
-    (void)value;
-    (void)score;
+void hubRunActions(PageType page, int value, int score) {
+    if (AdManager* hub = AdManager::instance.get()) hub->RunActions(page, value, score);
 }
 
-// Asks for a rewarded video; `done` gets true only when it was watched to the end. Without a
-// hub nothing happens at all: the callback never comes.
-void hubRewardVideo(std::function<void(bool)> done) {
-    (void)done;
+// A rewarded video; `done` hears true only when it was watched to the end. Without a hub
+// nothing happens at all: the callback never comes.
+void hubRewardVideo(AdManager::RewardVideoCallback done) {
+    if (AdManager* hub = AdManager::instance.get()) hub->ShowRewardVideoWithCallback(std::move(done));
 }
 
-void hubMoreGames() {}
-// ---------------------------------------------------------------------------------------------
+void hubMoreGames() {
+    if (AdManager* hub = AdManager::instance.get()) hub->ShowMoreGames();
+}
 
 template <class T>
 void show(const lr::Ref<T>& element, bool on) {
@@ -130,7 +126,7 @@ void UIcontrol::Start() {
     // The multiplayer race sets up its progress bar and finish line here when it comes.
 
     show(Multiplayertextobj, false);
-    hubRunActions(kInGame, Nooftimesintogame, 0);
+    hubRunActions(PageType::InGame, Nooftimesintogame, 0);
     Invoke("CheckForPopup", 1.0f);
 }
 
@@ -297,16 +293,16 @@ void UIcontrol::Showresumepage() {
     show(Ingamecontrols, true);
     show(Resumpageset, true);
     resettimervalue = 5.0f;
-    hubRunActions(kPreLF, 1, 0);
+    hubRunActions(PageType::PreLF, 1, 0);
 }
 
 void UIcontrol::Showresultspage() {
-    int pageType = kLC;
+    PageType pageType = PageType::LC;
     if (Menupage::Missionmode) {
         show(Multiplayertextobj, true);
         show(Multiplayertext, true);
         setText(Multiplayertext, Challengefailed ? "YOU LOSE!" : "YOU WON!");
-        if (Challengefailed) pageType = kLF;
+        if (Challengefailed) pageType = PageType::LF;
     }
     hubRunActions(pageType, Nooftimesintogame, roundedUp(Gamecontrol::Travelleddistance));
 

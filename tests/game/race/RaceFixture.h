@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/Bikes.h"
+#include "content/RaceScene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/store/Store.h"
@@ -99,5 +100,36 @@ struct RaceWorld {
     void ride(double seconds) { w.frames(static_cast<int>(seconds / w.frame + 0.5)); }
     float time() const { return static_cast<float>(const_cast<Runtime&>(w.rt).time().time()); }
 };
+
+/// The race scene "Ingame" as the game loads it, with the fallback bikes and an empty menu.
+/// Frames of 1/64 s add up exactly, so "after 1 s" is exactly 64 frames.
+struct RaceHud : RaceWorld {
+    RaceHud() {
+        w.frame = 1.0f / 64.0f;
+        w.rt.scenes().registerScene(SceneNames::Menu, 1, [] {});
+        registerRaceScene(w.rt);
+    }
+    UIcontrol* load() {
+        w.rt.scenes().LoadScene(SceneNames::Ingame);
+        w.rt.applyPendingSceneLoad();
+        return UIcontrol::Obj.get();
+    }
+    Gamecontrol* bike() { return Gamecontrol::Obj.get(); }
+    /// Rides until the countdown is over and the riding buttons are up.
+    UIcontrol* loadAndStart() {
+        UIcontrol* hud = load();
+        ride(6.1);
+        return hud;
+    }
+};
+
+/// Whether a HUD element is on screen (it and every parent active).
+template <class T>
+bool shown(const Ref<T>& r) {
+    if constexpr (std::is_same_v<T, GameObject>)
+        return r && r->activeInHierarchy();
+    else
+        return r && r->gameObject().activeInHierarchy();
+}
 
 }  // namespace lr::test

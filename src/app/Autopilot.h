@@ -1,0 +1,30 @@
+#pragma once
+#include <set>
+#include <string>
+
+#include "engine/core/RuntimeSystem.h"
+
+namespace lr {
+
+/// A built-in rider for demos, tests and benchmarks. It plays only through the race HUD's
+/// buttons, pressed and released by their handler names through the UI, as a thumb would:
+/// it switches to the arrow buttons, keeps the accelerator down, steers towards the lane
+/// that is clear furthest ahead, brakes when boxed in and fires the booster when it has
+/// charge and a clear road. No development shortcuts. Add it after the UI system.
+/// Main thread only.
+class Autopilot : public RuntimeSystem {
+  public:
+    void onInput(Runtime& rt) override;
+
+    /// Lateral positions the rider picks from (world x): the lanes of the traffic.
+    static constexpr float kLanes[5] = {-4.0f, -2.0f, 0.0f, 2.0f, 4.0f};
+    /// How far ahead it looks, in world units.
+    static constexpr float kLookAhead = 90.0f;
+
+  private:
+    void hold(const std::string& handler, bool on);
+    void releaseAll();
+    std::set<std::string> held_;
+};
+
+}  // namespace lr

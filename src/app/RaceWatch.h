@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "engine/core/RuntimeSystem.h"
+
+namespace lr {
+
+/// Watches a race from outside for the program's summary line: how many crashes halted it
+/// and how it ended ("running" until the results page shows, then "won", "lost" or "quit").
+/// Main thread only.
+class RaceWatch : public RuntimeSystem {
+  public:
+    void onEndFrame(Runtime& rt) override;
+
+    int crashes() const { return crashes_; }
+    const std::string& result() const { return result_; }
+
+  private:
+    int crashes_ = 0;
+    bool glass_ = false;         // the cracked glass of a crash is showing
+    bool crashedLast_ = false;   // the last halt was a crash (not the home button)
+    bool resultsShown_ = false;  // the results page of the race in this scene is up
+    std::string result_ = "running";
+};
+
+}  // namespace lr

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "RaceFixture.h"
+#include "app/Autopilot.h"
+#include "engine/ui/Button.h"
+
+using namespace lr;
+using lr::test::RaceHud;
+
+namespace {
+
+/// The race scene with the built-in rider on the buttons.
+struct PilotedRace : RaceHud {
+    PilotedRace() { w.rt.addSystem(std::make_unique<Autopilot>()); }
+};
+
+GameObject* parkedCar(float x, float z) {
+    GameObject* car = GameObject::Create("Car");
+    car->layer = Layers::TrafficBodies;
+    car->transform().setPosition(Vec3(x, 0.8f, z));
+    car->AddComponent<BoxCollider>()->size = Vec3(2.0f, 1.6f, 4.5f);
+    return car;
+}
+
+TEST(Autopilot, RidesOnlyThroughTheButtonsOnceTheyAreUp) {
+    PilotedRace r;
+    r.load();
+    r.ride(5.5);
+    EXPECT_FALSE(Gamecontrol::Accel) << "hands off during the countdown";
+    EXPECT_TRUE(UIcontrol::IsTilt);
+    r.ride(0.7);
+    EXPECT_FALSE(UIcontrol::IsTilt) << "switched to the arrow buttons with the HUD's own switch";
+    r.ride(0.1);
+    EXPECT_TRUE(Gamecontrol::Accel);
+    EXPECT_TRUE(UiSystem::current()->findButton("Accelnow")->isPressed()) << "held as a thumb would";
+}
+
+TEST(Autopilot, SteersAroundWhatIsAheadAndGoesBackToIt) {
+    PilotedRace r;
+    r.load();
+    parkedCar(0.0f, 160.0f);
+    parkedCar(-4.0f, 166.0f);
+    r.ride(6.3);
+    Gamecontrol* bike = r.bike();
+    float closest = 1e9f;
+    while (bike->transform().position().z < 200.0f && r.time() < 30.0f) {
+        r.step();
+        const Vec3 p = bike->transform().position();
+        for (Vec3 car : {Vec3(0.0f, 0.0f, 160.0f), Vec3(-4.0f, 0.0f, 166.0f)})
+            if (std::fabs(p.z - car.z) < 3.5f) closest = std::min(closest, std::fabs(p.x - car.x));
+    }
+    EXPECT_GE(bike->transform().position().z, 200.0f);
+    EXPECT_GT(closest, 1.4f) << "never alongside a car closer than its own width";
+    EXPECT_GT(bike->speed, 40.0f) << "swerved without stopping";
+}
+
+TEST(Autopilot, FiresTheBoosterWhenChargedAndLetsGoWhenItRunsOut) {
+    PilotedRace r;
+    r.load();
+    r.ride(7.0);
+    Gamecontrol* bike = r.bike();
+    bike->Boostercount = 40.0f;
+    r.ride(0.2);
+    EXPECT_TRUE(Gamecontrol::Boosterclicked);
+    EXPECT_TRUE(bike->IsBooster);
+    EXPECT_TRUE(Gamecontrol::Accel);
+    r.ride(4.0);
+    EXPECT_FALSE(Gamecontrol::Boosterclicked);
+    EXPECT_TRUE(Gamecontrol::Accel) << "back on the accelerator alone";
+    EXPECT_LE(bike->speed, bike->Maxspeed);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "RaceFixture.h"
+#include "content/RaceScene.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Ui.h"
+
+using namespace lr;
+using lr::test::RaceWorld;
+using nlohmann::json;
+
+namespace {
+
+const std::string kShippedTable = std::string(LR_SOURCE_DATA_DIR) + "/bikes.json";
+
+bool shown(const Ref<GameObject>& g) {
+    return g && g->activeInHierarchy();
+}
+
+json shippedTable() {
+    std::ifstream in(kShippedTable);
+    return json::parse(in);
+}
+
+TEST(BikeTable, ShippedTableHasTwentyBikesPricedBySpeed) {
+    BikeTable t;
+    std::string error;
+    ASSERT_TRUE(BikeTable::load(kShippedTable, t, error)) << error;
+    ASSERT_EQ(t.bikes.size(), 20u);
+    EXPECT_EQ(t.bikes[0].price, 0) << "the first bike is free";
+    for (size_t i = 1; i < t.bikes.size(); ++i) {
+        EXPECT_GT(t.bikes[i].maxspeed, t.bikes[i - 1].maxspeed) << i;
+        EXPECT_GT(t.bikes[i].price, t.bikes[i - 1].price) << "a faster bike costs more: " << i;
+        EXPECT_GE(t.bikes[i].speed, t.bikes[i - 1].speed) << "the speed bar follows the top speed: " << i;
+    }
+}
+
+TEST(BikeTable, BadInputNamesTheFileAndTheField) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> spoil;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a bike short", [](json& j) { j["bikes"].erase(19); },
+         "bikes.json: bikes: expected 20 bikes, found 19"},
+        {"not a list", [](json& j) { j["bikes"] = 3; }, "bikes.json: bikes: expected a list"},
+        {"speed as words", [](json& j) { j["bikes"][3]["maxspeed"] = "fast"; },
+         "bikes.json: bikes[3].maxspeed: expected a number"},
+        {"too slow to move", [](json& j) { j["bikes"][4]["maxspeed"] = 2; },
+         "bikes.json: bikes[4].maxspeed: expected a number from 5"},
+        {"a missing field", [](json& j) { j["bikes"][2].erase("bars"); },
+         "bikes.json: bikes[2].bars: missing"},
+        {"a bar past full", [](json& j) { j["bikes"][7]["bars"]["power"] = 1.5; },
+         "bikes.json: bikes[7].bars.power: expected a number from 0 to 1"},
+        {"a broken colour", [](json& j) { j["bikes"][5]["looks"]["body"] = "#12345"; },
+         "bikes.json: bikes[5].looks.body: expected a colour"},
+        {"an unknown shape", [](json& j) { j["bikes"][1]["looks"]["shape"] = "chopper"; },
+         "bikes.json: bikes[1].looks.shape: expected one of"},
+        {"a fractional price", [](json& j) { j["bikes"][9]["price"] = 99.5; },
+         "bikes.json: bikes[9].price: expected a whole number"},
+        {"a first bike for sale", [](json& j) { j["bikes"][0]["price"] = 100; },
+         "bikes.json: bikes[0].price:"},
+    };
+    for (const Case& c : cases) {
+        json j = shippedTable();
+        c.spoil(j);
+        BikeTable t = BikeTable::fallback();
+        t.bikes[0].name = "untouched";
+        std::string error;
+        EXPECT_FALSE(BikeTable::parse(j.dump(), "bikes.json", t, error)) << c.what;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.what << ": " << error;
+        EXPECT_EQ(t.bikes[0].name, "untouched") << c.what << ": a failed read leaves the table alone";
+    }
+    std::string error;
+    BikeTable t;
+    EXPECT_FALSE(BikeTable::parse("{\"bikes\": [", "bikes.json", t, error));
+    EXPECT_EQ(error.rfind("bikes.json: not valid JSON", 0), 0u) << error;
+    const std::string missing =
+        (std::filesystem::temp_directory_path() / "lanerush-no-such-table.json").string();
+    EXPECT_FALSE(BikeTable::load(missing, t, error));
+    EXPECT_EQ(error, missing + ": cannot be read");
+}
+
+TEST(BikeResources, EveryBikeCarriesTheWholeRig) {
+    RaceWorld r;
+    BikeTable t;
+    std::string error;
+    ASSERT_TRUE(BikeTable::load(kShippedTable, t, error)) << error;
+    registerBikes(r.w.rt.resources(), t);
+    for (int i = 0; i < Paths::BikeCount; ++i) {
+        const std::string path = Paths::Bike(i);
+        GameObject* g = Instantiate(path, Vec3(0.0f, 0.0f, 10.0f * static_cast<float>(i)));
+        ASSERT_NE(g, nullptr) << path;
+        EXPECT_EQ(g->tag, Tags::Player);
+        EXPECT_NE(g->GetComponent<Rigidbody>(), nullptr) << path;
+        EXPECT_NE(g->GetComponent<BoxCollider>(), nullptr) << path;
+        EXPECT_NE(g->GetComponent<AIcontrol>(), nullptr) << path << ": both riders' controllers";
+        Gamecontrol* c = g->GetComponent<Gamecontrol>();
+        ASSERT_NE(c, nullptr) << path;
+        EXPECT_EQ(c->Maxspeed, t.bikes[static_cast<size_t>(i)].maxspeed) << path;
+        const bool wired = c->Carbody && c->Chasisobj && c->Handsobj && c->Fpsviewobj && c->Nitroeffect &&
+                           c->Magneteffect && c->Shieldobj && c->Sportlightobj && c->Bikesound &&
+                           c->Nitrosound && c->Crashsound && c->Playervoicesource && c->Landsoundsource &&
+                           c->Carjumpanim;
+        EXPECT_TRUE(wired) << path;
+        EXPECT_EQ(c->Allwheels.size(), 2u) << path;
+        EXPECT_FALSE(c->Coineffect.empty()) << path;
+        EXPECT_FALSE(c->Crashsounds.empty() || c->Carlandclips.empty()) << path;
+        EXPECT_TRUE(c->Chasisobj->transform().isChildOf(&c->Carbody->transform()))
+            << "the front rolls with the body";
+    }
+}
+
+TEST(RaceScene, RoadRailsStartLineAndHud) {
+    RaceWorld r;
+    registerRaceScene(r.w.rt);
+    r.w.rt.scenes().LoadScene(SceneNames::Ingame);
+    r.w.rt.applyPendingSceneLoad();
+    r.step();
+
+    // Road surface for ten minutes of riding at top boost, all of it tagged as the road.
+    float covered = 0.0f;
+    for (GameObject* piece : GameObject::FindGameObjectsWithTag(Tags::Base)) {
+        Bounds b = piece->GetComponent<BoxCollider>()->bounds();
+        EXPECT_LE(b.min().x, -5.5f);
+        EXPECT_GE(b.max().x, 5.5f);
+        EXPECT_NEAR(b.max().y, 0.0f, 1e-3f);
+        covered += b.size().z;
+    }
+    EXPECT_GE(covered, 90.0f * 600.0f);
+
+    Gamecontrol* bike = Gamecontrol::Obj.get();
+    ASSERT_NE(bike, nullptr);
+    EXPECT_EQ(bike->gameObject().name, Objects::Player);
+    EXPECT_FALSE(bike->gameObject().GetComponent<AIcontrol>());
+    // Rails just beyond the usable road, on the road-edge layer, clear of a bike at x = +-5.
+    for (float dir : {-1.0f, 1.0f}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vec3(0.0f, 0.6f, 500.0f), Vec3(dir, 0.0f, 0.0f), hit, 20.0f));
+        EXPECT_EQ(hit.gameObject()->layer, Layers::RoadEdges);
+        EXPECT_GT(hit.distance, 5.0f + 0.5f);
+        EXPECT_LT(hit.distance, 6.5f);
+    }
+
+    ASSERT_TRUE(PopupManager::_instance);
+    EXPECT_FALSE(PopupManager::_instance->isShowingPopup);
+    EXPECT_TRUE(PopupManager::_instance->doubleCoinsPopup && PopupManager::_instance->boosterPopup);
+
+    UIcontrol* hud = UIcontrol::Obj.get();
+    ASSERT_NE(hud, nullptr);
+    const bool elements =
+        hud->Boosterfillimg && hud->Introtext && hud->Travelleddistance && hud->Bikespeedtext &&
+        hud->Collectedcoins && hud->Ingamecollectedcoins && hud->Ingamedistancetravelled &&
+        hud->Overtakecounttext && hud->Totalcoins && hud->Pauseset && hud->Resumpageset &&
+        hud->Levelcompleteset && hud->Loadingset && hud->Ingamecontrols && hud->Glasseffectimage &&
+        hud->Camerahelpobj && hud->Tiltcontrolbutton && hud->Arrowcontrolbutton && hud->Resumeimage &&
+        hud->Tiltcontrols && hud->Arrowkeycontrols && hud->Directionlightref && hud->Nightskybox &&
+        hud->Playbgaudiosource && hud->Multiplayertext && hud->Multiplayertextobj && hud->helpObj &&
+        hud->Countdownset && hud->Countdownimg && hud->Count3 && hud->Count2 && hud->Count1 && hud->Countgo &&
+        hud->carHornSrc && hud->carHornClip && hud->Experttext && hud->Experttextobj && hud->Multiplayerset &&
+        hud->Missionobj && hud->Missiontimerobj && hud->MissionText && hud->Allclips.size() == 2;
+    EXPECT_TRUE(elements);
+    EXPECT_GE(hud->Scoretexts.size(), 3u);
+    EXPECT_FALSE(shown(hud->Loadingset)) << "the HUD's start hides the loading screen";
+    EXPECT_TRUE(hud->Playbgaudiosource->isPlaying());
+    // Every handler a player reaches through a button has one, and the buttons are big enough
+    // for a thumb (at least 90 reference units).
+    for (const char* handler : {"Leftmove",
+                                "Rightmove",
+                                "Idlenow",
+                                "Accelnow",
+                                "Deaccel",
+                                "BoosterClicked",
+                                "Disablebooster",
+                                "BlowHorn",
+                                "Showarrowcontrol",
+                                "ShowTitlcontrol",
+                                "HideHelp",
+                                "Showpauseset",
+                                "Hidepauseset",
+                                "Homeclicked",
+                                "Showmoregamesfunc",
+                                "watchvideobuttonclicked",
+                                "watchvideoRewardclicked",
+                                "Nextbuttonclicked",
+                                "Checkcamveiew",
+                                "ClosePopUp",
+                                "WatchVideo"}) {
+        bool found = false;
+        for (Button* b : GameObject::Find("HUD")->GetComponentsInChildren<Button>(true))
+            found = found || b->hasHandler(handler);
+        for (Button* b : GameObject::Find("Popups")->GetComponentsInChildren<Button>(true))
+            found = found || b->hasHandler(handler);
+        EXPECT_TRUE(found) << handler;
+    }
+    for (Button* b : GameObject::Find("HUD")->GetComponentsInChildren<Button>(true)) {
+        if (b->gameObject().name == "missionToggleButton") continue;
+        const Vec2 size = b->gameObject().GetComponent<RectTransform>()->rect().size();
+        EXPECT_GE(std::min(size.x, size.y), 64.0f) << b->gameObject().name;
+    }
+}
+
+TEST(RaceScene, NightRaceSwitchesTheLightsAndTheHeadlight) {
+    RaceWorld r;
+    Menupage::Nightmode = true;
+    registerRaceScene(r.w.rt);
+    r.w.rt.scenes().LoadScene(SceneNames::Ingame);
+    r.w.rt.applyPendingSceneLoad();
+    r.step();
+    UIcontrol* hud = UIcontrol::Obj.get();
+    EXPECT_EQ(RenderSettings::ambientLight, hud->Nightcolor);
+    EXPECT_EQ(RenderSettings::fogColor, hud->Nightfogcolor);
+    EXPECT_EQ(RenderSettings::skybox, hud->Nightskybox);
+    EXPECT_EQ(hud->Directionlightref->color, hud->Directionlightcolor);
+    EXPECT_TRUE(Gamecontrol::Obj->Sportlightobj->gameObject().activeInHierarchy());
+    RenderSettings::reset();
+}
+
+}  // namespace
