@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -57,9 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ProjectionCase{"straight ahead is the centre", {0, 0, 0}, {0, 0, 10}, 0, 0},
                       // Turned right by 90 degrees: the camera looks along +x, its right is -z.
                       ProjectionCase{"yawed right: +z is on the left", {0, 90, 0}, {10, 0, 3}, -1, 0},
-                      // Pitched down 30 degrees, as a chase camera: the road ahead is below the centre.
+                      // Pitched down 30 degrees, as a chase camera: the horizon sits above the centre.
                       ProjectionCase{
-                          "pitched down: a point on the horizon is above", {30, 0, 0}, {0, 0, 100}, 0, 1}));
+                          "pitched down: a point on the horizon is above", {30, 0, 0}, {0, 0, 100}, 0, 1}),
+    [](const auto& info) {
+        std::string n;
+        for (char c : std::string(info.param.what))
+            n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return n;
+    });
 
 TEST(CameraProjection, FieldOfViewIsVerticalAndDepthIsDistanceAlongView) {
     test::TestWorld w;
