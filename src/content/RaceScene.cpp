@@ -452,7 +452,7 @@ void buildReadouts(GameObject* canvas, UIcontrol* hud) {
         uiNode(canvas, "Speedpanel", topLeft, Vec2(20.0f, -20.0f), Vec2(230.0f, 92.0f), topLeft);
     addImage(speed, kPanel, lr::Sprites::roundedRect(18.0f), false);
     hud->Bikespeedtext = label(speed, "Bikespeedtext", "0", 52, lr::TextAnchor::MiddleRight, Vec2(0.5f),
-                               Vec2(-20.0f, 4.0f), Vec2(170.0f, 80.0f));
+                               Vec2(-45.0f, 6.0f), Vec2(140.0f, 80.0f));
     label(speed, "Speedunit", "SPEED", 18, lr::TextAnchor::LowerRight, Vec2(0.5f), Vec2(70.0f, -24.0f),
           Vec2(80.0f, 30.0f), lr::hexColor(0xa9b4c6));
 
@@ -461,7 +461,7 @@ void buildReadouts(GameObject* canvas, UIcontrol* hud) {
     addImage(dist, kPanel, lr::Sprites::roundedRect(18.0f), false);
     hud->Ingamedistancetravelled =
         label(dist, "Ingamedistancetravelled", "0", 36, lr::TextAnchor::MiddleRight, Vec2(0.5f),
-              Vec2(-20.0f, 0.0f), Vec2(170.0f, 60.0f));
+              Vec2(-45.0f, 0.0f), Vec2(140.0f, 60.0f));
     label(dist, "Distanceunit", "DIST", 18, lr::TextAnchor::MiddleRight, Vec2(0.5f), Vec2(70.0f, 0.0f),
           Vec2(80.0f, 30.0f), lr::hexColor(0xa9b4c6));
 
