@@ -984,7 +984,8 @@ void PhysicsWorld::Impl::rebuild(BodyRec& b) {
     b.scale = t.lossyScale();
 
     for (auto* list : {&b.solids, &b.triggers})
-        for (ColliderRec* r : *list) relativePose(*r, t, pos, rot, r->posePos, r->poseRot);
+        // Against the transform the children hang from, whichever pose it shows just now.
+        for (ColliderRec* r : *list) relativePose(*r, t, t.position(), t.rotation(), r->posePos, r->poseRot);
 
     // Centre of mass: as set, or the volume-weighted centre of the solid shapes.
     if (rb.centerOfMassSet_) {
@@ -1207,17 +1208,9 @@ void PhysicsWorld::Impl::checkColliders() {
                 structureDirty = true;
                 continue;
             }
-            Vec3 bp;
-            Quat bq;
-            if (b.body && bt.position() == b.writtenPos && bt.rotation() == b.writtenRot)
-                objectPose(b, bp, bq);
-            else {
-                bp = bt.position();
-                bq = bt.rotation();
-            }
             Vec3 p;
             Quat q;
-            relativePose(r, bt, bp, bq, p, q);
+            relativePose(r, bt, bt.position(), bt.rotation(), p, q);
             if (glm::distance(p, r.posePos) > 1e-5f || std::fabs(glm::dot(q, r.poseRot)) < 1.0f - 1e-7f)
                 markDirty(b);
         } else {
@@ -1398,7 +1391,13 @@ void PhysicsWorld::Impl::gatherContacts() {
         ColliderRec* ra = ca ? nullptr : resolveHit(a, -1);
         ColliderRec* rb = cb ? nullptr : resolveHit(b, -1);
         if ((!ca && !ra) || (!cb && !rb)) continue;
-        for (int j = 0; j < np; ++j) {
+        int only = -1;  // between two plain shapes one pair: its closest point stands for all
+        if (!ca && !cb) {
+            only = 0;
+            for (int j = 1; j < np; ++j)
+                if (m->getContactPoint(j).getDistance() < m->getContactPoint(only).getDistance()) only = j;
+        }
+        for (int j = only < 0 ? 0 : only; j < (only < 0 ? np : only + 1); ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             ColliderRec* x = ca ? resolveHit(a, p.m_index0) : ra;
             ColliderRec* y = cb ? resolveHit(b, p.m_index1) : rb;

@@ -192,6 +192,25 @@ TEST_F(PhysicsTest, ChildCollidersMakeOneBodyAroundTheirCentre) {
     EXPECT_NEAR(rb->worldCenterOfMass().x, 1.5f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, RemovingTheBodyLeavesItsColliderStaticUntilABodyReturns) {
+    GameObject* car = box("Car", Vec3(0, 0.5f, 0));
+    steps(5);
+    Destroy(body(car));
+    car->transform().setPosition(Vec3(0, 5, 0));
+    steps(30);
+    EXPECT_EQ(car->transform().position().y, 5.0f) << "a collider without a body stays put";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), hit, 20.0f));
+    EXPECT_EQ(hit.gameObject(), car);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+
+    car->AddComponent<Rigidbody>();
+    steps(30);
+    EXPECT_LT(car->transform().position().y, 4.0f) << "falls again";
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), hit, 20.0f));
+    EXPECT_EQ(hit.rigidbody, body(car));
+}
+
 TEST_F(PhysicsTest, InterpolationShowsABlendWhileTheBodyKeepsItsTruePose) {
     GameObject* g = box("Coinset", Vec3(0, 5, 0));
     Rigidbody* rb = body(g);

@@ -77,6 +77,26 @@ TEST_F(ContactTest, ContactReachesTheColliderAndBodyObjectsOnceWithTheOthersName
     EXPECT_EQ(count("Chassis hit Floor/Base"), 1);
 }
 
+TEST_F(ContactTest, EachColliderOfACompoundBodyReportsItsOwnContact) {
+    GameObject* cart = GameObject::Create("Cart");
+    cart->transform().setPosition(Vec3(0, 1, 0));
+    for (const char* name : {"LeftEnd", "RightEnd"}) {
+        GameObject* end = GameObject::Create(name, cart);
+        end->transform().setLocalPosition(Vec3(name[0] == 'L' ? -1.5f : 1.5f, 0, 0));
+        end->AddComponent<BoxCollider>();
+        end->AddComponent<ContactLog>();
+    }
+    cart->AddComponent<Rigidbody>();
+    cart->AddComponent<ContactLog>();
+    floor->AddComponent<ContactLog>();
+    steps(60);
+    EXPECT_EQ(count("LeftEnd hit Floor/Base"), 1);
+    EXPECT_EQ(count("RightEnd hit Floor/Base"), 1);
+    EXPECT_EQ(count("Floor hit LeftEnd/Untagged"), 1);
+    EXPECT_EQ(count("Floor hit RightEnd/Untagged"), 1);
+    EXPECT_EQ(count("Cart hit Floor/Base"), 2) << "the body hears of each of its colliders";
+}
+
 TEST_F(ContactTest, TriggerFiresOnEachEntryAndNeverPushes) {
     GameObject* gate = zone("Checkpoint", "Checkpoint", Vec3(0, 0.5f, 5));
     gate->AddComponent<ContactLog>();
@@ -213,6 +233,23 @@ TEST_F(ContactTest, MovedStaticCollidersAndDestroyedObjectsUpdateQueries) {
     EXPECT_NEAR(hit.distance, 39.0f, 1e-3f);
     Destroy(ramp);
     EXPECT_FALSE(Physics::Raycast(Vec3(0, 1, 0), Vec3(0, 0, 1), 50.0f));
+}
+
+TEST_F(ContactTest, DebugLinesOutlineCollidersAndWheels) {
+    box("Pillar", Vec3(10, 1, 0), Vec3(2), 0);
+    GameObject* cart = box("Cart", Vec3(-10, 2, 0));
+    GameObject* hub = GameObject::Create("Hub", cart);
+    hub->AddComponent<WheelCollider>();
+    steps(1);
+    std::vector<DebugLine> lines;
+    physics->collectDebugLines(lines);
+    auto touches = [&](Vec3 p) {
+        return std::any_of(lines.begin(), lines.end(), [&](const DebugLine& l) {
+            return glm::distance(l.a, p) < 1e-3f || glm::distance(l.b, p) < 1e-3f;
+        });
+    };
+    EXPECT_TRUE(touches(Vec3(11, 2, 1))) << "a corner of the static box";
+    EXPECT_TRUE(touches(hub->transform().position())) << "the wheel's suspension line";
 }
 
 }  // namespace
