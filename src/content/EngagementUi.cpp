@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Color.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Ui.h"
 #include "game/engagement/AdManager.h"
 #include "game/engagement/CallbacksController.h"
@@ -62,8 +63,8 @@ lr::Image* image(GameObject* g, const Color& colour, lr::SpriteRef sprite = null
     return img;
 }
 
-lr::Text* label(GameObject* parent, const char* name, const std::string& text, int size, Vec2 position, Vec2 box,
-                const Color& colour = kWhite, bool bold = true) {
+lr::Text* label(GameObject* parent, const char* name, const std::string& text, int size, Vec2 position,
+                Vec2 box, const Color& colour = kWhite, bool bold = true) {
     GameObject* g = node(parent, name, position, box);
     auto* t = g->AddComponent<lr::Text>();
     t->text = text;
@@ -88,7 +89,8 @@ lr::Button* button(GameObject* parent, const char* name, Vec2 position, Vec2 siz
 
 /// A round close button at the card's upper right corner.
 GameObject* closeButton(GameObject* card, Vec2 cardSize, lr::Behaviour* target, const char* op = "Close") {
-    GameObject* g = node(card, "CloseBtn", Vec2(cardSize.x * 0.5f - 14.0f, cardSize.y * 0.5f - 14.0f), Vec2(64.0f));
+    GameObject* g =
+        node(card, "CloseBtn", Vec2(cardSize.x * 0.5f - 14.0f, cardSize.y * 0.5f - 14.0f), Vec2(64.0f));
     image(g, lr::hexColor(0xd8413a), lr::Sprites::circle(128));
     g->AddComponent<lr::Button>()->bind(lr::UiEvent::Click, target, op);
     label(g, "Caption", "X", 30, Vec2(0.0f), Vec2(64.0f));
@@ -131,7 +133,8 @@ void buildCoinsAdded(GameObject* canvas, const AdManager* hub) {
     popup->PopUp = card;
     popup->Desc = label(card, "Desc", "Thank you!", 40, Vec2(0.0f, 130.0f), Vec2(580.0f, 60.0f), kGold);
     image(node(card, "Coinicon", Vec2(0.0f, 40.0f), Vec2(90.0f)), kGold, lr::Sprites::circle(128), false);
-    popup->RewardDesc = label(card, "RewardDesc", "Your reward 0 Coins", 32, Vec2(0.0f, -40.0f), Vec2(580.0f, 50.0f));
+    popup->RewardDesc =
+        label(card, "RewardDesc", "Your reward 0 Coins", 32, Vec2(0.0f, -40.0f), Vec2(580.0f, 50.0f));
     const int extra = hub ? hub->RewardToWatchAnotherVideo : 0;
     button(card, "WatchVideoBtn", Vec2(0.0f, -135.0f), Vec2(420.0f, 84.0f), kGreen,
            "WATCH VIDEO +" + std::to_string(extra), popup, "WatchVideoClick");
@@ -158,8 +161,8 @@ void buildRate(GameObject* canvas) {
         fillStar->SetActive(false);
         rate->FillStars.push_back(fillStar);
     }
-    rate->RateBtn = &button(card, "RateBtn", Vec2(0.0f, -140.0f), Vec2(360.0f, 84.0f), kGreen, "RATE NOW", rate,
-                            "RateClick")
+    rate->RateBtn = &button(card, "RateBtn", Vec2(0.0f, -140.0f), Vec2(360.0f, 84.0f), kGreen, "RATE NOW",
+                            rate, "RateClick")
                          ->gameObject();
     rate->ThankYouBtn = &button(card, "ThankYouBtn", Vec2(0.0f, -140.0f), Vec2(360.0f, 84.0f), kBlue,
                                 "THANK YOU", rate, "ThankYouClick")
@@ -230,6 +233,10 @@ void buildMoreGames(GameObject* canvas) {
 
 void buildEngagementPages(GameObject* hub, const lr::services::ServiceSettings& settings) {
     const AdManager* adManager = hub->GetComponent<AdManager>();
+    // The pop-ups' motion needs the tween pass. Made now, because a service call-back (a
+    // notification opened from the tray) can open the first pop-up while the runtime walks its
+    // passes, and a pass added in the middle of that walk is not safe.
+    lr::TweenSystem::of(lr::Runtime::current());
 
     hub->AddComponent<CallbacksController>();
     hub->AddComponent<WebViewController>();
@@ -248,7 +255,8 @@ void buildEngagementPages(GameObject* hub, const lr::services::ServiceSettings& 
     play->UnlockAchievementsInLvls = kAchievementRaces;
 
     GameObject* canvas = GameObject::Create("EngagementCanvas", hub);
-    canvas->AddComponent<lr::Canvas>()->sortingOrder = 60;
+    // Above the loading screen, below the services' own overlays (adverts, banners, web pages).
+    canvas->AddComponent<lr::Canvas>()->sortingOrder = 9500;
     canvas->AddComponent<lr::RectTransform>()->stretch();
     buildMoreGames(canvas);
     buildMenuAd(canvas);
@@ -287,7 +295,8 @@ GameObject* buildSocialButtons(GameObject* parent) {
         image(b, n.colour, lr::Sprites::circle(192));
         b->AddComponent<lr::Button>()->bind(lr::UiEvent::Click, social, n.op);
         label(b, "Caption", n.caption, 22, Vec2(0.0f, 22.0f), Vec2(140.0f, 36.0f));
-        *texts[i] = label(b, "CoinsTxt", std::to_string(n.coins), 30, Vec2(0.0f, -22.0f), Vec2(140.0f, 40.0f), kGold);
+        *texts[i] =
+            label(b, "CoinsTxt", std::to_string(n.coins), 30, Vec2(0.0f, -22.0f), Vec2(140.0f, 40.0f), kGold);
         *buttons[i] = b;
         *coins[i] = n.coins;
         b->SetActive(false);
@@ -295,8 +304,8 @@ GameObject* buildSocialButtons(GameObject* parent) {
     return panel;
 }
 
-bool parseNotificationMessages(const std::string& text, const std::string& fileName, NotificationController& into,
-                               std::string& error) {
+bool parseNotificationMessages(const std::string& text, const std::string& fileName,
+                               NotificationController& into, std::string& error) {
     auto fail = [&](const std::string& field, const std::string& what) {
         error = fileName + ": " + field + ": " + what;
         return false;
@@ -361,8 +370,8 @@ bool loadNotificationMessages(const std::string& path, NotificationController& i
     std::stringstream ss;
     ss << in.rdbuf();
     const size_t slash = path.find_last_of('/');
-    return parseNotificationMessages(ss.str(), slash == std::string::npos ? path : path.substr(slash + 1), into,
-                                     error);
+    return parseNotificationMessages(ss.str(), slash == std::string::npos ? path : path.substr(slash + 1),
+                                     into, error);
 }
 
 std::string notificationMessagesPath() {

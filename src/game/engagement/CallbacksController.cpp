@@ -18,7 +18,8 @@ void CallbacksController::AddCoins(int coins, AdManager::RewardDescType rewardDe
     Upgradepage::Addcash(coins);
     lr::Log::info("----- AddCoins coins=" + std::to_string(coins));
     // The welcome gift has its own page, and the extra video says it with toasts.
-    if (rewardType == AdManager::RewardType::WelcomeGift || rewardType == AdManager::RewardType::WatchVideoAgain)
+    if (rewardType == AdManager::RewardType::WelcomeGift ||
+        rewardType == AdManager::RewardType::WatchVideoAgain)
         return;
     if (CoinsAddedPopUp* popup = CoinsAddedPopUp::instance.get()) popup->Open(coins, rewardDescType);
 }
@@ -29,7 +30,8 @@ void CallbacksController::VideoRewardCallback(bool isRewarded) {
     if (!hub) return;
     switch (hub->VideoRewardType) {
         case AdManager::RewardType::Coins:
-            AddCoins(hub->VideoRewardCoins, AdManager::RewardDescType::WatchVideo, AdManager::RewardType::Coins);
+            AddCoins(hub->VideoRewardCoins, AdManager::RewardDescType::WatchVideo,
+                     AdManager::RewardType::Coins);
             break;
         case AdManager::RewardType::DoubleCoins:
             // The race's own double-coins and resume offers pay through their callbacks.

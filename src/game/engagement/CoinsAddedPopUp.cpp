@@ -55,7 +55,8 @@ void CoinsAddedPopUp::WatchVideoClick() {
         if (!hub) return;
         const int coins = hub->RewardToWatchAnotherVideo;
         if (CallbacksController* cc = CallbacksController::instance.get())
-            cc->AddCoins(coins, AdManager::RewardDescType::WatchVideo, AdManager::RewardType::WatchVideoAgain);
+            cc->AddCoins(coins, AdManager::RewardDescType::WatchVideo,
+                         AdManager::RewardType::WatchVideoAgain);
         hub->ShowToast(std::to_string(coins) + " coins added successfully");
         if (CoinsAddedPopUp* popup = self.get()) popup->Close();
         hub->ShowToast(std::to_string(coins) + " Coins added successfully");

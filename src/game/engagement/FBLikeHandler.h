@@ -3,7 +3,8 @@
 
 #include "game/engagement/HubButton.h"
 
-/// A button that likes the studio's Facebook page through the hub's FBLike, paying RewardCoins 2 s later when above 0.
+/// A button that likes the studio's Facebook page through the hub's FBLike, paying RewardCoins 2 s later when
+/// above 0.
 class FBLikeHandler : public HubButton {
   public:
     int32_t RewardCoins = 0;

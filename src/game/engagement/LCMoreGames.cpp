@@ -33,7 +33,8 @@ void LCMoreGames::CreateMGList(int count) {
     for (size_t i = 0; i < n; ++i) {
         lr::GameObject* tile = MGList[i].get();
         if (!tile) continue;
-        if (auto* img = tile->GetComponentInChildren<lr::Image>(true)) img->sprite = TextureSprite::From(hub->MgImgList[i]);
+        if (auto* img = tile->GetComponentInChildren<lr::Image>(true))
+            img->sprite = TextureSprite::From(hub->MgImgList[i]);
     }
 }
 

@@ -30,7 +30,8 @@ void SharePage::ShareClick() {
     if (AdManager* hub = AdManager::instance.get()) {
         hub->FacebookShare(0);  // the share itself pays nothing; the page's reward follows
         if (hub->ShareCoins >= 1)
-            hub->StartCoroutine(hub->AddCoinsWithDelay(2.0f, hub->ShareCoins, AdManager::RewardDescType::Sharing));
+            hub->StartCoroutine(
+                hub->AddCoinsWithDelay(2.0f, hub->ShareCoins, AdManager::RewardDescType::Sharing));
     }
     Close();
 }

@@ -52,7 +52,8 @@ void SocialBtnsController::Close() {
 }
 
 void SocialBtnsController::Choose() {
-    const std::array<lr::Ref<lr::GameObject>*, 4> buttons{&FacebookBtn, &YoutubeBtn, &TwitterBtn, &InstagramBtn};
+    const std::array<lr::Ref<lr::GameObject>*, 4> buttons{&FacebookBtn, &YoutubeBtn, &TwitterBtn,
+                                                          &InstagramBtn};
     // Each pass shows a button or moves one place on; with one network unused, six settle.
     for (int pass = 0; pass < 8; ++pass) {
         for (auto* b : buttons)

@@ -3,7 +3,8 @@
 
 #include "game/engagement/HubButton.h"
 
-/// A button that subscribes to the studio's YouTube channel through the hub's YoutubeSubscribe, paying RewardCoins 2 s later when above 0.
+/// A button that subscribes to the studio's YouTube channel through the hub's YoutubeSubscribe, paying
+/// RewardCoins 2 s later when above 0.
 class YoutubeSubscribeHandler : public HubButton {
   public:
     int32_t RewardCoins = 0;

@@ -114,7 +114,8 @@ void NotificationController::initPushWithDisID(const std::string& appID) {
         });
     push().setInFocusDisplay(lr::services::InFocusDisplay::Notification);
     push().addPermissionObserver([](const std::string& change) { lr::Log::info("PERMISSION " + change); });
-    push().addSubscriptionObserver([](const std::string& change) { lr::Log::info("SUBSCRIPTION " + change); });
+    push().addSubscriptionObserver(
+        [](const std::string& change) { lr::Log::info("SUBSCRIPTION " + change); });
     push().addEmailSubscriptionObserver(
         [](const std::string& change) { lr::Log::info("EMAIL SUBSCRIPTION " + change); });
     const lr::services::PushSubscriptionState state = push().permissionSubscriptionState();
@@ -184,7 +185,8 @@ void NotificationController::SetNotification(int NotificationsCount) {
         const double t = std::difftime(c->nextTime, currentTime) / kHour;
         c->NotificationIndex = lr::PlayerPrefs::GetInt(kLastUsedIdKey, 0);
         // Fewer messages than in an earlier version: start the rotation over.
-        if (c->NotificationIndex < 0 || c->NotificationIndex >= static_cast<int>(c->LocalNotifications.size()))
+        if (c->NotificationIndex < 0 ||
+            c->NotificationIndex >= static_cast<int>(c->LocalNotifications.size()))
             c->NotificationIndex = 0;
         const size_t i = static_cast<size_t>(c->NotificationIndex);
         const RewardType kind = i < c->RewardTypeList.size() ? c->RewardTypeList[i] : RewardType::None;
@@ -267,7 +269,8 @@ int NotificationController::giftCoins(const lr::services::PushNotification& noti
     }
     // A gift never takes coins away, and an amount past the balance's range is not a gift.
     if (value <= 0 || value > std::numeric_limits<int32_t>::max()) {
-        lr::Log::warning("----- Notification coins " + std::to_string(value) + " is not above 0; nothing added");
+        lr::Log::warning("----- Notification coins " + std::to_string(value) +
+                         " is not above 0; nothing added");
         return 0;
     }
     return static_cast<int>(value);
@@ -278,8 +281,8 @@ std::string NotificationController::formatLocalTime(std::time_t t) {
     localtime_r(&t, &tm);
     const int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%d/%d/%d %d:%02d:%02d %s", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, hour12,
-                  tm.tm_min, tm.tm_sec, tm.tm_hour < 12 ? "AM" : "PM");
+    std::snprintf(buf, sizeof buf, "%d/%d/%d %d:%02d:%02d %s", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900,
+                  hour12, tm.tm_min, tm.tm_sec, tm.tm_hour < 12 ? "AM" : "PM");
     return buf;
 }
 

@@ -60,8 +60,8 @@ class NotificationController : public lr::Behaviour {
     std::string builtInAppId(int gameCategory) const;
 
     // Stored keys.
-    static const std::string kFirstTimeKey;     // "firstTime"
-    static const std::string kLastUsedIdKey;    // "LastUsedNotificationID"
+    static const std::string kFirstTimeKey;   // "firstTime"
+    static const std::string kLastUsedIdKey;  // "LastUsedNotificationID"
     static const std::string& notificationTimeKey() { return keyy; }
 
     /// A moment as the store keeps it, in local time ("6/15/2009 1:45:30 PM"), and back;

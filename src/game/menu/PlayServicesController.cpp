@@ -28,9 +28,11 @@ void PlayServicesController::Start() {
     service().initialize(true);
     service().activate();
     service().setDefaultLeaderboard(LeaderboardId);
-    lr::Log::info(std::string("----- Leaderboards: signed in = ") + (service().isAuthenticated() ? "true" : "false"));
+    lr::Log::info(std::string("----- Leaderboards: signed in = ") +
+                  (service().isAuthenticated() ? "true" : "false"));
     for (int k = 0; k < kAchievementCount; ++k)
-        AchievementIds[k] = k < static_cast<int>(AchievementIdSettings.size()) ? AchievementIdSettings[k] : std::string();
+        AchievementIds[k] =
+            k < static_cast<int>(AchievementIdSettings.size()) ? AchievementIdSettings[k] : std::string();
 }
 
 void PlayServicesController::CheckAutoSignIn() {
