@@ -103,7 +103,8 @@ bool WheelCollider::getGroundHit(WheelHit& hit) const {
 
 void WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
     Rigidbody* rb = attachedRigidbody();
-    Quat bodyRot = rb ? rb->rotation() : transform().rotation();
+    // From the transforms, so the pose matches what is drawn (blended bodies included).
+    Quat bodyRot = rb ? rb->transform().rotation() : transform().rotation();
     Vec3 up = bodyRot * Vec3(0, 1, 0);
     float travel = std::max(0.0f, suspensionDistance);
     float length = grounded_ ? springLength_ : travel;
