@@ -1,4 +1,225 @@
 #include "game/traffic/AIvehilcecontrol.h"
 
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/menu/Menupage.h"
+#include "game/race/Gamecontrol.h"
+#include "game/shared/GameNames.h"
+#include "game/traffic/Coinset.h"
+#include "game/traffic/MovingAICar.h"
+
+using lr::Vec3;
+namespace math = lr::math;
+
 lr::Ref<AIvehilcecontrol> AIvehilcecontrol::Obj;
 bool AIvehilcecontrol::Istwoway = false;
+
+namespace {
+
+constexpr int kInitialVehicles = 10;
+constexpr float kInitialDelay = 0.15f;
+constexpr float kCoinsetAhead = 250.0f;
+constexpr float kBehindPlayer = 50.0f;  // groups further behind than this are free again
+constexpr float kBoosterHeight = 1.0f;
+
+lr::GameObject* firstChild(lr::GameObject* root) {
+    if (!root || root->transform().childCount() == 0) return nullptr;
+    return &root->transform().child(0)->gameObject();
+}
+
+}  // namespace
+
+void AIvehilcecontrol::Awake() {
+    Obj = this;
+    Istwoway = Menupage::Checkistwoway;
+}
+
+void AIvehilcecontrol::Start() {
+    AIgeneratetime = Istwoway ? 0.8f : 1.0f;
+    if (Gamecontrol* bike = Gamecontrol::Obj.get()) Playerobj = &bike->gameObject();
+    if (lr::GameObject* p = Playerobj.get()) Playerrigidbody = p->GetComponent<lr::Rigidbody>();
+
+    InvokeRepeating("CheckPlayerspeed", 1.0f, AIgeneratetime);
+    InvokeRepeating("CheckBoosters", 1.0f, 5.0f);
+    InvokeRepeating("Moretraffic", 1.0f, 60.0f);
+
+    CreateInitialAIplayers();
+    if (Istwoway) {
+        randomgap = 50.0f;
+        reducetimenow = 0.05f;
+    }
+}
+
+void AIvehilcecontrol::Update() {
+    if (lr::Input::GetKeyDown(lr::KeyCode::Space)) Moretraffic();
+}
+
+float AIvehilcecontrol::playerZ() const {
+    const lr::GameObject* p = Playerobj.get();
+    return p ? p->transform().position().z : 0.0f;
+}
+
+float AIvehilcecontrol::lateralPosition() {
+    if (Istwoway) return playerposxrandomvalues[static_cast<size_t>(lr::Random::Range(0, 5))];
+    return lr::Random::Range(-Playerposx, Playerposx);
+}
+
+void AIvehilcecontrol::CreateInitialAIplayers() {
+    for (int i = 0; i < kInitialVehicles; ++i) StartCoroutine(Delaycreate(i));
+    offsetvalue = playerZ() + 500.0f + 200.0f;
+}
+
+lr::Coroutine AIvehilcecontrol::Delaycreate(int indexvalue) {
+    co_await lr::WaitForSeconds{kInitialDelay};
+    pos.z = playerZ() + (static_cast<float>(indexvalue) * 50.0f + 50.0f) + 200.0f;
+    pos.x = lateralPosition();
+    pos.y = 0.0f;
+    createVehicleAt(pos);
+}
+
+void AIvehilcecontrol::CheckPlayerspeed() {
+    lr::Rigidbody* body = Playerrigidbody.get();
+    if (!body || glm::length(body->velocity()) <= kSpawnSpeed) return;
+    CreatePlayernow();
+    Createcoins();
+}
+
+void AIvehilcecontrol::CreatePlayernow() {
+    pos.z = playerZ() + randomgap + offsetvalue;
+    pos.x = lateralPosition();
+    pos.y = 0.0f;
+
+    if (static_cast<int>(Poolvehicles.size()) > kPoolReuse) {
+        for (auto it = Poolvehicles.begin(); it != Poolvehicles.end(); ++it) {
+            lr::GameObject* vehicle = it->get();
+            if (!vehicle || vehicle->activeSelf()) continue;
+            if (Istwoway && pos.x < 0.0f) {
+                if (MovingAICar* car = vehicle->GetComponent<MovingAICar>()) {
+                    car->Istwoway = true;
+                    // A ramp is always ridden forwards, on the forward side of the road.
+                    if (car->Rampobj) {
+                        car->Istwoway = false;
+                        pos.x = lr::Random::Range(0.0f, Playerposx);
+                    }
+                }
+            }
+            pos.y = vehicle->transform().position().y;
+            vehicle->transform().setPosition(pos);
+            vehicle->SetActive(true);
+            Poolvehicles.erase(it);
+            return;
+        }
+    }
+    createVehicleAt(pos);
+}
+
+void AIvehilcecontrol::createVehicleAt(const Vec3& at) {
+    pos = at;
+    number = GetNumber();
+    lr::GameObject* root = lr::Instantiate(Paths::Vehicle(number), pos, lr::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (!root) return;  // the resources already said which template is missing
+    Allvehilces.push_back(root);
+    lr::GameObject* vehicle = firstChild(root);
+    if (!vehicle) {
+        lr::Log::error("vehicle template " + Paths::Vehicle(number) + " has no vehicle under its root");
+        return;
+    }
+    Allvehiclesrigidbodies.push_back(vehicle->GetComponent<lr::Rigidbody>());
+    if (!Istwoway || pos.x >= 0.0f) return;
+    MovingAICar* car = vehicle->GetComponent<MovingAICar>();
+    if (!car) return;
+    car->Istwoway = true;
+    if (car->Rampobj) {
+        car->Istwoway = false;
+        pos.x = lr::Random::Range(0.0f, Playerposx);
+        root->transform().setPosition(pos);
+    }
+}
+
+int32_t AIvehilcecontrol::GetNumber() {
+    const int top = totalVehiclesInResources + 1;
+    int32_t n = lr::Random::Range(1, top);
+    if (static_cast<int>(Vehicleindex.size()) <= totalVehiclesInResources) {
+        // Early on a template already on the road gets one more chance to be something else.
+        for (int32_t used : Vehicleindex)
+            if (used == n) {
+                n = lr::Random::Range(1, top);
+                break;
+            }
+    }
+    Vehicleindex.push_back(n);
+    return n;
+}
+
+void AIvehilcecontrol::Moretraffic() {
+    randomgap = math::clamp(randomgap - 5.0f, 15.0f, 50.0f);
+    AIgeneratetime = math::clamp(AIgeneratetime - reducetimenow, 0.45f, 1.0f);
+    CancelInvoke("CheckPlayerspeed");
+    InvokeRepeating("CheckPlayerspeed", 1.0f, AIgeneratetime);
+}
+
+void AIvehilcecontrol::Createcoins() {
+    coinpos = Vec3(lr::Random::Range(-Playerposx, Playerposx), 0.0f, playerZ() + kCoinsetAhead);
+    if (!Stopcreatingcoins) {
+        if (lr::GameObject* group =
+                lr::Instantiate(Paths::Coinset, coinpos, lr::Quat(1.0f, 0.0f, 0.0f, 0.0f)))
+            Coinsets.push_back(group);
+        if (static_cast<int>(Coinsets.size()) >= kMaxCoinsets) Stopcreatingcoins = true;
+        return;
+    }
+    const float behind = playerZ() - kBehindPlayer;
+    for (auto& ref : Coinsets) {
+        lr::GameObject* group = ref.get();
+        if (!group || group->transform().position().z >= behind) continue;
+        group->transform().setPosition(coinpos);
+        if (Coinset* c = group->GetComponent<Coinset>()) c->Resetelements();
+        return;
+    }
+}
+
+void AIvehilcecontrol::CheckBoosters() {
+    lr::Rigidbody* body = Playerrigidbody.get();
+    if (body && glm::length(body->velocity()) > kSpawnSpeed) CreateBoosters();
+}
+
+void AIvehilcecontrol::CreateBoosters() {
+    Boosterpos.z = playerZ() + Boosteraddeddistance;
+    Boosteraddeddistance = static_cast<float>(lr::Random::Range(1000, 1500));
+    Boosterpos.x = lr::Random::Range(-Playerposx, Playerposx);
+    Boosterpos.y = kBoosterHeight;
+    if (!Stopcreatingboosters) {
+        if (lr::GameObject* pickup =
+                lr::Instantiate(Paths::Booster, Boosterpos, lr::Quat(1.0f, 0.0f, 0.0f, 0.0f)))
+            Boosters.push_back(pickup);
+        if (static_cast<int>(Boosters.size()) >= kMaxBoosters) Stopcreatingboosters = true;
+        return;
+    }
+    for (auto& ref : Boosters) {
+        lr::GameObject* pickup = ref.get();
+        if (!pickup || pickup->activeSelf()) continue;
+        pickup->transform().setPosition(Boosterpos);
+        pickup->SetActive(true);
+        return;
+    }
+}
+
+void AIvehilcecontrol::MuteallvehiclesSound() {
+    auto mute = [](lr::GameObject* vehicle) {
+        if (MovingAICar* car = vehicle ? vehicle->GetComponent<MovingAICar>() : nullptr) car->Muteallsounds();
+    };
+    for (auto& root : Allvehilces) mute(firstChild(root.get()));
+    for (auto& vehicle : Poolvehicles) mute(vehicle.get());
+}
+
+const lr::OpTable* AIvehilcecontrol::operations() const {
+    static const lr::OpTable table = lr::OpTable::of<AIvehilcecontrol>({
+        {"CheckPlayerspeed", &AIvehilcecontrol::CheckPlayerspeed},
+        {"CheckBoosters", &AIvehilcecontrol::CheckBoosters},
+        {"Moretraffic", &AIvehilcecontrol::Moretraffic},
+        {"CreateInitialAIplayers", &AIvehilcecontrol::CreateInitialAIplayers},
+        {"CreatePlayernow", &AIvehilcecontrol::CreatePlayernow},
+        {"Createcoins", &AIvehilcecontrol::Createcoins},
+        {"CreateBoosters", &AIvehilcecontrol::CreateBoosters},
+    });
+    return &table;
+}
