@@ -267,8 +267,8 @@ void buildEngagementPages(GameObject* hub, const lr::services::ServiceSettings& 
 }
 
 GameObject* buildSocialButtons(GameObject* parent) {
-    const Vec2 size(150.0f, 150.0f);
-    GameObject* panel = node(parent, "SocialBtns", Vec2(100.0f, 100.0f), size, Vec2(0.0f, 0.0f));
+    const Vec2 size(108.0f, 108.0f);
+    GameObject* panel = node(parent, "SocialBtns", Vec2(-150.0f, 64.0f), size, Vec2(1.0f, 0.0f));
     auto* social = panel->AddComponent<SocialBtnsController>();
     struct Network {
         const char* name;

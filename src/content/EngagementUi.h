@@ -18,8 +18,8 @@ class NotificationController;
 /// from data/notifications.json; a bad file is logged with the field and leaves none.
 void buildEngagementPages(lr::GameObject* hub, const lr::services::ServiceSettings& settings);
 
-/// The menu's social follow panel (one button at a time), under `parent`, anchored at its
-/// lower left. Returns the panel.
+/// The menu's social follow panel (one button at a time), under `parent`, near its lower
+/// right corner. Returns the panel.
 lr::GameObject* buildSocialButtons(lr::GameObject* parent);
 
 /// Reads the notification messages into the controller: {"duration": hours, "messages":

@@ -215,7 +215,8 @@ void NotificationController::SetNotification(int NotificationsCount) {
                     lr::PlayerPrefs::SetString(keyy, formatLocalTime(lasttime));
             },
             [](const nlohmann::json& answer) {
-                lr::Log::info("Notification Falied to post " + answer.dump());
+                lr::Log::info("Notification Falied to post");
+                lr::Log::info("----- push answer: " + answer.dump());
                 lr::PlayerPrefs::SetString(keyy, formatLocalTime(lasttime));
             });
     });
