@@ -266,7 +266,7 @@ void Runtime::tick(float unscaledDt) {
     t.deltaTime_ = scaled;
     t.time_ += scaled;
 
-    for (auto& s : systems_) s->onInput(*this);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->onInput(*this);
 
     t.accumulator_ += scaled;
     int steps = 0;
@@ -282,7 +282,7 @@ void Runtime::tick(float unscaledDt) {
             Behaviour* b = behaviours_[i];
             if (b->started_ && b->isLive()) b->FixedUpdate();
         }
-        for (auto& s : systems_) s->onFixedStep(*this, t.fixedDeltaTime_);
+        for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->onFixedStep(*this, t.fixedDeltaTime_);
         t.inFixedStep_ = false;
         t.accumulator_ -= t.fixedDeltaTime_;
         ++steps;
@@ -298,18 +298,18 @@ void Runtime::tick(float unscaledDt) {
         runDelayedDestroys();
     }
     coroutines_.run(t.frameCount_, t.time_, t.unscaledTime_, t.timeScale_ > 0.0f);
-    for (auto& s : systems_) s->onTween(*this, scaled, unscaledDt);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->onTween(*this, scaled, unscaledDt);
     for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
         Behaviour* b = behaviours_[i];
         if (b->started_ && b->isLive()) b->LateUpdate();
     }
-    for (auto& s : systems_) s->onAnimate(*this, scaled);
-    for (auto& s : systems_) s->onAudio(*this);
-    for (auto& s : systems_) s->onRender(*this);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->onAnimate(*this, scaled);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->onAudio(*this);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->onRender(*this);
 
     flushDestroyed();
     applyPendingSceneLoad();
-    for (auto& s : systems_) s->onEndFrame(*this);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->onEndFrame(*this);
 }
 
 void Destroy(GameObject* object) { Runtime::current().Destroy(object); }

@@ -46,7 +46,8 @@ public:
     SceneManager& scenes() { return scenes_; }
     Resources& resources() { return resources_; }
 
-    /// Adds a subsystem (owned); hooks run in the order systems were added.
+    /// Adds a subsystem (owned); hooks run in the order systems were added. Safe to call from
+    /// inside a hook: the new system joins the rest of that frame's passes.
     template <class T>
     T* addSystem(std::unique_ptr<T> s) {
         T* p = s.get();

@@ -392,6 +392,22 @@ void Store::checkpoint() {
     if (rc != SQLITE_OK) Log::warning("store: checkpoint: " + message(db_, rc));
 }
 
+void Store::beginGroup() {
+    if (groupDepth_++ > 0 || !db_) return;
+    std::string why;
+    if (!exec("BEGIN IMMEDIATE", why)) Log::error("store: could not start a group of writes: " + why);
+}
+
+void Store::commitGroup() {
+    if (groupDepth_ == 0) return;
+    if (--groupDepth_ > 0 || !db_) return;
+    std::string why;
+    if (!exec("COMMIT", why)) Log::error("store: could not commit a group of writes: " + why);
+}
+
+StoreGroup::StoreGroup() : store_(&PlayerPrefs::current()) { store_->beginGroup(); }
+StoreGroup::~StoreGroup() { store_->commitGroup(); }
+
 // ---------------------------------------------------------------------------------------------
 // PlayerPrefs
 

@@ -63,6 +63,12 @@ class Store {
     /// Folds the write-ahead log into the main file. Writes are durable without it.
     void checkpoint();
 
+    /// Groups the writes until the matching commitGroup() into one durable commit, so a kill
+    /// in between keeps either all of them or none (a purchase: cash down and bike owned).
+    /// Groups nest; only the outermost commit writes.
+    void beginGroup();
+    void commitGroup();
+
     /// The file path ("" in memory).
     const std::string& path() const { return path_; }
     bool inMemory() const { return path_.empty(); }
@@ -86,6 +92,19 @@ class Store {
     std::string path_;
     std::string movedAside_;
     std::map<std::string, StoreValue, std::less<>> values_;
+    int groupDepth_ = 0;
+};
+
+/// Scope guard for Store::beginGroup/commitGroup on the current PlayerPrefs store.
+class StoreGroup {
+  public:
+    StoreGroup();
+    ~StoreGroup();
+    StoreGroup(const StoreGroup&) = delete;
+    StoreGroup& operator=(const StoreGroup&) = delete;
+
+  private:
+    Store* store_;
 };
 
 /// The game's key-value facade over the current store (PlayerPrefs::use). Without one set,

@@ -192,3 +192,28 @@ TEST_F(RuntimeTest, DestroyDuringUpdateIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Late : lr::RuntimeSystem {
+    int renders = 0;
+    void onRender(lr::Runtime&) override { ++renders; }
+};
+struct Adder : lr::RuntimeSystem {
+    bool added = false;
+    void onInput(lr::Runtime& rt) override {
+        // A service call-back may create a system (the tween system of a first pop-up) mid-frame.
+        if (!added)
+            for (int i = 0; i < 40; ++i) rt.addSystem(std::make_unique<Late>());
+        added = true;
+    }
+};
+
+TEST(RuntimeSystems, SystemAddedFromAHookJoinsTheFrame) {
+    lr::test::TestWorld w;
+    w.rt.addSystem(std::make_unique<Adder>());
+    w.tick();
+    EXPECT_EQ(w.rt.system<Late>()->renders, 1);
+}
+
+}  // namespace

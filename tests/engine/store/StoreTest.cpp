@@ -369,3 +369,51 @@ TEST(Store, CreatesItsFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A purchase writes the cash and the owned bikes: a kill between the two must keep both or
+// neither. The child holds a group open across its two writes and dies before committing.
+TEST(Store, AGroupOfWritesIsKeptWholeOrNotAtAll) {
+    TempDir dir;
+    const std::string path = dir.file();
+    {
+        auto s = Store::openFile(path);
+        s->setInt("cash", 100);
+        s->setString("owned", "10");
+    }
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Log::setMinLevel(LogLevel::Error);
+        auto s = Store::openFile(path);
+        s->beginGroup();
+        s->setInt("cash", 40);
+        kill(getpid(), SIGKILL);  // dies with the group open
+        s->setString("owned", "11");
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    {
+        auto s = Store::openFile(path);
+        EXPECT_EQ(s->getInt("cash"), 100);
+        EXPECT_EQ(s->getString("owned"), "10");
+        PlayerPrefs::use(s.get());
+        {
+            StoreGroup group;
+            PlayerPrefs::SetInt("cash", 40);
+            {
+                StoreGroup inner;  // nested groups commit with the outermost
+                PlayerPrefs::SetString("owned", "11");
+            }
+        }
+        PlayerPrefs::use(nullptr);
+    }
+    auto s = Store::openFile(path);
+    EXPECT_EQ(s->getInt("cash"), 40);
+    EXPECT_EQ(s->getString("owned"), "11");
+}
+
+}  // namespace
