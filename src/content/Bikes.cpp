@@ -603,3 +603,34 @@ void registerBikes(lr::Resources& resources, const BikeTable& table) {
         resources.registerPrefab(path, [path, spec] { return buildBike(path, spec); });
     }
 }
+
+// ---- Garage display models ------------------------------------------------------------------
+// The same bike as in the race, for looking at only: no rider, no body, no sound, no effects.
+
+lr::GameObject* buildBikeDisplayModel(int index) {
+    static const BikeTable table = BikeTable::loadDefault();
+    if (index < 0 || index >= static_cast<int>(table.bikes.size())) {
+        lr::Log::error("buildBikeDisplayModel: there is no bike " + std::to_string(index));
+        return nullptr;
+    }
+    const BikeSpec& spec = table.bikes[static_cast<size_t>(index)];
+    const BikeLooks& k = spec.looks;
+    const float r = k.wheelRadius;
+    const float forkTop = k.shape == BikeShape::Dirt ? 1.08f : (k.shape == BikeShape::Cruiser ? 0.96f : 1.0f);
+    const float barWidth = k.shape == BikeShape::Cruiser ? 0.84f : 0.66f;
+
+    GameObject* bike = GameObject::Create("Bikedisplay" + std::to_string(index + 1));
+    addMesh(child(bike, "Frame"), bodyMesh(spec), paintMaterial());
+    addMesh(child(bike, "Rearwheel", Vec3(0.0f, r, -0.68f)), wheelMesh(r, kMetal), paintMaterial());
+    GameObject* front = child(bike, "Chasisobj", Vec3(0.0f, 0.0f, 0.62f));
+    addMesh(child(front, "Fork"), frontMesh(spec, forkTop), paintMaterial());
+    addMesh(child(front, "Frontwheel", Vec3(0.0f, r, 0.1f)), wheelMesh(r, kMetal), paintMaterial());
+    addMesh(child(front, "Handsobj"), handsMesh(forkTop, barWidth), paintMaterial());
+    GameObject* lamp = child(front, "Headlamp", Vec3(0.0f, forkTop - 0.08f, 0.21f));
+    addMesh(lamp, MeshBuilder::cylinder(0.085f, 0.02f, 10), lampMaterial(Color(1.0f, 0.97f, 0.85f, 1.0f)));
+    lamp->transform().setLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
+    GameObject* tail =
+        child(bike, "Taillight", Vec3(0.0f, (k.shape == BikeShape::Dirt ? 0.98f : 0.86f) - 0.02f, -0.96f));
+    addMesh(tail, MeshBuilder::box(Vec3(0.16f, 0.05f, 0.03f)), lampMaterial(Color(1.0f, 0.12f, 0.08f, 1.0f)));
+    return bike;
+}

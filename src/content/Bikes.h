@@ -5,6 +5,7 @@
 #include "engine/core/Mathf.h"
 
 namespace lr {
+class GameObject;
 class Resources;
 }
 
@@ -55,3 +56,8 @@ class BikeTable {
 
 /// Registers the twenty bike resources "SportCar1".."SportCar20" built from the table.
 void registerBikes(lr::Resources& resources, const BikeTable& table);
+
+/// A bike of the table for the garage: the race model's frame, wheels, fork and lamps, with no
+/// rider, physics, controllers, sound or effects. Null (and an error) for an index outside
+/// 0..19. Built at the origin, facing +z, into the current runtime.
+lr::GameObject* buildBikeDisplayModel(int index);
