@@ -1,0 +1,1158 @@
+// The menu scene: a stack of full-screen pages over a painted background, and the garage, a
+// lit room where the twenty bikes stand in a row that slides before the garage camera. Every
+// page is its own canvas, so the keyboard's arrows only walk the buttons of the page on top.
+#include "content/MenuScene.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
+
+#include "content/Bikes.h"
+#include "content/EngagementUi.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Ui.h"
+#include "game/menu/ButtonAnimation.h"
+#include "game/menu/Buttonanim.h"
+#include "game/menu/CrossFade.h"
+#include "game/menu/Daynightmodeselection.h"
+#include "game/menu/ExitPopUp.h"
+#include "game/menu/Menupage.h"
+#include "game/menu/Missionselectionpage.h"
+#include "game/menu/Modeselectionpage.h"
+#include "game/menu/PingPong.h"
+#include "game/menu/Profilepage.h"
+#include "game/menu/RandomButtonsTween.h"
+#include "game/menu/Settingspage.h"
+#include "game/menu/Upgradepage.h"
+#include "game/race/Disableit.h"
+#include "game/shared/GameNames.h"
+
+using lr::Color;
+using lr::GameObject;
+using lr::Vec2;
+using lr::Vec3;
+using lr::Vec4;
+
+namespace {
+
+// ---- Pictures drawn in code -----------------------------------------------------------------
+
+float smoothEdge(float signedDistance) {
+    return lr::math::clamp01(0.5f - signedDistance);  // one pixel of anti-aliasing
+}
+
+float circleDistance(Vec2 p, Vec2 c, float r) {
+    return glm::length(p - c) - r;
+}
+
+float boxDistance(Vec2 p, Vec2 c, Vec2 half, float radius) {
+    const Vec2 q = glm::abs(p - c) - half + Vec2(radius);
+    return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+// Paints `top` over `under` by its coverage.
+Vec4 over(Vec4 under, Vec3 colour, float coverage) {
+    const float a = coverage + under.a * (1.0f - coverage);
+    if (a <= 0.0f) return Vec4(0.0f);
+    const Vec3 c = (colour * coverage + Vec3(under) * under.a * (1.0f - coverage)) / a;
+    return Vec4(c, a);
+}
+
+Vec3 hex3(uint32_t rgb) {
+    return Vec3(lr::hexColor(rgb));
+}
+
+struct AvatarLook {
+    uint32_t backdrop, helmet, stripe, visor;
+    int pattern;  // 0 one stripe, 1 two stripes, 2 chin band, 3 chequered crown
+};
+
+lr::SpriteRef paintAvatar(const AvatarLook& look) {
+    const int n = 128;
+    return lr::Sprites::paint(n, n, [&look](float x, float y) {
+        const Vec2 p(x, y);
+        Vec4 c(0.0f);
+        c = over(c, hex3(look.backdrop), smoothEdge(circleDistance(p, Vec2(64.0f), 62.0f)));
+        // Shoulders, cut off by the round frame.
+        const float frame = smoothEdge(circleDistance(p, Vec2(64.0f), 62.0f));
+        const Vec2 s = (p - Vec2(64.0f, 128.0f)) / Vec2(52.0f, 30.0f);
+        c = over(c, hex3(look.stripe) * 0.8f, frame * smoothEdge((glm::length(s) - 1.0f) * 30.0f));
+        // The helmet: a dome with a flat chin.
+        const float dome = std::max(circleDistance(p, Vec2(64.0f, 62.0f), 42.0f), y - 100.0f);
+        const float helmet = smoothEdge(dome);
+        c = over(c, hex3(look.helmet), helmet);
+        const Vec3 stripe = hex3(look.stripe);
+        switch (look.pattern) {
+            case 0:
+                c = over(c, stripe,
+                         helmet * smoothEdge(std::fabs(x - 64.0f) - 6.0f) * (y < 58.0f ? 1.0f : 0.0f));
+                break;
+            case 1:
+                for (float sx : {52.0f, 76.0f})
+                    c = over(c, stripe,
+                             helmet * smoothEdge(std::fabs(x - sx) - 4.0f) * (y < 58.0f ? 1.0f : 0.0f));
+                break;
+            case 2:
+                c = over(c, stripe, helmet * smoothEdge(std::fabs(y - 92.0f) - 6.0f));
+                break;
+            default: {
+                const bool dark = (static_cast<int>(x / 10.0f) + static_cast<int>(y / 10.0f)) % 2 == 0;
+                c = over(c, dark ? stripe : hex3(look.helmet), helmet * (y < 42.0f ? 1.0f : 0.0f));
+                break;
+            }
+        }
+        // Visor: dark glass with a light streak.
+        const float visor = smoothEdge(boxDistance(p, Vec2(66.0f, 68.0f), Vec2(32.0f, 12.0f), 10.0f));
+        c = over(c, hex3(look.visor), visor);
+        const float streak = visor * smoothEdge(std::fabs((x - 50.0f) + (y - 64.0f) * 0.8f) - 3.0f);
+        c = over(c, Vec3(1.0f), streak * 0.55f);
+        return c;
+    });
+}
+
+// A dusk highway running towards the hills: the menu's background.
+Vec4 duskHighway(float u, float v) {
+    const float horizon = 0.58f;
+    Vec3 c;
+    if (v < horizon) {
+        const float t = v / horizon;
+        c = glm::mix(hex3(0x1b2550), hex3(0xe0704a), lr::math::clamp01(t * 1.25f - 0.1f));
+        c = glm::mix(c, hex3(0xf6c46e), lr::math::clamp01((t - 0.8f) * 5.0f));
+        // The sun, low over the road, with a soft glow.
+        const float d = glm::length(Vec2((u - 0.66f) * 16.0f / 9.0f, v - 0.47f));
+        c = glm::mix(c, hex3(0xfff0b8), lr::math::clamp01((0.075f - d) * 200.0f));
+        c += hex3(0xff9a50) * 0.35f * std::exp(-d * 9.0f);
+        // Two ranges of hills.
+        const float far = 0.5f - 0.035f * std::sin(u * 9.0f + 1.0f) - 0.02f * std::sin(u * 23.0f);
+        if (v > far) c = glm::mix(c, hex3(0x5a3f6b), 0.9f);
+        const float near = 0.54f - 0.03f * std::sin(u * 5.0f + 2.5f) - 0.012f * std::sin(u * 31.0f);
+        if (v > near) c = hex3(0x33284a);
+    } else {
+        const float depth = (v - horizon) / (1.0f - horizon);  // 0 at the horizon, 1 at the bottom
+        c = glm::mix(hex3(0x2a2538), hex3(0x1d2a2a), depth);
+        const float half = 0.02f + depth * 0.5f;  // the road's half width
+        const float dx = std::fabs(u - 0.5f);
+        if (dx < half) {
+            c = glm::mix(hex3(0x3b3a48), hex3(0x2e2f3a), depth);
+            if (dx > half * 0.94f) c = hex3(0xe8e2d0);
+            // Dashes shrink towards the horizon: their phase runs with 1/depth.
+            const float phase = std::fmod(1.0f / std::max(depth, 0.02f), 1.0f);
+            for (float lane : {-0.33f, 0.33f})
+                if (std::fabs(u - 0.5f - lane * half) < half * 0.02f && phase < 0.5f) c = hex3(0xf2ead8);
+        }
+    }
+    return Vec4(c, 1.0f);
+}
+
+lr::SpriteRef menuBackground() {
+    static lr::SpriteRef sprite =
+        lr::Sprites::paint(640, 360, [](float x, float y) { return duskHighway(x / 640.0f, y / 360.0f); });
+    return sprite;
+}
+
+// The same view drawn small (so it blurs when stretched) and dimmed, behind the inner pages.
+lr::SpriteRef menuBackgroundBlurred() {
+    static lr::SpriteRef sprite = lr::Sprites::paint(96, 54, [](float x, float y) {
+        Vec4 c(0.0f);
+        for (float dx : {-0.6f, 0.6f})
+            for (float dy : {-0.6f, 0.6f}) c += duskHighway((x + dx) / 96.0f, (y + dy) / 54.0f);
+        c *= 0.25f;
+        return Vec4(glm::mix(Vec3(c) * 0.55f, hex3(0x141a30), 0.3f), 1.0f);
+    });
+    return sprite;
+}
+
+lr::SpriteRef padlock() {
+    static lr::SpriteRef sprite = lr::Sprites::paint(64, 64, [](float x, float y) {
+        const Vec2 p(x, y);
+        const float ring = std::fabs(circleDistance(p, Vec2(32.0f, 26.0f), 13.0f)) - 4.0f;
+        const float shackle = y < 34.0f ? smoothEdge(ring) : 0.0f;
+        const float body = smoothEdge(boxDistance(p, Vec2(32.0f, 42.0f), Vec2(20.0f, 15.0f), 4.0f));
+        const float hole = smoothEdge(circleDistance(p, Vec2(32.0f, 40.0f), 4.0f));
+        return Vec4(1.0f, 1.0f, 1.0f, std::max(shackle, body * (1.0f - hole)));
+    });
+    return sprite;
+}
+
+lr::SpriteRef coinPicture() {
+    static lr::SpriteRef sprite = lr::Sprites::paint(64, 64, [](float x, float y) {
+        const Vec2 p(x, y);
+        Vec4 c(0.0f);
+        c = over(c, hex3(0xc98a12), smoothEdge(circleDistance(p, Vec2(32.0f), 30.0f)));
+        c = over(c, hex3(0xffd23f), smoothEdge(circleDistance(p, Vec2(32.0f), 24.0f)));
+        c = over(c, hex3(0xffe88a), smoothEdge(boxDistance(p, Vec2(32.0f), Vec2(5.0f, 13.0f), 3.0f)));
+        return c;
+    });
+    return sprite;
+}
+
+// ---- UI building blocks ---------------------------------------------------------------------
+
+const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const Color kMuted = lr::hexColor(0xb8c2d6);
+const Color kGold = lr::hexColor(0xffc928);
+const Color kCard = lr::hexColor(0x151b2b, 0.92f);
+const Color kGreen = lr::hexColor(0x2fb35a);
+const Color kBlue = lr::hexColor(0x2f7de0);
+const Color kPurple = lr::hexColor(0x8a4fd8);
+const Color kOrange = lr::hexColor(0xff8a1f);
+const Color kRed = lr::hexColor(0xd8413a);
+const Color kGrey = lr::hexColor(0x3b4356);
+
+GameObject* uiNode(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size,
+                   Vec2 pivot = Vec2(0.5f)) {
+    GameObject* g = GameObject::Create(name, parent);
+    auto* rt = g->AddComponent<lr::RectTransform>();
+    rt->anchorAt(anchor, size);
+    rt->pivot = pivot;
+    rt->setAnchoredPosition(position);
+    return g;
+}
+
+GameObject* fullScreen(GameObject* parent, const std::string& name) {
+    GameObject* g = GameObject::Create(name, parent);
+    g->AddComponent<lr::RectTransform>()->stretch();
+    return g;
+}
+
+lr::Image* addImage(GameObject* g, const Color& colour, lr::SpriteRef sprite = nullptr, bool catches = true) {
+    auto* img = g->AddComponent<lr::Image>();
+    img->color = colour;
+    img->sprite = std::move(sprite);
+    if (img->sprite && img->sprite->border != Vec4(0.0f)) img->type = lr::Image::Type::Sliced;
+    img->raycastTarget = catches;
+    return img;
+}
+
+lr::Text* addText(GameObject* g, const std::string& text, int size, lr::TextAnchor align, const Color& colour,
+                  bool bold) {
+    auto* t = g->AddComponent<lr::Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->bold = bold;
+    t->alignment = align;
+    t->color = colour;
+    t->raycastTarget = false;
+    t->shadow = true;
+    t->shadowColor = Color(0.0f, 0.0f, 0.0f, 0.35f);
+    return t;
+}
+
+lr::Text* label(GameObject* parent, const std::string& name, const std::string& text, int size,
+                lr::TextAnchor align, Vec2 anchor, Vec2 position, Vec2 box, const Color& colour = kWhite,
+                bool bold = true) {
+    return addText(uiNode(parent, name, anchor, position, box), text, size, align, colour, bold);
+}
+
+lr::Text* caption(GameObject* parent, const std::string& text, int size, const Color& colour = kWhite) {
+    return addText(fullScreen(parent, "Caption"), text, size, lr::TextAnchor::MiddleCenter, colour, true);
+}
+
+/// A button bound to a named operation (with an optional argument), with press feedback.
+lr::Button* button(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size,
+                   const Color& colour, const std::string& text, int fontSize, lr::Behaviour* target,
+                   const char* operation, const std::string& arg = {}, lr::SpriteRef sprite = nullptr) {
+    GameObject* g = uiNode(parent, name, anchor, position, size);
+    addImage(g, colour, sprite ? std::move(sprite) : lr::Sprites::roundedRect(22.0f));
+    auto* b = g->AddComponent<lr::Button>();
+    if (target && operation) b->bind(lr::UiEvent::Click, target, operation, arg);
+    g->AddComponent<ButtonAnimation>();
+    if (!text.empty()) caption(g, text, fontSize);
+    return b;
+}
+
+lr::Button* roundButton(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position, float size,
+                        const Color& colour, const std::string& glyph, lr::Behaviour* target,
+                        const char* operation) {
+    lr::Button* b = button(parent, name, anchor, position, Vec2(size), colour, {}, 0, target, operation, {},
+                           lr::Sprites::circle(192));
+    addText(fullScreen(&b->gameObject(), "Glyph"), glyph, static_cast<int>(size * 0.5f),
+            lr::TextAnchor::MiddleCenter, kWhite, true);
+    return b;
+}
+
+GameObject* card(GameObject* parent, const std::string& name, Vec2 size, Vec2 position = Vec2(0.0f)) {
+    GameObject* g = uiNode(parent, name, Vec2(0.5f), position, size);
+    addImage(g, kCard, lr::Sprites::roundedRect(26.0f));
+    return g;
+}
+
+GameObject* coinIcon(GameObject* parent, Vec2 anchor, Vec2 position, float size) {
+    GameObject* g = uiNode(parent, "Coinicon", anchor, position, Vec2(size));
+    addImage(g, kWhite, coinPicture(), false);
+    return g;
+}
+
+void hide(GameObject* g) {
+    g->SetActive(false);
+}
+
+// ---- Pages ----------------------------------------------------------------------------------
+
+// Slides in and out: the content grows into place while it fades in, and fades out growing a
+// little. A page that is fading out no longer takes presses, so the next page can.
+std::shared_ptr<const lr::AnimatorController> pageAnimations() {
+    static std::shared_ptr<const lr::AnimatorController> controller = [] {
+        auto in = std::make_shared<lr::AnimationClip>("Setin");
+        in->alpha("Content", {{0.0f, 0.0f}, {0.25f, 1.0f}});
+        in->scale("Content", {{0.0f, Vec3(0.94f, 0.94f, 1.0f)}, {0.3f, Vec3(1.0f)}});
+        auto out = std::make_shared<lr::AnimationClip>("Setout");
+        out->alpha("Content", {{0.0f, 1.0f}, {0.25f, 0.0f}});
+        out->scale("Content", {{0.0f, Vec3(1.0f)}, {0.3f, Vec3(1.04f, 1.04f, 1.0f)}});
+        auto c = std::make_shared<lr::AnimatorController>("Page");
+        c->addState("Shown", nullptr);
+        c->addState("In", in, 1.0f, false);
+        c->addState("Out", out, 1.0f, false);
+        for (auto [trigger, state] : {std::pair{"Setin", "In"}, std::pair{"Setout", "Out"}}) {
+            c->addTrigger(trigger);
+            lr::AnimatorTransition t;
+            t.from = std::string(lr::AnimatorController::kAnyState);
+            t.to = state;
+            t.conditions.push_back({lr::AnimatorCondition::Mode::Trigger, trigger});
+            t.canTransitionToSelf = true;
+            c->addTransition(t);
+        }
+        return c;
+    }();
+    return controller;
+}
+
+struct Page {
+    GameObject* root = nullptr;     // the canvas; carries the page's behaviour
+    GameObject* content = nullptr;  // what the animations move and fade
+    lr::Animator* anim = nullptr;
+};
+
+Page makePage(const std::string& name, int sortingOrder, const Color* backdrop = nullptr) {
+    Page p;
+    p.root = GameObject::Create(name);
+    p.root->AddComponent<lr::Canvas>()->sortingOrder = sortingOrder;
+    p.root->AddComponent<lr::RectTransform>()->stretch();
+    p.content = fullScreen(p.root, "Content");
+    p.content->AddComponent<lr::CanvasGroup>();
+    if (backdrop) addImage(p.content, *backdrop);
+    p.anim = p.root->AddComponent<lr::Animator>(pageAnimations());
+    p.anim->unscaledTime = true;
+    p.anim->alphaHook = [](GameObject& g, float a) {
+        if (auto* group = g.GetComponent<lr::CanvasGroup>()) {
+            group->alpha = a;
+            group->interactable = group->blocksRaycasts = a > 0.5f;
+        }
+    };
+    return p;
+}
+
+lr::Text* pageTitle(GameObject* content, const std::string& text) {
+    return label(content, "Title", text, 54, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
+                 Vec2(0.0f, -70.0f), Vec2(900.0f, 80.0f));
+}
+
+// ---- Small scene behaviours -----------------------------------------------------------------
+
+/// Shows the stored coin balance, refreshed when it changes.
+class Cashlabel : public lr::Behaviour {
+  public:
+    lr::Ref<lr::Text> text;
+    void Update() override {
+        const int cash = Upgradepage::CheckCash();
+        if (cash == shown_ && started_) return;
+        shown_ = cash;
+        started_ = true;
+        if (lr::Text* t = text.get()) t->text = std::to_string(cash);
+    }
+
+  private:
+    int shown_ = 0;
+    bool started_ = false;
+};
+
+/// The garage's bike name and place in the row, following the chosen bike.
+class Bikenamelabel : public lr::Behaviour {
+  public:
+    lr::Ref<lr::Text> text;
+    std::vector<std::string> names;
+    void Update() override {
+        if (Upgradepage::Bikeindexvalue == shown_) return;
+        shown_ = Upgradepage::Bikeindexvalue;
+        const auto i = static_cast<size_t>(shown_);
+        if (lr::Text* t = text.get())
+            t->text = (i < names.size() ? names[i] : std::string("BIKE")) + "   " +
+                      std::to_string(shown_ + 1) + "/" + std::to_string(names.size());
+    }
+
+  private:
+    int shown_ = -1;
+};
+
+/// Keeps the buttons that open the profile page away once a name is stored: the page would
+/// only close itself again.
+class Profilebuttons : public lr::Behaviour {
+  public:
+    std::vector<lr::Ref<GameObject>> buttons;
+    void Update() override {
+        if (!lr::PlayerPrefs::HasKey(Upgradepage::Username)) return;
+        for (auto& b : buttons)
+            if (GameObject* g = b.get(); g && g->activeSelf()) g->SetActive(false);
+    }
+};
+
+/// Rings the avatar picture that is stored as the player's.
+class Avatarmarker : public lr::Behaviour {
+  public:
+    std::vector<lr::Ref<GameObject>> pictures;
+    lr::Ref<GameObject> ring;
+    void Update() override {
+        const int k = lr::PlayerPrefs::GetInt(Upgradepage::Selecteduserpicindex, 0);
+        GameObject* r = ring.get();
+        if (!r || k < 0 || static_cast<size_t>(k) >= pictures.size()) return;
+        if (GameObject* pic = pictures[static_cast<size_t>(k)].get())
+            r->transform().setLocalPosition(pic->transform().localPosition());
+    }
+};
+
+/// Scrolls the challenge list so a button chosen with the arrow keys is in view.
+class Scrolltoselected : public lr::Behaviour {
+  public:
+    lr::Ref<lr::ScrollRect> scroll;
+    void LateUpdate() override {
+        lr::UiSystem* ui = lr::UiSystem::current();
+        lr::ScrollRect* s = scroll.get();
+        if (!ui || !s || !s->content || !ui->selected()) return;
+        GameObject& chosen = ui->selected()->gameObject();
+        if (chosen.parent() != &s->content->gameObject()) return;
+        auto* view = s->viewport ? s->viewport.get() : s->gameObject().GetComponent<lr::RectTransform>();
+        auto* rt = chosen.GetComponent<lr::RectTransform>();
+        if (!view || !rt) return;
+        const lr::UiRect v = view->screenRect(), b = rt->screenRect();
+        if (b.y < v.y) s->scrollBy(Vec2(0.0f, (b.y - v.y) * -1.0f / pixelsPerUnit(*s)));
+        if (b.yMax() > v.yMax()) s->scrollBy(Vec2(0.0f, (b.yMax() - v.yMax()) * -1.0f / pixelsPerUnit(*s)));
+    }
+
+  private:
+    static float pixelsPerUnit(const lr::ScrollRect& s) {
+        lr::Canvas* c = s.gameObject().GetComponentInParent<lr::Canvas>();
+        lr::UiSystem* ui = lr::UiSystem::current();
+        return c && ui ? c->scaleFactor(ui->screenWidth(), ui->screenHeight()) : 1.0f;
+    }
+};
+
+// ---- The pages ------------------------------------------------------------------------------
+
+struct Shared {
+    Menupage* menu = nullptr;
+    GameObject* profile = nullptr;  // the profile page
+    Profilebuttons* profileButtons = nullptr;
+};
+
+void buildBackground(Menupage* menu) {
+    GameObject* root = GameObject::Create("Background");
+    root->AddComponent<lr::Canvas>()->sortingOrder = 0;
+    root->AddComponent<lr::RectTransform>()->stretch();
+    GameObject* bg = fullScreen(root, "Bgimage");
+    menu->Bgimage = addImage(bg, kWhite, menuBackground(), false);
+    menu->Blurimg = menuBackgroundBlurred();
+}
+
+lr::Button* profileButton(GameObject* parent, Vec2 anchor, Vec2 position, Shared& shared) {
+    GameObject* g = uiNode(parent, "Profilebutton", anchor, position, Vec2(96.0f));
+    addImage(g, kWhite, lr::Sprites::circle(192));
+    GameObject* pic = fullScreen(g, "Avatar");
+    pic->GetComponent<lr::RectTransform>()->sizeDelta = Vec2(-8.0f);
+    addImage(pic, kWhite, avatarPictures().front(), false);
+    auto* b = g->AddComponent<lr::Button>();
+    GameObject* page = shared.profile;
+    b->onClick.add([page] { page->SetActive(true); });
+    g->AddComponent<ButtonAnimation>();
+    shared.profileButtons->buttons.push_back(g);
+    return b;
+}
+
+void buildMainMenu(Page& p, Menupage* menu, Shared& shared) {
+    GameObject* c = p.content;
+    lr::Text* title = label(c, "Gametitle", "LANERUSH", 104, lr::TextAnchor::UpperLeft, Vec2(0.0f, 1.0f),
+                            Vec2(70.0f, -40.0f), Vec2(720.0f, 130.0f), kWhite);
+    title->gameObject().GetComponent<lr::RectTransform>()->pivot = Vec2(0.0f, 1.0f);
+    title->shadowDistance = Vec2(4.0f, 4.0f);
+    title->gameObject().AddComponent<CrossFade>()->duration = 0.8f;
+    lr::Text* tagline = label(c, "Tagline", "ENDLESS HIGHWAY RACING", 28, lr::TextAnchor::UpperLeft,
+                              Vec2(0.0f, 1.0f), Vec2(76.0f, -168.0f), Vec2(720.0f, 40.0f), kGold);
+    tagline->gameObject().GetComponent<lr::RectTransform>()->pivot = Vec2(0.0f, 1.0f);
+
+    GameObject* column = uiNode(c, "Menubuttons", Vec2(1.0f, 0.5f), Vec2(-90.0f, 20.0f), Vec2(400.0f, 470.0f),
+                                Vec2(1.0f, 0.5f));
+    struct Entry {
+        const char* name;
+        const char* text;
+        Color colour;
+        const char* op;
+    };
+    const Entry entries[] = {
+        {"Startbutton", "PLAY", kGreen, "ShowModesNow"},
+        {"Freeridebutton", "FREE RIDE", kBlue, "ShowDayNightmodepage"},
+        {"Challengesbutton", "CHALLENGES", kPurple, "ShowChallengespage"},
+        {"Garagebutton", "GARAGE", kOrange, "ShowUpgradenow"},
+    };
+    auto* pulse = column->AddComponent<RandomButtonsTween>();
+    float y = 175.0f;
+    for (const Entry& e : entries) {
+        lr::Button* b = button(column, e.name, Vec2(0.5f), Vec2(0.0f, y), Vec2(380.0f, 96.0f), e.colour,
+                               e.text, 38, menu, e.op);
+        if (std::string(e.name) != "Startbutton") pulse->buttons.push_back(&b->gameObject());
+        y -= 116.0f;
+    }
+
+    // Round buttons along the bottom, popping in one after another.
+    const Vec2 corner(0.0f, 0.0f);
+    struct Round {
+        const char* name;
+        const char* glyph;
+        Color colour;
+        const char* op;
+    };
+    const Round rounds[] = {
+        {"Settingsbutton", "\u2699", kGrey, "ShowSettingsnow"},
+        {"Achievementsbutton", "\u2605", kPurple, "Showachievements"},
+        {"Leaderboardbutton", "\u265B", kBlue, "Showleaderboard"},
+    };
+    float x = 80.0f, delay = 0.3f;
+    for (const Round& r : rounds) {
+        lr::Button* b = roundButton(c, r.name, corner, Vec2(x, 80.0f), 96.0f, r.colour, r.glyph, menu, r.op);
+        b->gameObject().AddComponent<Buttonanim>()->delayvalue = delay;
+        x += 120.0f;
+        delay += 0.1f;
+    }
+    profileButton(c, corner, Vec2(x, 80.0f), shared)->gameObject().AddComponent<Buttonanim>()->delayvalue =
+        delay;
+
+    GameObject* cash =
+        uiNode(c, "Balance", Vec2(1.0f, 1.0f), Vec2(-40.0f, -40.0f), Vec2(260.0f, 64.0f), Vec2(1.0f, 1.0f));
+    addImage(cash, lr::hexColor(0x0d1220, 0.6f), lr::Sprites::roundedRect(20.0f), false);
+    coinIcon(cash, Vec2(0.0f, 0.5f), Vec2(34.0f, 0.0f), 44.0f);
+    auto* cl = cash->AddComponent<Cashlabel>();
+    cl->text = label(cash, "Cash", "0", 34, lr::TextAnchor::MiddleRight, Vec2(0.5f), Vec2(10.0f, 0.0f),
+                     Vec2(200.0f, 60.0f), kGold);
+
+    buildSocialButtons(c);
+}
+
+void buildModeSelection(Page& p, Modeselectionpage* mode) {
+    GameObject* c = p.content;
+    pageTitle(c, "CHOOSE A RACE");
+    struct Entry {
+        const char* name;
+        const char* glyph;
+        const char* title;
+        const char* text;
+        Color colour;
+        const char* op;
+    };
+    const Entry entries[] = {
+        {"Freeridecard", "\u21C9", "FREE RIDE", "Ride as far as you dare,\nby day or by night.", kBlue,
+         "ShowDayNightmodeselection"},
+        {"Challengecard", "\u2605", "CHALLENGES", "Fifteen goals against\nthe clock, one by one.", kPurple,
+         "ShowChallengeselection"},
+        {"Multiplayercard", "\u2694", "MULTIPLAYER", "Race a rival to the\nfinish for a coin prize.", kOrange,
+         "Multiplayerbuttonclick"},
+    };
+    float x = -380.0f;
+    for (const Entry& e : entries) {
+        lr::Button* b =
+            button(c, e.name, Vec2(0.5f), Vec2(x, -20.0f), Vec2(340.0f, 400.0f), e.colour, {}, 0, mode, e.op);
+        GameObject* g = &b->gameObject();
+        label(g, "Glyph", e.glyph, 110, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, 90.0f),
+              Vec2(300.0f, 150.0f));
+        label(g, "Name", e.title, 40, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -40.0f),
+              Vec2(320.0f, 60.0f));
+        label(g, "About", e.text, 24, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -120.0f),
+              Vec2(320.0f, 90.0f), kWhite, false);
+        x += 380.0f;
+    }
+    roundButton(c, "Backbutton", Vec2(0.0f, 1.0f), Vec2(70.0f, -70.0f), 84.0f, kGrey, "\u2190", mode,
+                "ShowMenunow");
+}
+
+void buildDayNight(Page& p, Daynightmodeselection* daynight) {
+    GameObject* c = p.content;
+    pageTitle(c, "FREE RIDE");
+    struct Entry {
+        const char* name;
+        const char* glyph;
+        const char* title;
+        const char* text;
+        Color colour;
+        const char* op;
+        const char* night;
+    };
+    const Color day = lr::hexColor(0x2c8fd6), dusk = lr::hexColor(0x29306b);
+    const Entry entries[] = {
+        {"Daymodeoneway", "\u2600", "DAY \u00B7 ONE-WAY", "All traffic goes your way", day, "Onewayclicked",
+         "false"},
+        {"Daymodetwoway", "\u2600", "DAY \u00B7 TWO-WAY", "Oncoming traffic too", day, "Twowayclicked",
+         "false"},
+        {"Nightmodeoneway", "\u263E", "NIGHT \u00B7 ONE-WAY", "Headlight on, one way", dusk, "Onewayclicked",
+         "true"},
+        {"Nightmodetwoway", "\u263E", "NIGHT \u00B7 TWO-WAY", "Headlight on, oncoming", dusk, "Twowayclicked",
+         "true"},
+    };
+    lr::Ref<GameObject>* slots[] = {&daynight->Daymodeoneway, &daynight->Daymodetwoway,
+                                    &daynight->Nightmodeoneway, &daynight->Nightmodetwoway};
+    for (int i = 0; i < 4; ++i) {
+        const Entry& e = entries[i];
+        const Vec2 at((i % 2 == 0 ? -230.0f : 230.0f), (i < 2 ? 95.0f : -125.0f));
+        lr::Button* b =
+            button(c, e.name, Vec2(0.5f), at, Vec2(430.0f, 190.0f), e.colour, {}, 0, daynight, e.op, e.night);
+        GameObject* g = &b->gameObject();
+        label(g, "Glyph", e.glyph, 72, lr::TextAnchor::MiddleCenter, Vec2(0.0f, 0.5f), Vec2(80.0f, 0.0f),
+              Vec2(120.0f, 120.0f), i < 2 ? kGold : lr::hexColor(0xe8ecff));
+        label(g, "Name", e.title, 32, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(290.0f, 22.0f),
+              Vec2(300.0f, 50.0f));
+        label(g, "About", e.text, 22, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(290.0f, -26.0f),
+              Vec2(300.0f, 40.0f), kWhite, false);
+        *slots[i] = g;
+    }
+    roundButton(c, "Backbutton", Vec2(0.0f, 1.0f), Vec2(70.0f, -70.0f), 84.0f, kGrey, "\u2190", daynight,
+                "Showmodespage");
+}
+
+void buildChallenges(Page& p, Missionselectionpage* missions) {
+    GameObject* c = p.content;
+    pageTitle(c, "CHALLENGES");
+    roundButton(c, "Backbutton", Vec2(0.0f, 1.0f), Vec2(70.0f, -70.0f), 84.0f, kGrey, "\u2190", missions,
+                "Showmodenow");
+    roundButton(c, "Homebutton", Vec2(0.0f, 1.0f), Vec2(170.0f, -70.0f), 84.0f, kGrey, "\u2302", missions,
+                "ShowMenunow");
+    button(c, "Garagebutton", Vec2(1.0f, 1.0f), Vec2(-150.0f, -70.0f), Vec2(220.0f, 80.0f), kOrange, "GARAGE",
+           30, missions, "ShowUpgradepage");
+
+    // The list climbs from challenge 1 at the bottom, so the bar's position (open challenges
+    // over fifteen) brings the newest open ones into view.
+    const int columns = 3, rows = Missionselectionpage::Challengecount / columns;
+    const float cellW = 330.0f, cellH = 150.0f, pad = 40.0f;
+    const float listH = static_cast<float>(rows) * cellH + 2.0f * pad;
+    GameObject* view = uiNode(c, "Challengelist", Vec2(0.5f), Vec2(-20.0f, -40.0f), Vec2(1060.0f, 500.0f));
+    addImage(view, lr::hexColor(0x0d1220, 0.55f), lr::Sprites::roundedRect(24.0f));
+    auto* scroll = view->AddComponent<lr::ScrollRect>();
+    GameObject* list = GameObject::Create("Challenges", view);
+    auto* listRt = list->AddComponent<lr::RectTransform>();
+    listRt->anchorMin = Vec2(0.0f, 1.0f);
+    listRt->anchorMax = Vec2(1.0f, 1.0f);
+    listRt->pivot = Vec2(0.5f, 1.0f);
+    listRt->sizeDelta = Vec2(0.0f, listH);
+    scroll->content = listRt;
+    for (int i = 0; i < Missionselectionpage::Challengecount; ++i) {
+        const int row = i / columns, col = i % columns;
+        const Vec2 at(static_cast<float>(col - 1) * cellW, pad + (static_cast<float>(row) + 0.5f) * cellH);
+        GameObject* g = uiNode(list, "Challenge" + std::to_string(i + 1), Vec2(0.5f, 0.0f), at,
+                               Vec2(cellW - 30.0f, cellH - 26.0f));
+        const float hue = static_cast<float>(i) / 15.0f;
+        addImage(g, Color(glm::mix(Vec3(kPurple), Vec3(kRed), hue), 1.0f), lr::Sprites::roundedRect(20.0f));
+        g->AddComponent<lr::Button>()->bind(lr::UiEvent::Click, missions, "Challengeclicked",
+                                            std::to_string(i));
+        g->AddComponent<ButtonAnimation>();
+        label(g, "Number", std::to_string(i + 1), 56, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f),
+              Vec2(70.0f, 0.0f), Vec2(100.0f, 90.0f));
+        label(g, "Name", "CHALLENGE", 24, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(200.0f, 0.0f),
+              Vec2(180.0f, 40.0f), kWhite, false);
+        // Lock overlays are the scene's: the page only lifts them.
+        GameObject* lock = fullScreen(g, "Lock");
+        addImage(lock, lr::hexColor(0x05070c, 0.72f), lr::Sprites::roundedRect(20.0f), false);
+        addImage(uiNode(lock, "Padlock", Vec2(0.5f), Vec2(0.0f), Vec2(56.0f)), kMuted, padlock(), false);
+        missions->Totallocks.push_back(lock);
+    }
+    GameObject* barObj = uiNode(c, "Challengescroll", Vec2(0.5f), Vec2(540.0f, -40.0f), Vec2(22.0f, 500.0f));
+    addImage(barObj, lr::hexColor(0x0d1220, 0.7f), lr::Sprites::roundedRect(11.0f));
+    auto* bar = barObj->AddComponent<lr::Scrollbar>();
+    bar->direction = lr::Scrollbar::Direction::BottomToTop;
+    GameObject* handle = GameObject::Create("Handle", barObj);
+    bar->handleRect = handle->AddComponent<lr::RectTransform>();
+    addImage(handle, kMuted, lr::Sprites::roundedRect(11.0f), false);
+    scroll->setVerticalScrollbar(bar);
+    missions->_scrollrectref = bar;
+    c->AddComponent<Scrolltoselected>()->scroll = scroll;
+}
+
+struct Garage3d {
+    GameObject* row = nullptr;
+    GameObject* camera = nullptr;
+    GameObject* look = nullptr;
+};
+
+Garage3d buildGarageRoom(const BikeTable& table) {
+    Garage3d g;
+    auto vertexColours = lr::Material::create(kWhite, "Garage");
+    auto glow = lr::Material::create(lr::hexColor(0x38d6ff), "Garagestrip");
+    glow->emission = lr::hexColor(0x38d6ff);
+    glow->unlit = true;
+
+    GameObject* room = GameObject::Create("Garageroom");
+    lr::Mesh shell;
+    lr::MeshBuilder::append(shell, lr::MeshBuilder::plane(Vec2(400.0f, 40.0f), 8, 2, lr::hexColor(0x2a2e37)));
+    lr::MeshBuilder::append(shell, lr::MeshBuilder::box(Vec3(400.0f, 9.0f, 0.4f), lr::hexColor(0x1f232b)),
+                            glm::translate(lr::Mat4(1.0f), Vec3(0.0f, 4.5f, -5.5f)));
+    for (float x = -200.0f; x < 200.0f; x += 10.0f)
+        lr::MeshBuilder::append(shell, lr::MeshBuilder::box(Vec3(0.3f, 9.0f, 0.5f), lr::hexColor(0x171a21)),
+                                glm::translate(lr::Mat4(1.0f), Vec3(x + 5.0f, 4.5f, -5.3f)));
+    room->AddComponent<lr::MeshRenderer>(lr::MeshBuilder::share(std::move(shell)), vertexColours);
+    lr::Mesh strips;
+    for (float y : {2.2f, 4.6f})
+        lr::MeshBuilder::append(strips, lr::MeshBuilder::box(Vec3(400.0f, 0.06f, 0.05f)),
+                                glm::translate(lr::Mat4(1.0f), Vec3(0.0f, y, -5.25f)));
+    GameObject* stripObj = GameObject::Create("Lightstrips", room);
+    stripObj->AddComponent<lr::MeshRenderer>(lr::MeshBuilder::share(std::move(strips)), glow);
+
+    GameObject* sun = GameObject::Create("Garagelight", room);
+    sun->transform().setEulerAngles(Vec3(50.0f, 160.0f, 0.0f));
+    auto* key = sun->AddComponent<lr::Light>(lr::LightType::Directional);
+    key->color = lr::hexColor(0xfff3e2);
+    key->intensity = 0.8f;
+    GameObject* lamp = GameObject::Create("Podiumlight", room);
+    lamp->transform().setPosition(Vec3(0.0f, 3.2f, 1.2f));
+    auto* spot = lamp->AddComponent<lr::Light>(lr::LightType::Point);
+    spot->color = lr::hexColor(0xd9f2ff);
+    spot->intensity = 1.4f;
+    spot->range = 9.0f;
+
+    // The row: bike i stands before the camera when the row's x is -10 i - 10.
+    g.row = GameObject::Create("Allbikesobj");
+    g.row->transform().setPosition(
+        Vec3(static_cast<float>(-Upgradepage::Bikespacing * Upgradepage::Bikeindexvalue -
+                                Upgradepage::Bikespacing),
+             0.0f, 0.0f));
+    auto pad = lr::MeshBuilder::share(lr::MeshBuilder::cylinder(1.7f, 0.08f, 28, lr::hexColor(0x4a5160)));
+    for (int i = 0; i < static_cast<int>(table.bikes.size()); ++i) {
+        GameObject* slot = GameObject::Create("Bikeslot" + std::to_string(i + 1), g.row);
+        slot->transform().setLocalPosition(
+            Vec3(static_cast<float>(Upgradepage::Bikespacing * (i + 1)), 0.0f, 0.0f));
+        GameObject* stand = GameObject::Create("Pad", slot);
+        stand->transform().setLocalPosition(Vec3(0.0f, 0.04f, 0.0f));
+        stand->AddComponent<lr::MeshRenderer>(pad, vertexColours);
+        if (GameObject* bike = buildBikeDisplayModel(i)) {
+            bike->setParent(slot, false);
+            bike->transform().setLocalPosition(Vec3(0.0f, 0.08f, 0.0f));
+            bike->transform().setLocalEulerAngles(Vec3(0.0f, -35.0f, 0.0f));
+        }
+    }
+
+    g.look = GameObject::Create("Camlookobj");
+    g.look->transform().setPosition(Vec3(0.0f, 0.75f, 0.1f));
+    g.camera = GameObject::Create("Upgradecam");
+    g.camera->transform().setPosition(Vec3(-3.3f, 1.55f, 3.9f));
+    g.camera->transform().lookAt(g.look->transform().position());
+    auto* cam = g.camera->AddComponent<lr::Camera>();
+    cam->fieldOfView = 40.0f;
+    cam->clearFlags = lr::CameraClearFlags::SolidColor;
+    cam->backgroundColor = lr::hexColor(0x12151c);
+    return g;
+}
+
+void buildGarage(Page& p, Upgradepage* garage, const BikeTable& table, Shared& shared) {
+    GameObject* c = p.content;
+    roundButton(c, "Backbutton", Vec2(0.0f, 1.0f), Vec2(70.0f, -70.0f), 84.0f, kGrey, "\u2190", garage,
+                "Backbuttonclicked");
+    roundButton(c, "Homebutton", Vec2(0.0f, 1.0f), Vec2(170.0f, -70.0f), 84.0f, kGrey, "\u2302", garage,
+                "ShowMenunow");
+
+    GameObject* cash =
+        uiNode(c, "Balance", Vec2(1.0f, 1.0f), Vec2(-40.0f, -40.0f), Vec2(260.0f, 64.0f), Vec2(1.0f, 1.0f));
+    addImage(cash, lr::hexColor(0x0d1220, 0.6f), lr::Sprites::roundedRect(20.0f), false);
+    coinIcon(cash, Vec2(0.0f, 0.5f), Vec2(34.0f, 0.0f), 44.0f);
+    garage->Availablecahtext = label(cash, "Availablecahtext", "0", 34, lr::TextAnchor::MiddleRight,
+                                     Vec2(0.5f), Vec2(10.0f, 0.0f), Vec2(200.0f, 60.0f), kGold);
+
+    auto* names = c->AddComponent<Bikenamelabel>();
+    names->text = label(c, "Bikename", "", 40, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
+                        Vec2(0.0f, -70.0f), Vec2(700.0f, 60.0f));
+    for (const BikeSpec& b : table.bikes) names->names.push_back(b.name);
+
+    const Color arrow = lr::hexColor(0xffffff, 0.9f);
+    lr::Button* prev = roundButton(c, "Previousbutton", Vec2(0.0f, 0.5f), Vec2(80.0f, 40.0f), 100.0f, kGrey,
+                                   "\u25C0", garage, "Prevbuttonclicked");
+    lr::Button* next = roundButton(c, "Nextbutton", Vec2(1.0f, 0.5f), Vec2(-80.0f, 40.0f), 100.0f, kGrey,
+                                   "\u25B6", garage, "Nextbuttonclicked");
+    garage->Previousbutton = prev->gameObject().GetComponent<lr::Image>();
+    garage->Nextbutton = next->gameObject().GetComponent<lr::Image>();
+    garage->Previousbutton->color = Color(Vec3(kGrey), arrow.a);
+    garage->Nextbutton->color = Color(Vec3(kGrey), arrow.a);
+
+    // Stat bars.
+    GameObject* stats =
+        uiNode(c, "Stats", Vec2(0.0f, 0.0f), Vec2(40.0f, 40.0f), Vec2(430.0f, 190.0f), Vec2(0.0f));
+    addImage(stats, lr::hexColor(0x0d1220, 0.7f), lr::Sprites::roundedRect(22.0f), false);
+    struct Bar {
+        const char* name;
+        const char* text;
+        Color colour;
+        lr::Ref<lr::Image>* slot;
+    };
+    const Bar bars[] = {
+        {"Assignspeed", "SPEED", lr::hexColor(0x4cd07d), &garage->Assignspeed},
+        {"Assignsuspension", "SUSPENSION", lr::hexColor(0x38b6ff), &garage->Assignsuspension},
+        {"AssignPower", "POWER", lr::hexColor(0xff8a1f), &garage->AssignPower},
+    };
+    float y = 52.0f;
+    for (const Bar& b : bars) {
+        label(stats, std::string(b.name) + "label", b.text, 22, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f),
+              Vec2(100.0f, y), Vec2(170.0f, 40.0f), kMuted);
+        GameObject* track = uiNode(stats, std::string(b.name) + "track", Vec2(0.0f, 0.5f), Vec2(300.0f, y),
+                                   Vec2(220.0f, 20.0f));
+        addImage(track, lr::hexColor(0x2a3142), lr::Sprites::roundedRect(10.0f), false);
+        GameObject* fill = fullScreen(track, b.name);
+        auto* img = addImage(fill, b.colour, nullptr, false);
+        img->type = lr::Image::Type::Filled;
+        img->fillMethod = lr::Image::FillMethod::Horizontal;
+        *b.slot = img;
+        y -= 52.0f;
+    }
+
+    // Buy with the price, or Play.
+    lr::Button* buy = button(c, "Buytbutton", Vec2(1.0f, 0.0f), Vec2(-200.0f, 90.0f), Vec2(320.0f, 100.0f),
+                             kOrange, {}, 0, garage, "Purchasebikenow");
+    label(&buy->gameObject(), "Buylabel", "BUY", 38, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f),
+          Vec2(80.0f, 0.0f), Vec2(120.0f, 60.0f));
+    coinIcon(&buy->gameObject(), Vec2(0.5f), Vec2(10.0f, 0.0f), 40.0f);
+    garage->_Pricetext = label(&buy->gameObject(), "_Pricetext", "0", 34, lr::TextAnchor::MiddleRight,
+                               Vec2(1.0f, 0.5f), Vec2(-80.0f, 0.0f), Vec2(130.0f, 60.0f), kWhite);
+    garage->Buytbutton = &buy->gameObject();
+    lr::Button* play = button(c, "Playbutton", Vec2(1.0f, 0.0f), Vec2(-200.0f, 90.0f), Vec2(320.0f, 100.0f),
+                              kGreen, "PLAY \u25B6", 42, garage, "Playbuttonclicked");
+    garage->Playbutton = &play->gameObject();
+
+    GameObject* login = uiNode(c, "Loginscreen", Vec2(0.5f, 1.0f), Vec2(0.0f, -150.0f), Vec2(620.0f, 90.0f));
+    addImage(login, lr::hexColor(0x0d1220, 0.75f), lr::Sprites::roundedRect(22.0f), false);
+    label(login, "Onlinetitle", "MULTIPLAYER RACE", 28, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f),
+          Vec2(250.0f, 16.0f), Vec2(440.0f, 40.0f), kGold);
+    label(login, "Onlinehelp", "Pick a bike and press PLAY to meet your rival", 20,
+          lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(250.0f, -18.0f), Vec2(440.0f, 34.0f), kWhite,
+          false);
+    profileButton(login, Vec2(1.0f, 0.5f), Vec2(-56.0f, 0.0f), shared)
+        ->gameObject()
+        .transform()
+        .setLocalScale(Vec3(0.8f, 0.8f, 1.0f));
+    hide(login);
+    garage->Loginscreen = login;
+
+    garage->Bikescosts.clear();
+    garage->Upgradevehicles.clear();
+    for (const BikeSpec& b : table.bikes) {
+        garage->Bikescosts.push_back(b.price);
+        garage->Upgradevehicles.push_back({b.suspension, b.speed, b.power});
+    }
+}
+
+GameObject* buildLoading() {
+    GameObject* root = GameObject::Create("Loadingset");
+    root->AddComponent<lr::Canvas>()->sortingOrder = 50;
+    root->AddComponent<lr::RectTransform>()->stretch();
+    GameObject* bg = fullScreen(root, "Backdrop");
+    addImage(bg, kWhite, menuBackgroundBlurred());
+    lr::Text* t = label(root, "Loadingtext", "LOADING...", 48, lr::TextAnchor::MiddleCenter, Vec2(0.5f),
+                        Vec2(0.0f, -20.0f), Vec2(600.0f, 80.0f));
+    auto* blink = t->gameObject().AddComponent<CrossFade>();
+    blink->loop = true;
+    blink->duration = 0.6f;
+    return root;
+}
+
+GameObject* buildMultiplayerLoading(Upgradepage* garage) {
+    GameObject* root = GameObject::Create("Multiplayerloadingset");
+    root->AddComponent<lr::Canvas>()->sortingOrder = 51;
+    root->AddComponent<lr::RectTransform>()->stretch();
+    addImage(fullScreen(root, "Backdrop"), kWhite, menuBackgroundBlurred());
+    label(root, "Title", "MULTIPLAYER", 54, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
+          Vec2(0.0f, -80.0f), Vec2(800.0f, 80.0f), kGold);
+    auto rider = [root](const char* name, float x, lr::Ref<lr::Image>& picture, lr::Ref<lr::Text>& text) {
+        GameObject* frame = uiNode(root, name, Vec2(0.5f), Vec2(x, 30.0f), Vec2(230.0f));
+        addImage(frame, kWhite, lr::Sprites::circle(256), false);
+        GameObject* pic = fullScreen(frame, "Picture");
+        pic->GetComponent<lr::RectTransform>()->sizeDelta = Vec2(-12.0f);
+        picture = addImage(pic, kWhite, avatarPictures().front(), false);
+        text = label(root, std::string(name) + "name", "", 36, lr::TextAnchor::MiddleCenter, Vec2(0.5f),
+                     Vec2(x, -140.0f), Vec2(420.0f, 60.0f));
+    };
+    rider("Playerimg", -320.0f, garage->Playerimg, garage->Playername);
+    rider("AIplayerimg", 320.0f, garage->AIplayerimg, garage->AIplayername);
+    lr::Text* vs = label(root, "Versus", "VS", 80, lr::TextAnchor::MiddleCenter, Vec2(0.5f),
+                         Vec2(0.0f, 30.0f), Vec2(200.0f, 120.0f), kOrange);
+    auto* swing = vs->gameObject().AddComponent<PingPong>();
+    swing->X = swing->Y = 1.15f;
+    swing->time = 0.45f;
+    swing->startAfter = 0.2f;
+    swing->effectType = lr::Ease::EaseInOutSine;
+    lr::Text* finding = label(root, "Finding", "FINDING A RIVAL...", 30, lr::TextAnchor::MiddleCenter,
+                              Vec2(0.5f, 0.0f), Vec2(0.0f, 80.0f), Vec2(800.0f, 50.0f), kMuted);
+    auto* blink = finding->gameObject().AddComponent<CrossFade>();
+    blink->loop = true;
+    blink->duration = 0.5f;
+    hide(root);
+    return root;
+}
+
+GameObject* buildSettings(Page& p, Settingspage* settings) {
+    GameObject* box = card(p.content, "Settingscard", Vec2(620.0f, 460.0f));
+    label(box, "Title", "SETTINGS", 48, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f, -60.0f),
+          Vec2(560.0f, 70.0f));
+    label(box, "Soundlabel", "SOUND", 32, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-140.0f, 70.0f),
+          Vec2(240.0f, 60.0f), kMuted);
+    lr::Button* off = button(box, "Soundoff", Vec2(0.5f), Vec2(140.0f, 70.0f), Vec2(220.0f, 80.0f), kGreen,
+                             "\u266A ON", 32, settings, "Soundofffunc");
+    lr::Button* on = button(box, "Soundon", Vec2(0.5f), Vec2(140.0f, 70.0f), Vec2(220.0f, 80.0f), kGrey,
+                            "\u266A OFF", 32, settings, "Soundonfunc");
+    settings->Soundoff = &off->gameObject();
+    settings->Soundon = &on->gameObject();
+    label(box, "Keys",
+          "Arrow keys and Enter choose and press, Esc leaves the game.\nIn a race: arrows or A/D steer, W/S "
+          "ride "
+          "and brake, Space boosts.",
+          20, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -40.0f), Vec2(560.0f, 90.0f), kMuted,
+          false);
+    button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 70.0f), Vec2(260.0f, 80.0f), kBlue, "BACK", 32,
+           settings, "ShowMenunow");
+    return box;
+}
+
+GameObject* buildProfile(Shared& shared) {
+    GameObject* root = GameObject::Create("Profilepage");
+    root->AddComponent<lr::Canvas>()->sortingOrder = 40;
+    root->AddComponent<lr::RectTransform>()->stretch();
+    addImage(fullScreen(root, "Dimmer"), Color(0.0f, 0.0f, 0.0f, 0.6f));
+    auto* page = root->AddComponent<Profilepage>();
+    GameObject* box = card(root, "Profilecard", Vec2(900.0f, 560.0f));
+    label(box, "Title", "YOUR RIDER", 48, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f, -56.0f),
+          Vec2(700.0f, 70.0f));
+    label(box, "Pickhelp", "Pick a picture and give your name", 24, lr::TextAnchor::MiddleCenter,
+          Vec2(0.5f, 1.0f), Vec2(0.0f, -106.0f), Vec2(700.0f, 40.0f), kMuted, false);
+
+    GameObject* ring = uiNode(box, "Chosenring", Vec2(0.5f), Vec2(0.0f), Vec2(112.0f));
+    addImage(ring, kGold, lr::Sprites::ring(128, 10.0f), false);
+    auto* marker = box->AddComponent<Avatarmarker>();
+    marker->ring = ring;
+    const auto& avatars = avatarPictures();
+    const float step = 104.0f, left = -step * static_cast<float>(avatars.size() - 1) * 0.5f;
+    for (size_t i = 0; i < avatars.size(); ++i) {
+        GameObject* g = uiNode(box, "Avatar" + std::to_string(i + 1), Vec2(0.5f),
+                               Vec2(left + step * static_cast<float>(i), 60.0f), Vec2(92.0f));
+        addImage(g, kWhite, avatars[i]);
+        g->AddComponent<lr::Button>()->bind(lr::UiEvent::Click, page, "Selecteduserpic", std::to_string(i));
+        g->AddComponent<ButtonAnimation>();
+        marker->pictures.push_back(g);
+    }
+
+    GameObject* field = uiNode(box, "Namefield", Vec2(0.5f), Vec2(0.0f, -60.0f), Vec2(460.0f, 74.0f));
+    addImage(field, lr::hexColor(0x0b0f1a), lr::Sprites::roundedRect(18.0f));
+    auto* input = field->AddComponent<lr::InputField>();
+    input->characterLimit = 16;
+    GameObject* textObj = fullScreen(field, "Text");
+    textObj->GetComponent<lr::RectTransform>()->sizeDelta = Vec2(-36.0f, 0.0f);
+    input->textComponent = addText(textObj, "", 32, lr::TextAnchor::MiddleLeft, kWhite, false);
+    GameObject* hint = fullScreen(field, "Placeholder");
+    hint->GetComponent<lr::RectTransform>()->sizeDelta = Vec2(-36.0f, 0.0f);
+    input->placeholder =
+        addText(hint, "Your name", 32, lr::TextAnchor::MiddleLeft, lr::hexColor(0x6b7590), false);
+    page->_Inputfieldref = input;
+    page->Validationtext =
+        label(box, "Validationtext", "Use at least 4 characters", 22, lr::TextAnchor::MiddleCenter,
+              Vec2(0.5f), Vec2(0.0f, -120.0f), Vec2(600.0f, 36.0f), lr::hexColor(0xff6b5e));
+    button(box, "Continuebutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 70.0f), Vec2(300.0f, 84.0f), kGreen,
+           "CONTINUE", 34, page, "Continuebuttonclicked");
+    lr::Button* close = roundButton(box, "Closebutton", Vec2(1.0f, 1.0f), Vec2(-50.0f, -50.0f), 64.0f, kGrey,
+                                    "\u2715", nullptr, nullptr);
+    close->onClick.add([root] { root->SetActive(false); });
+    shared.profile = root;
+    return root;
+}
+
+void buildExitPopUp() {
+    GameObject* root = GameObject::Create("ExitPopUp");
+    root->AddComponent<lr::Canvas>()->sortingOrder = 60;
+    root->AddComponent<lr::RectTransform>()->stretch();
+    auto* exit = root->AddComponent<ExitPopUp>();
+    GameObject* whole = fullScreen(root, "ExitInNoNet");
+    addImage(whole, Color(0.0f, 0.0f, 0.0f, 0.65f));
+    GameObject* panel = card(whole, "PopUp", Vec2(600.0f, 320.0f));
+    label(panel, "Question", "LEAVE THE GAME?", 44, lr::TextAnchor::MiddleCenter, Vec2(0.5f),
+          Vec2(0.0f, 70.0f), Vec2(560.0f, 70.0f));
+    lr::Button* yes = button(panel, "YesBtn", Vec2(0.5f), Vec2(-130.0f, -60.0f), Vec2(220.0f, 90.0f), kRed,
+                             "YES", 36, exit, "YesClick");
+    lr::Button* no = button(panel, "NoBtn", Vec2(0.5f), Vec2(130.0f, -60.0f), Vec2(220.0f, 90.0f), kGreen,
+                            "NO", 36, exit, "NoClick");
+    exit->ExitInNoNet = whole;
+    exit->PopUp = panel;
+    exit->YesBtn = &yes->gameObject();
+    exit->NoBtn = &no->gameObject();
+}
+
+GameObject* buildFadeOverlay() {
+    GameObject* root = GameObject::Create("Fadeobj");
+    root->AddComponent<lr::Canvas>()->sortingOrder = 45;
+    root->AddComponent<lr::RectTransform>()->stretch();
+    addImage(fullScreen(root, "Shade"), Color(0.02f, 0.03f, 0.06f, 0.3f), nullptr, false);
+    root->AddComponent<Disableit>()->Timedelay = 0.45f;
+    hide(root);
+    return root;
+}
+
+const BikeTable& bikeTable() {
+    static const BikeTable table = BikeTable::loadDefault();
+    return table;
+}
+
+}  // namespace
+
+// ---- Data and pictures ----------------------------------------------------------------------
+
+const std::vector<lr::SpriteRef>& avatarPictures() {
+    static const std::vector<lr::SpriteRef> pictures = [] {
+        const AvatarLook looks[] = {
+            {0x2f7de0, 0xf4f4f4, 0xd8413a, 0x1a2232, 0}, {0xd8413a, 0x202329, 0xffc928, 0x3a4a66, 1},
+            {0x2fb35a, 0xffc928, 0x202329, 0x1a2232, 2}, {0x8a4fd8, 0x38d6ff, 0xffffff, 0x202a40, 0},
+            {0xff8a1f, 0x2b2f3a, 0xff8a1f, 0x46607a, 3}, {0x1d9c9c, 0xe8462b, 0xffffff, 0x1a2232, 1},
+            {0x3b4356, 0xf2d24b, 0x2f7de0, 0x223044, 2}, {0xe84c8a, 0xffffff, 0x8a4fd8, 0x2a2a3e, 3},
+        };
+        std::vector<lr::SpriteRef> out;
+        for (const AvatarLook& l : looks) out.push_back(paintAvatar(l));
+        return out;
+    }();
+    return pictures;
+}
+
+bool parseOpponentNames(const std::string& text, const std::string& fileName, std::vector<std::string>& out,
+                        std::string& error) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        error = fileName + ": not valid JSON (" + e.what() + ")";
+        return false;
+    }
+    auto fail = [&](const std::string& field, const std::string& what) {
+        error = fileName + ": " + field + ": " + what;
+        return false;
+    };
+    if (!doc.is_object()) return fail("(top)", "expected an object with a \"names\" list");
+    auto it = doc.find("names");
+    if (it == doc.end()) return fail("names", "missing");
+    if (!it->is_array()) return fail("names", "expected a list, found " + it->dump());
+    if (it->empty()) return fail("names", "expected at least one name");
+    std::vector<std::string> names;
+    for (size_t i = 0; i < it->size(); ++i) {
+        const auto& n = (*it)[i];
+        const std::string field = "names[" + std::to_string(i) + "]";
+        if (!n.is_string()) return fail(field, "expected a name in quotes, found " + n.dump());
+        const std::string s = n.get<std::string>();
+        size_t chars = 0;
+        for (unsigned char ch : s) chars += (ch & 0xC0) != 0x80;
+        if (chars == 0 || chars > 24)
+            return fail(field, "expected 1 to 24 characters, found " + std::to_string(chars));
+        names.push_back(s);
+    }
+    out = std::move(names);
+    return true;
+}
+
+std::vector<std::string> loadOpponentNames() {
+    const std::string path = std::string(LR_SOURCE_DATA_DIR) + "/opponents.json";
+    std::ifstream in(path, std::ios::binary);
+    std::string error;
+    std::vector<std::string> names;
+    if (in) {
+        std::ostringstream s;
+        s << in.rdbuf();
+        if (parseOpponentNames(s.str(), path, names, error)) return names;
+    } else {
+        error = path + ": cannot be read";
+    }
+    lr::Log::error(error + "; using the built-in rivals");
+    return {"Blaze", "Vortex", "Nitro Nina", "Redline Rex"};
+}
+
+// ---- The scene ------------------------------------------------------------------------------
+
+void buildMenuScene() {
+    lr::RenderSettings::reset();
+    lr::RenderSettings::ambientLight = Color(0.42f, 0.45f, 0.52f, 1.0f);
+    lr::RenderSettings::skyTop = lr::hexColor(0x12151c);
+    lr::RenderSettings::skyHorizon = lr::hexColor(0x1c2130);
+    lr::RenderSettings::skyBottom = lr::hexColor(0x0e1016);
+
+    const BikeTable& table = bikeTable();
+    Shared shared;
+
+    GameObject* ears = GameObject::Create("Menulistener");
+    ears->AddComponent<lr::AudioListener>();
+    GameObject* music = GameObject::Create("AudiosourceMenu");
+    auto* source = music->AddComponent<lr::AudioSource>();
+    source->clip = lr::SoundBank::get(lr::SoundBank::kMenuMusic);
+    source->loop = true;
+    source->volume = 0.6f;
+
+    Garage3d room = buildGarageRoom(table);
+
+    // The main menu first: its creation makes the stored keys the other pages read.
+    Page main = makePage("Menupage", 10);
+    auto* menu = main.root->AddComponent<Menupage>();
+    menu->Setanim = main.anim;
+    menu->AudiosourceMenu = music;
+    buildBackground(menu);
+    buildProfile(shared);
+    shared.profileButtons = main.root->AddComponent<Profilebuttons>();
+    buildMainMenu(main, menu, shared);
+
+    const Color dim(0.02f, 0.03f, 0.07f, 0.35f);
+    Page modePage = makePage("Modeselectionpage", 11, &dim);
+    auto* mode = modePage.root->AddComponent<Modeselectionpage>();
+    mode->Setanim = modePage.anim;
+    buildModeSelection(modePage, mode);
+
+    Page dayPage = makePage("Daynightmodeselection", 12, &dim);
+    auto* daynight = dayPage.root->AddComponent<Daynightmodeselection>();
+    daynight->Setanim = dayPage.anim;
+    buildDayNight(dayPage, daynight);
+
+    Page missionPage = makePage("Missionselectionpage", 13, &dim);
+    auto* missions = missionPage.root->AddComponent<Missionselectionpage>();
+    missions->Setanim = missionPage.anim;
+    buildChallenges(missionPage, missions);
+
+    Page garagePage = makePage("Upgradepage", 14);
+    auto* garage = garagePage.root->AddComponent<Upgradepage>();
+    garage->Setanim = garagePage.anim;
+    garage->Upgradecam = room.camera;
+    garage->Camobj = room.camera;
+    garage->Camlookobj = room.look;
+    garage->Allbikesobj = room.row;
+    garage->Alluserimgs = avatarPictures();
+    garage->Alluernames = loadOpponentNames();
+    buildGarage(garagePage, garage, table, shared);
+
+    const Color shade(0.0f, 0.0f, 0.0f, 0.55f);
+    Page settingsPage = makePage("Settingspage", 30, &shade);
+    auto* settings = settingsPage.root->AddComponent<Settingspage>();
+    settings->Setanim = settingsPage.anim;
+    buildSettings(settingsPage, settings);
+
+    GameObject* loading = buildLoading();
+    menu->Loadingset = loading;
+    garage->Loadingset = loading;
+    garage->Multiplayerloadingset = buildMultiplayerLoading(garage);
+    menu->Fadeobj = buildFadeOverlay();
+    buildExitPopUp();
+}
+
+void registerMenuScene(lr::Runtime& runtime) {
+    runtime.scenes().registerScene(SceneNames::Menu, SceneNames::MenuIndex, [] { buildMenuScene(); });
+}

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "MenuFixture.h"
+#include "content/Bikes.h"
+
+using namespace lr;
+using menutest::MenuWorld;
+
+namespace {
+
+/// The garage opened straight from the main menu, on a fresh install.
+struct GarageTest : ::testing::Test {
+    MenuWorld m;
+    Upgradepage* g = nullptr;
+    BikeTable table = BikeTable::loadDefault();
+
+    void SetUp() override {
+        m.go("ShowUpgradenow");
+        g = Upgradepage::Obj.get();
+        ASSERT_TRUE(g && g->gameObject().activeSelf());
+    }
+    bool showsPlay() const { return g->Playbutton->activeSelf(); }
+    bool showsBuy() const { return g->Buytbutton->activeSelf(); }
+    float prevAlpha() const { return g->Previousbutton->alpha(); }
+    float nextAlpha() const { return g->Nextbutton->alpha(); }
+};
+
+TEST_F(GarageTest, FreshInstallShowsTheFreeBikeThenThePriceOfTheNext) {
+    EXPECT_TRUE(showsPlay());
+    EXPECT_FALSE(showsBuy());
+    EXPECT_EQ(g->Availablecahtext->text, "0");
+    EXPECT_FLOAT_EQ(prevAlpha(), 0.5f) << "Prev is dimmed at the first bike";
+    EXPECT_FLOAT_EQ(nextAlpha(), 1.0f);
+    EXPECT_TRUE(MenuWorld::object("Upgradecam")) << "the garage camera is on while the garage shows";
+    EXPECT_FALSE(MenuWorld::object("Bgimage")) << "the menu background makes way for the garage";
+
+    m.go("Nextbuttonclicked", 0.1);
+    EXPECT_EQ(Upgradepage::Bikeindexvalue, 1);
+    EXPECT_FALSE(showsPlay());
+    EXPECT_TRUE(showsBuy());
+    EXPECT_EQ(g->_Pricetext->text, std::to_string(table.bikes[1].price));
+    EXPECT_FLOAT_EQ(prevAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(g->Assignspeed->fillAmount(), table.bikes[1].speed);
+    EXPECT_FLOAT_EQ(g->Assignsuspension->fillAmount(), table.bikes[1].suspension);
+    EXPECT_FLOAT_EQ(g->AssignPower->fillAmount(), table.bikes[1].power);
+}
+
+TEST_F(GarageTest, PricesRiseWithPerformanceAndTheFirstBikeIsFree) {
+    ASSERT_EQ(g->Bikescosts.size(), 20u);
+    EXPECT_EQ(g->Bikescosts[0], 0);
+    for (size_t i = 1; i < 20; ++i) {
+        EXPECT_GT(g->Bikescosts[i], g->Bikescosts[i - 1]) << i;
+        EXPECT_GE(table.bikes[i].maxspeed, table.bikes[i - 1].maxspeed) << i;
+    }
+}
+
+TEST_F(GarageTest, PagingStopsAtBothEndsWithTheArrowDimmed) {
+    m.go("Prevbuttonclicked", 0.1);
+    EXPECT_EQ(Upgradepage::Bikeindexvalue, 0) << "no wrap below the first bike";
+    for (int i = 0; i < 25; ++i) g->Nextbuttonclicked();
+    EXPECT_EQ(Upgradepage::Bikeindexvalue, 19) << "no wrap past the last";
+    EXPECT_FLOAT_EQ(nextAlpha(), 0.5f);
+    EXPECT_FLOAT_EQ(prevAlpha(), 1.0f);
+    ASSERT_TRUE(m.ui->click("Nextbuttonclicked")) << "a dimmed arrow still answers";
+    EXPECT_EQ(Upgradepage::Bikeindexvalue, 19);
+}
+
+TEST_F(GarageTest, TheRowGlidesTheChosenBikeBeforeTheCamera) {
+    GameObject* row = g->Allbikesobj.get();
+    EXPECT_FLOAT_EQ(row->transform().position().x, -10.0f) << "bike 0 stands there from the start";
+    g->Nextbuttonclicked();
+    g->Nextbuttonclicked();
+    m.wait(0.1);
+    const float early = row->transform().position().x;
+    EXPECT_LT(early, -10.0f);
+    EXPECT_GT(early, -30.0f) << "it glides, not jumps";
+    m.wait(2.0);
+    EXPECT_NEAR(row->transform().position().x, -30.0f, 0.01f);
+    // The camera keeps looking at its target.
+    Transform& cam = g->Camobj->transform();
+    const Vec3 toTarget = glm::normalize(g->Camlookobj->transform().position() - cam.position());
+    EXPECT_GT(glm::dot(cam.forward(), toTarget), 0.9999f);
+    // Bike 2 is the one before it.
+    GameObject* bike = MenuWorld::object("Bikedisplay3");
+    ASSERT_TRUE(bike);
+    EXPECT_NEAR(bike->transform().position().x, 0.0f, 0.01f);
+}
+
+TEST_F(GarageTest, BuyingWithExactlyThePriceLeavesNothingAndOwnsOneBikeMore) {
+    g->Nextbuttonclicked();
+    g->Nextbuttonclicked();
+    const int price = g->Bikescosts[2];
+    m.store->setInt("CarsTotalcash", price - 1);
+    m.go("Purchasebikenow", 0.1);
+    EXPECT_EQ(m.store->getString("Carsunlocked"), Upgradepage::Freshbikesunlocked)
+        << "one coin short buys nothing";
+    EXPECT_TRUE(showsBuy());
+
+    m.store->setInt("CarsTotalcash", price);
+    m.go("Purchasebikenow", 0.1);
+    EXPECT_EQ(Upgradepage::CheckCash(), 0);
+    EXPECT_EQ(g->Availablecahtext->text, "0");
+    std::string expected = Upgradepage::Freshbikesunlocked;
+    expected[2] = '1';
+    EXPECT_EQ(m.store->getString("Carsunlocked"), expected) << "only that bike's character changes";
+    EXPECT_TRUE(showsPlay());
+    EXPECT_FALSE(showsBuy());
+}
+
+TEST_F(GarageTest, BackWithNoOriginDoesNothingAndMenuLeaves) {
+    m.go("Backbuttonclicked", 2.0);
+    EXPECT_TRUE(m.shown("Upgradepage"));
+    EXPECT_FALSE(m.shown("Menupage"));
+    m.go("ShowMenunow", 1.2);
+    EXPECT_FALSE(m.shown("Upgradepage"));
+    EXPECT_TRUE(m.shown("Menupage"));
+    EXPECT_FALSE(MenuWorld::object("Upgradecam"));
+    EXPECT_TRUE(MenuWorld::object("Bgimage")) << "the background comes back";
+}
+
+TEST_F(GarageTest, PlayInAFreeRideShowsLoadingAndLoadsTheRace) {
+    m.go("Playbuttonclicked", 0.1);
+    EXPECT_FALSE(m.shown("Upgradepage")) << "the garage goes at once";
+    EXPECT_TRUE(m.shown("Loadingset"));
+    EXPECT_EQ(m.raceLoads, 0);
+    m.wait(0.1);
+    EXPECT_EQ(m.raceLoads, 1);
+}
+
+TEST(GarageMultiplayer, LoadingPanelShowsTheStoredRiderAndAShufflingRival) {
+    MenuWorld m;
+    m.go("ShowModesNow");
+    m.go("Multiplayerbuttonclick");
+    Upgradepage* g = Upgradepage::Obj.get();
+    ASSERT_TRUE(g->gameObject().activeSelf());
+    ASSERT_GE(g->Alluserimgs.size(), 6u);
+    ASSERT_GE(g->Alluernames.size(), 3u);
+    // Loading time 3.5 s, then the rival's picture and name: 0 0, 2 1, 1 2.
+    Random::script({3.5, 0, 0, 2, 1, 1, 2});
+    m.go("Playbuttonclicked", 0.01);
+    EXPECT_TRUE(m.shown("Multiplayerloadingset"));
+    EXPECT_EQ(g->Playername->text, "") << "no name was ever given";
+    EXPECT_EQ(g->Playerimg->sprite, g->Alluserimgs[0]) << "no picture was chosen";
+    EXPECT_EQ(g->AIplayerimg->sprite, g->Alluserimgs[0]);
+    EXPECT_EQ(g->AIplayername->text, g->Alluernames[0]);
+    m.wait(0.1);
+    EXPECT_EQ(g->AIplayerimg->sprite, g->Alluserimgs[2]);
+    EXPECT_EQ(g->AIplayername->text, g->Alluernames[1]);
+    m.wait(0.1);
+    EXPECT_EQ(g->AIplayerimg->sprite, g->Alluserimgs[1]);
+    EXPECT_EQ(g->AIplayername->text, g->Alluernames[2]);
+    m.wait(3.2);
+    EXPECT_EQ(m.raceLoads, 0);
+    m.wait(0.15);
+    EXPECT_EQ(m.raceLoads, 1) << "the race loads the drawn 3.5 s after Play";
+}
+
+TEST(GarageMultiplayer, TheStoredRiderShowsAndTheRaceWaitsTheDrawnTime) {
+    for (double drawn : {3.0, 5.0}) {  // both ends of the draw
+        SCOPED_TRACE(drawn);
+        MenuWorld m;
+        m.store->setString("CarsUsername", "Rider");
+        m.store->setInt("CarsSelecteduserpicindex", 3);
+        m.go("ShowModesNow");
+        m.go("Multiplayerbuttonclick");
+        Upgradepage* g = Upgradepage::Obj.get();
+        Random::script({drawn});
+        m.go("Playbuttonclicked", 0.01);
+        EXPECT_EQ(g->Playername->text, "Rider");
+        EXPECT_EQ(g->Playerimg->sprite, g->Alluserimgs[3]);
+        m.wait(drawn - 0.06);
+        EXPECT_EQ(m.raceLoads, 0);
+        m.wait(0.1);
+        EXPECT_EQ(m.raceLoads, 1);
+    }
+}
+
+}  // namespace
