@@ -3,12 +3,14 @@
 #include "content/Bikes.h"
 #include "content/FirstScene.h"
 #include "content/MenuSampleScene.h"
+#include "content/MenuScene.h"
 #include "content/RaceScene.h"
 #include "engine/core/Engine.h"
 
 void registerContent(lr::Runtime& runtime) {
     registerFirstScene(runtime);  // build index 0: where the program starts
     registerBikes(runtime.resources(), BikeTable::loadDefault());
+    registerMenuScene(runtime);  // build index 1
     registerRaceScene(runtime);
     registerMenuSampleScene(runtime);
 }
