@@ -272,7 +272,9 @@ void PhysicsWorld::Impl::stepWheels(float dt) {
         for (int pass = 0; pass < kSolverPasses; ++pass)
             for (size_t i = first; i < last; ++i) {
                 WheelProbe& p = probes[i];
-                float cdot = (m.at(p.rel) - p.groundVel).dot(p.up);
+                // How fast the suspension stretches: motion across the ground over the ray's
+                // slant, so a pitched body rolling over flat ground leaves its springs alone.
+                float cdot = (m.at(p.rel) - p.groundVel).dot(p.normal) / std::max(p.up.dot(p.normal), 0.2f);
                 float next = std::max(0.0f, p.load - p.softMass * (cdot + p.bias + p.gamma * p.load));
                 float d = next - p.load;
                 p.load = next;

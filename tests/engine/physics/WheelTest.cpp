@@ -144,6 +144,27 @@ TEST_F(WheelTest, SteerAngleTurnsTheBody) {
     }
 }
 
+TEST_F(WheelTest, APitchedBodyRollingOverFlatGroundKeepsItsSpringsLoaded) {
+    // Rolling along the ground does not stretch the springs, however the body is pitched.
+    Vehicle v = car();
+    v.rb->setConstraints(RigidbodyConstraints::FreezeRotation);
+    v.root->transform().setEulerAngles(Vec3(3.0f, 0.0f, 0.0f));
+    run(1.0f);
+    float restY = v.root->transform().position().y;
+    for (int i = 0; i < 100; ++i) {
+        v.rb->setVelocity(Vec3(0.0f, v.rb->velocity().y, 20.0f));
+        steps(1);
+    }
+    float load = 0.0f;
+    for (WheelCollider* wc : v.wheels) {
+        WheelHit hit;
+        ASSERT_TRUE(wc->getGroundHit(hit));
+        load += hit.force;
+    }
+    EXPECT_NEAR(load, 1000.0f * kG, 1000.0f * kG * 0.02f);
+    EXPECT_NEAR(v.root->transform().position().y, restY, 0.01f);
+}
+
 TEST_F(WheelTest, SwitchedOffWheelsCarryNothing) {
     struct Case {
         const char* how;
