@@ -104,10 +104,11 @@ void AdNetwork::emit(AdFormat format, AdEvent event, std::string detail, bool av
     post([this, info] {
         // A listener may add or remove listeners: run over a copy, skipping removed ones.
         auto copy = listeners_;
-        for (auto& [id, fn] : copy) {
+        for (auto& entry : copy) {
+            const auto id = entry.first;
             bool present =
                 std::any_of(listeners_.begin(), listeners_.end(), [&](auto& l) { return l.first == id; });
-            if (present && fn) fn(info);
+            if (present && entry.second) entry.second(info);
         }
     });
 }
