@@ -15,8 +15,10 @@
 #include "app/DisplayProbe.h"
 #include "app/OnlineServices.h"
 #include "app/RaceWatch.h"
+#include "app/ScriptInput.h"
 #include "content/Content.h"
 #include "content/DemoScene.h"
+#include "content/FirstScene.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
@@ -27,6 +29,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/store/Store.h"
 #include "engine/ui/UiSystem.h"
+#include "game/engagement/AdManager.h"
 #include "game/menu/Menupage.h"
 #include "game/menu/Upgradepage.h"
 #include "game/race/Gamecontrol.h"
@@ -101,6 +104,13 @@ int App::run() {
     if (int rc = openStore(); rc != 0) return rc;
     installOnlineServices(*runtime_, options_, options_.seed.value_or(1));
     addWorldSystems();
+    if (!options_.script.empty()) {
+        std::string why;
+        if (!addInputScript(*runtime_, options_.script, why)) {
+            err_ << "lanerush: --script: " << why << "\n";
+            return 2;
+        }
+    }
     if (!setUpPresentation()) return 1;
     if (int rc = loadFirstScene(); rc != 0) return rc;
 
@@ -203,6 +213,12 @@ int App::loadFirstScene() {
     if (first.empty() && options_.mode == "free") {
         setRaceFlags();
         first = SceneNames::Ingame;
+    }
+    // The hub outlives every scene, so a run that starts elsewhere gets it too; it then leaves
+    // the opening of the menu to that run.
+    if (!first.empty() && first != "Demo" && first != kFirstSceneName && scenes.LoadScene(0)) {
+        runtime_->applyPendingSceneLoad();
+        if (AdManager* hub = AdManager::instance.get()) hub->IsMenuLoaded = true;
     }
     bool requested = first.empty() ? scenes.LoadScene(0) : scenes.LoadScene(first);
     if (!requested) {

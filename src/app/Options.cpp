@@ -228,7 +228,6 @@ std::vector<std::string> unavailableOptions(const Options& o) {
     std::vector<std::string> out;
     if (!o.mode.empty() && o.mode != "free") out.push_back("--mode " + o.mode);
     if (o.challenge) out.push_back("--challenge");
-    if (!o.script.empty()) out.push_back("--script");
     return out;
 }
 

@@ -76,6 +76,6 @@ lr::GameObject* buildFirstScene(const lr::services::ServiceSettings& settings) {
 }
 
 void registerFirstScene(lr::Runtime& runtime) {
-    runtime.scenes().registerScene("FirstScene", SceneNames::FirstSceneIndex,
+    runtime.scenes().registerScene(kFirstSceneName, SceneNames::FirstSceneIndex,
                                    [] { buildFirstScene(loadGameSettings()); });
 }

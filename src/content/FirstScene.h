@@ -8,6 +8,9 @@ namespace lr::services {
 struct ServiceSettings;
 }
 
+/// Name of the first scene.
+inline constexpr const char* kFirstSceneName = "FirstScene";
+
 /// The first scene (build index 0), where the program starts: the ad hub's object, named
 /// "AdManager" and kept through every later scene load, with the advert adapter, the remote
 /// configuration reader, the engagement layer (reward crediting, web-view bridge,
