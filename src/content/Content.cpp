@@ -4,6 +4,7 @@
 #include "content/FirstScene.h"
 #include "content/MenuSampleScene.h"
 #include "content/MenuScene.h"
+#include "content/MotoLab.h"
 #include "content/RaceScene.h"
 #include "engine/core/Engine.h"
 
@@ -13,4 +14,5 @@ void registerContent(lr::Runtime& runtime) {
     registerMenuScene(runtime);  // build index 1
     registerRaceScene(runtime);
     registerMenuSampleScene(runtime);
+    registerMotoLabScene(runtime);
 }
