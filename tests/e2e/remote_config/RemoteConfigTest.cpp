@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/net/LocalHttpServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lr::test::LocalHttpServer;
+using lr::test::Route;
+
+// The sample documents name this host for their pictures; the test serves them itself.
+const std::string kSampleHost = "http://config.lanerush.example";
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "lanerush-e2e-XXXXXX").string();
+        if (mkdtemp(t.data())) path = t;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+/// The sample configuration of the source tree on two servers on 127.0.0.1: the pictures on
+/// one, the documents (with their picture links pointed at it) on the other.
+struct SampleServers {
+    const fs::path root = fs::path(LR_SOURCE_DATA_DIR) / "remote-config";
+    LocalHttpServer pictures{routes("/ads2018/pictures", {})};
+    LocalHttpServer documents{routes("/ads2018", pictures.url(""))};
+
+    std::map<std::string, Route> routes(const std::string& folder, const std::string& pictureBase) const {
+        std::map<std::string, Route> out;
+        for (const auto& e : fs::directory_iterator(root / fs::path(folder).relative_path())) {
+            if (!e.is_regular_file()) continue;
+            const std::string path = folder + "/" + e.path().filename().string();
+            const std::string body = readFile(e.path());
+            if (e.path().extension() == ".png")
+                out.emplace(path, LocalHttpServer::ok(body, "image/png"));
+            else
+                out.emplace(path, LocalHttpServer::ok(replaceAll(body, kSampleHost, pictureBase)));
+        }
+        return out;
+    }
+};
+
+struct Outcome {
+    int rc = -1;
+    std::vector<std::string> out;
+    std::string err;
+    bool logged(const std::string& part) const { return err.find(part) != std::string::npos; }
+    int count(const std::string& part) const {
+        int n = 0;
+        for (size_t at = 0; (at = err.find(part, at)) != std::string::npos; at += part.size()) ++n;
+        return n;
+    }
+};
+
+Outcome lanerush(const TempDir& dir, const std::vector<std::string>& args) {
+    std::string cmd = std::string("'") + LANERUSH_PROGRAM + "'";
+    for (const auto& a : args) cmd += " '" + a + "'";
+    const fs::path out = dir.path / "stdout.txt", err = dir.path / "stderr.txt";
+    cmd += " >'" + out.string() + "' 2>'" + err.string() + "'";
+    Outcome r;
+    int status = std::system(cmd.c_str());
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(readFile(out));
+    for (std::string l; std::getline(lines, l);) r.out.push_back(l);
+    r.err = readFile(err);
+    return r;
+}
+
+// A free ride on a fresh install: claim the welcome gift, go home from the pause page to the
+// results page, close the interstitial it shows, then watch the results page's video to the
+// end and close it.
+const char* kScript = R"(# times are seconds since start
+1.0   click claimBtnClick
+12.0  click Showpauseset
+12.5  click Homeclicked
+16.0  click AdClose
+17.0  click watchvideoRewardclicked
+34.0  click AdClose
+)";
+
+struct RemoteConfigRun : ::testing::Test {
+    TempDir dir;
+    SampleServers servers;
+    RemoteConfigRun() {
+        setenv("no_proxy", "127.0.0.1", 1);
+        std::ofstream(dir.path / "ride.txt") << kScript;
+    }
+    Outcome ride(const char* network) {
+        return lanerush(
+            dir, {"--headless", network, "--config-url", servers.documents.url(""), "--mode", "free",
+                  "--seed", "3", "--seconds", "37", "--data-dir", (dir.path / "data").string(), "--script",
+                  (dir.path / "ride.txt").string(), "--print-store"});
+    }
+};
+
+TEST_F(RemoteConfigRun, OnlineRunReadsTheSamplesShowsAnInterstitialAndPaysTheVideo) {
+    Outcome r = ride("--online");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    ASSERT_EQ(r.out.size(), 2u) << r.err;
+
+    // The values read, row by row, from both documents.
+    for (const char* line :
+         {"---- allcomman.xml PopUpLvls/RateInLvls=2_5_9", "---- allcomman.xml Addelay/Addelay=30",
+          "---- allcomman.xml AdIn/pages=1_2_3_4_0_6", "---- allcomman.xml moregames: 4 pictures, 4 links",
+          "---- Racing.xml com.lanerush.game/exitLink=https://lanerush.example/see-you-soon"})
+        EXPECT_TRUE(r.logged(line)) << line;
+    EXPECT_EQ(servers.documents.hits("/ads2018/allcomman.xml"), 1);
+    EXPECT_EQ(servers.documents.hits("/ads2018/Racing.xml"), 1);
+    EXPECT_EQ(servers.pictures.hits("/ads2018/pictures/menuad.png"), 1);
+    EXPECT_EQ(servers.pictures.hits("/ads2018/pictures/moregames1.png"), 1)
+        << "the fourth tile reuses the first";
+    EXPECT_FALSE(r.logged("not loaded"));
+
+    // The results page's interstitial, then the rewarded video watched to the end.
+    const size_t results = r.err.find("----- RunActions pageType=LC");
+    ASSERT_NE(results, std::string::npos);
+    EXPECT_NE(r.err.find("interstitial opened", results), std::string::npos);
+    EXPECT_TRUE(r.logged("----- VideoWatchedSuccessfully isRewarded=true"));
+
+    auto summary = nlohmann::json::parse(r.out[0]);
+    auto store = nlohmann::json::parse(r.out[1]);
+    EXPECT_EQ(summary["result"], "quit");
+    EXPECT_EQ(store["IsGotWelcomeGift"], "true");
+    // The welcome gift, the ride's coins (none: nobody rode) and the video's 1000.
+    EXPECT_EQ(store["CarsTotalcash"], 500 + 1000);
+    EXPECT_EQ(summary["cash"], store["CarsTotalcash"]);
+}
+
+TEST_F(RemoteConfigRun, OfflineRunFetchesNothingAndKeepsTheBuiltInValues) {
+    Outcome r = ride("--offline");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.count("No Internet Connection to get XML data"), 2);
+    EXPECT_EQ(
+        servers.documents.hits("/ads2018/allcomman.xml") + servers.documents.hits("/ads2018/Racing.xml"), 0);
+    EXPECT_FALSE(r.logged("---- allcomman.xml"));
+    EXPECT_EQ(r.count("---- SetInitialAdIndex"), 1) << "only the start's; no rotation list arrived";
+    EXPECT_TRUE(r.logged("----- RunActions pageType=LC"));
+}
+
+}  // namespace
