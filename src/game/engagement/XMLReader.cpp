@@ -143,13 +143,67 @@ void initPush() {
     if (NotificationController* n = NotificationController::instance.get()) n->initPushLocally();
 }
 
+// Pictures are small tiles and banners. A few hundred bytes can declare a picture of
+// gigabytes, so the size is read from the header before anything is decoded.
+constexpr uint32_t kMaxPictureSide = 4096;
+
+uint32_t be16(const std::string& b, size_t at) {
+    return (uint32_t(uint8_t(b[at])) << 8) | uint8_t(b[at + 1]);
+}
+uint32_t be32(const std::string& b, size_t at) {
+    return (be16(b, at) << 16) | be16(b, at + 2);
+}
+
+/// Width and height from a PNG or JPEG header; false for anything else.
+bool pictureSize(const std::string& b, uint32_t& w, uint32_t& h) {
+    static const std::string png("\x89PNG\r\n\x1a\n", 8);
+    if (b.size() >= 24 && b.compare(0, 8, png) == 0 && b.compare(12, 4, "IHDR") == 0) {
+        w = be32(b, 16);
+        h = be32(b, 20);
+        return true;
+    }
+    if (b.size() < 4 || uint8_t(b[0]) != 0xFF || uint8_t(b[1]) != 0xD8) return false;
+    size_t i = 2;
+    while (i + 4 <= b.size()) {
+        if (uint8_t(b[i]) != 0xFF) return false;
+        const uint8_t m = uint8_t(b[i + 1]);
+        if (m == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD9)) {  // markers without a length
+            i += 2;
+            continue;
+        }
+        const uint32_t len = be16(b, i + 2);
+        const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (frame && i + 9 <= b.size()) {
+            h = be16(b, i + 5);
+            w = be16(b, i + 7);
+            return true;
+        }
+        if (len < 2) return false;
+        i += 2 + len;
+    }
+    return false;
+}
+
 std::shared_ptr<lr::Texture> picture(const lr::HttpResponse& r, std::string& why) {
     if (!r.ok) {
         why = r.error.empty() ? "status " + std::to_string(r.status) : r.error;
         return nullptr;
     }
-    auto tex = lr::Texture::decode(r.body.data(), r.body.size(), &why);
-    return tex;
+    uint32_t w = 0, h = 0;
+    if (!pictureSize(r.body, w, h)) {
+        why = "not a PNG or JPEG picture";
+        return nullptr;
+    }
+    if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) {
+        why = "picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is larger than " +
+              std::to_string(kMaxPictureSide) + " on a side";
+        return nullptr;
+    }
+    return lr::Texture::decode(r.body.data(), r.body.size(), &why);
 }
 
 }  // namespace

@@ -342,5 +342,42 @@ TEST_F(ConfigTest, PictureArrivingAfterTheMenuOpenedOnlyReplacesThePicture) {
     EXPECT_FALSE(MenuAdPage::instance->gameObject().activeSelf());
 }
 
+struct PictureCase {
+    const char* what;
+    std::string bytes;
+    const char* why;  // in the "menuAd not loaded=" line
+};
+
+struct HostilePicture : ConfigTest, ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(HostilePicture, IsRefusedBeforeDecoding) {
+    const PictureCase& c = GetParam();
+    LocalHttpServer bad({{"/menuad.png", LocalHttpServer::ok(c.bytes, "image/png")}});
+    start(CommonDoc().xml(), categoryDoc("com.lanerush.game", bad.url("/menuad.png")));
+    settle();
+    EXPECT_EQ(bad.hits("/menuad.png"), 1);
+    EXPECT_FALSE(hub->menuAdImg);
+    EXPECT_TRUE(logged(std::string("menuAd not loaded=") + c.why));
+}
+
+std::string bytes(std::initializer_list<int> b) {
+    std::string s;
+    for (int v : b) s.push_back(static_cast<char>(v));
+    return s;
+}
+
+// Headers of a few dozen bytes that declare pictures of 60000 x 60000 pixels.
+INSTANTIATE_TEST_SUITE_P(
+    Config, HostilePicture,
+    ::testing::Values(PictureCase{"huge png", bytes({0x89, 'P',  'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0, 0,
+                                                     13,   'I',  'H', 'D', 'R',  0,    0,    0xEA, 0x60, 0, 0,
+                                                     0xEA, 0x60, 8,   6,   0,    0,    0}),
+                                  "picture of 60000x60000 pixels"},
+                      PictureCase{"huge jpeg",
+                                  bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xC0, 0, 17, 8, 0xEA,
+                                         0x60, 0xEA, 0x60, 3}),
+                                  "picture of 60000x60000 pixels"},
+                      PictureCase{"not a picture", "GIF89a\x01\x00\x01\x00", "not a PNG or JPEG picture"}));
+
 }  // namespace
 }  // namespace lr::test
