@@ -425,6 +425,17 @@ class Avatarmarker : public lr::Behaviour {
     }
 };
 
+/// Puts the keyboard in the name field whenever the profile page shows, so a player without a
+/// mouse can type at once (Enter ends the typing; the arrows then reach the buttons).
+class Focusonshow : public lr::Behaviour {
+  public:
+    lr::Ref<lr::InputField> field;
+    void OnEnable() override {
+        if (lr::UiSystem* ui = lr::UiSystem::current(); ui && field && field->isLive())
+            ui->setFocus(field.get());
+    }
+};
+
 /// Scrolls the challenge list so a button chosen with the arrow keys is in view.
 class Scrolltoselected : public lr::Behaviour {
   public:
@@ -619,10 +630,11 @@ void buildDayNight(Page& p, Daynightmodeselection* daynight) {
         GameObject* g = &b->gameObject();
         label(g, "Glyph", e.glyph, 72, lr::TextAnchor::MiddleCenter, Vec2(0.0f, 0.5f), Vec2(80.0f, 0.0f),
               Vec2(120.0f, 120.0f), i < 2 ? kGold : lr::hexColor(0xe8ecff));
-        label(g, "Name", e.title, 32, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(290.0f, 22.0f),
-              Vec2(300.0f, 50.0f));
-        label(g, "About", e.text, 22, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(290.0f, -26.0f),
-              Vec2(300.0f, 40.0f), kWhite, false);
+        label(g, "Name", e.title, 28, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(285.0f, 22.0f),
+              Vec2(290.0f, 50.0f))
+            ->wordWrap = false;
+        label(g, "About", e.text, 22, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(285.0f, -26.0f),
+              Vec2(290.0f, 40.0f), kWhite, false);
         *slots[i] = g;
     }
     roundButton(c, "Backbutton", Vec2(0.0f, 1.0f), Vec2(70.0f, -70.0f), 84.0f, kGrey, "\u2190", daynight,
@@ -666,12 +678,13 @@ void buildChallenges(Page& p, Missionselectionpage* missions) {
         g->AddComponent<ButtonAnimation>();
         label(g, "Number", std::to_string(i + 1), 56, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f),
               Vec2(70.0f, 0.0f), Vec2(100.0f, 90.0f));
-        label(g, "Name", "CHALLENGE", 24, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(200.0f, 0.0f),
-              Vec2(180.0f, 40.0f), kWhite, false);
+        label(g, "Name", "CHALLENGE", 22, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(180.0f, 0.0f),
+              Vec2(160.0f, 40.0f), kWhite, false);
         // Lock overlays are the scene's: the page only lifts them.
         GameObject* lock = fullScreen(g, "Lock");
         addImage(lock, lr::hexColor(0x05070c, 0.72f), lr::Sprites::roundedRect(20.0f), false);
-        addImage(uiNode(lock, "Padlock", Vec2(0.5f), Vec2(0.0f), Vec2(56.0f)), kMuted, padlock(), false);
+        addImage(uiNode(lock, "Padlock", Vec2(1.0f, 0.5f), Vec2(-40.0f, 0.0f), Vec2(48.0f)), kMuted,
+                 padlock(), false);
         missions->Totallocks.push_back(lock);
     }
     GameObject* barObj = uiNode(c, "Challengescroll", Vec2(0.5f), Vec2(540.0f, -40.0f), Vec2(22.0f, 500.0f));
@@ -680,6 +693,7 @@ void buildChallenges(Page& p, Missionselectionpage* missions) {
     bar->direction = lr::Scrollbar::Direction::BottomToTop;
     GameObject* handle = GameObject::Create("Handle", barObj);
     bar->handleRect = handle->AddComponent<lr::RectTransform>();
+    bar->handleRect->sizeDelta = Vec2(0.0f);  // the bar sets the handle's anchors
     addImage(handle, kMuted, lr::Sprites::roundedRect(11.0f), false);
     scroll->setVerticalScrollbar(bar);
     missions->_scrollrectref = bar;
@@ -744,7 +758,8 @@ Garage3d buildGarageRoom(const BikeTable& table) {
         if (GameObject* bike = buildBikeDisplayModel(i)) {
             bike->setParent(slot, false);
             bike->transform().setLocalPosition(Vec3(0.0f, 0.08f, 0.0f));
-            bike->transform().setLocalEulerAngles(Vec3(0.0f, -35.0f, 0.0f));
+            bike->transform().setLocalEulerAngles(
+                Vec3(0.0f, 60.0f, 0.0f));  // three quarters, nose to the right
         }
     }
 
@@ -903,7 +918,7 @@ GameObject* buildMultiplayerLoading(Upgradepage* garage) {
 }
 
 GameObject* buildSettings(Page& p, Settingspage* settings) {
-    GameObject* box = card(p.content, "Settingscard", Vec2(620.0f, 460.0f));
+    GameObject* box = card(p.content, "Settingscard", Vec2(720.0f, 460.0f));
     label(box, "Title", "SETTINGS", 48, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f, -60.0f),
           Vec2(560.0f, 70.0f));
     label(box, "Soundlabel", "SOUND", 32, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-140.0f, 70.0f),
@@ -914,12 +929,11 @@ GameObject* buildSettings(Page& p, Settingspage* settings) {
                             "\u266A OFF", 32, settings, "Soundonfunc");
     settings->Soundoff = &off->gameObject();
     settings->Soundon = &on->gameObject();
-    label(box, "Keys",
-          "Arrow keys and Enter choose and press, Esc leaves the game.\nIn a race: arrows or A/D steer, W/S "
-          "ride "
-          "and brake, Space boosts.",
-          20, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -40.0f), Vec2(560.0f, 90.0f), kMuted,
-          false);
+    label(
+        box, "Keys",
+        "Arrows and Enter pick and press; Esc leaves the game.\nIn a race: arrows or A/D steer, W/S ride and "
+        "brake, Space boosts.",
+        20, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -40.0f), Vec2(660.0f, 90.0f), kMuted, false);
     button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 70.0f), Vec2(260.0f, 80.0f), kBlue, "BACK", 32,
            settings, "ShowMenunow");
     return box;
@@ -964,6 +978,7 @@ GameObject* buildProfile(Shared& shared) {
     input->placeholder =
         addText(hint, "Your name", 32, lr::TextAnchor::MiddleLeft, lr::hexColor(0x6b7590), false);
     page->_Inputfieldref = input;
+    field->AddComponent<Focusonshow>()->field = input;
     page->Validationtext =
         label(box, "Validationtext", "Use at least 4 characters", 22, lr::TextAnchor::MiddleCenter,
               Vec2(0.5f), Vec2(0.0f, -120.0f), Vec2(600.0f, 36.0f), lr::hexColor(0xff6b5e));

@@ -84,6 +84,21 @@ TEST(Profile, APictureIsStoredAtOnceAndANamedRiderIsNeverAskedAgain) {
     EXPECT_FALSE(page->activeSelf()) << "it closes itself at once";
 }
 
+TEST(Profile, TheKeyboardAloneGivesTheName) {
+    MenuWorld m;
+    m.go("Profilebutton", 0.1);
+    ASSERT_TRUE(m.ui->typeText("Rider")) << "the name field has the keys as soon as the page shows";
+    m.pressKey(KeyCode::Return);  // done typing
+    for (int i = 0; i < 4 && !(m.ui->selected() && m.ui->selected()->gameObject().name == "Continuebutton");
+         ++i)
+        m.pressKey(KeyCode::DownArrow);
+    ASSERT_TRUE(m.ui->selected());
+    ASSERT_EQ(m.ui->selected()->gameObject().name, "Continuebutton");
+    m.pressKey(KeyCode::Return);
+    EXPECT_EQ(m.store->getString("CarsUsername"), "Rider");
+    EXPECT_FALSE(m.shown("Profilepage"));
+}
+
 TEST(Settings, SoundSwitchActsOnTheMasterVolumeAndIsNotKept) {
     std::vector<std::pair<std::string, StoreValue>> before;
     {
