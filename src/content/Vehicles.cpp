@@ -230,7 +230,7 @@ VehicleTable VehicleTable::fallback() {
         {"City bus", S::Bus, 2.55f, 3.1f, 12.0f, 12000.0f, true, false, false, {red, blue}},
         {"Coach", S::Bus, 2.55f, 3.5f, 13.0f, 14000.0f, true, false, false, {white, green}},
         {"Tanker", S::Tanker, 2.5f, 3.3f, 11.5f, 16000.0f, true, false, false, {grey, yellow}},
-        {"Car transporter", S::Transporter, 2.5f, 3.2f, 13.5f, 15000.0f, true, false, true, {blue, red}},
+        {"Car transporter", S::Transporter, 2.5f, 3.0f, 16.0f, 15000.0f, true, false, true, {blue, red}},
         {"Coupe", S::Sports, 1.9f, 1.25f, 4.4f, 1350.0f, false, false, false, {red, yellow, green}},
     };
     VehicleTable t;
@@ -267,6 +267,17 @@ constexpr float kTriggerReach = 1.9f;
 constexpr float kTriggerMargin = 0.6f;
 // The ramp's foot hangs just clear of the road: touching it would drag the vehicle.
 constexpr float kRampLift = 0.08f;
+// The transporter, from its back: a steep ramp (about 40 degrees), a bed barely above the
+// chassis, one car aboard well forward, and the cab. The ramp goes the moment a bike touches
+// it, so the throw of that first touch has to carry the bike clear of all the rest: a bike
+// that takes it at speed rises faster than the bed and the car come at it.
+constexpr float kRampHeight = 1.5f;
+constexpr float kRampLength = 1.8f;
+constexpr float kBedTop = 0.6f;
+constexpr float kCargoFrom = 8.0f;  // from the back
+constexpr float kCargoLength = 3.8f;
+constexpr float kCargoTop = 2.05f;
+constexpr float kCabLength = 2.4f;
 
 Mat4 place(const Vec3& p, const Vec3& eulerDeg = Vec3(0.0f)) {
     return glm::translate(Mat4(1.0f), p) * glm::mat4_cast(lr::math::euler(eulerDeg));
@@ -414,16 +425,16 @@ Meshes buildModel(const VehicleSpec& s, const Layout& k) {
         }
         case VehicleShape::Transporter: {
             truckCab(p, d, s, c, h);
-            // Low bed with two cars aboard; the ramp hangs off the back (its own object).
-            slab(d, w, c, 1.15f, back + 2.6f, front - 2.45f, kChassis);
-            const lr::Vec3 cargo[2] = {{0.85f, 0.85f, 0.88f}, {0.16f, 0.2f, 0.3f}};
-            for (int i = 0; i < 2; ++i) {
-                const float z0 = back + 2.9f + static_cast<float>(i) * 4.1f, z1 = z0 + 3.7f;
-                const Color body(cargo[i], 1.0f);
-                slab(d, w * 0.72f, 1.15f, 1.75f, z0, z1, body);
-                slab(d, w * 0.62f, 1.75f, 2.2f, z0 + 0.8f, z1 - 1.0f, body);
-                slab(d, w * 0.64f, 1.8f, 2.1f, z0 + 0.78f, z1 - 0.98f, kGlass);
-            }
+            // The ramp itself is its own object.
+            slab(d, w, c, kBedTop, back + kRampLength, front - kCabLength, kChassis);
+            for (float side : {-1.0f, 1.0f})  // low side rails
+                slab(d, 0.08f, kBedTop, kBedTop + 0.25f, back + kRampLength, front - kCabLength, kSteel,
+                     side * (w * 0.5f - 0.04f));
+            const float z0 = back + kCargoFrom, z1 = z0 + kCargoLength;
+            const Color cargo = lr::hexColor(0xd6d9de);
+            slab(d, w * 0.72f, kBedTop, kBedTop + 0.55f, z0, z1, cargo);
+            slab(d, w * 0.62f, kBedTop + 0.55f, kCargoTop, z0 + 0.8f, z1 - 1.0f, cargo);
+            slab(d, w * 0.64f, kBedTop + 0.6f, kCargoTop - 0.1f, z0 + 0.78f, z1 - 0.98f, kGlass);
             break;
         }
     }
@@ -505,11 +516,13 @@ std::shared_ptr<TemplateParts> buildParts(const VehicleSpec& s, const Layout& k)
     if (s.ramp) {
         // Rises from the road at its back to the bed at its front: a bike riding up it is
         // thrown high enough to clear the cab.
-        const Vec3 size(s.width, 1.5f, 2.6f);
+        const Vec3 size(s.width, kRampHeight, kRampLength);
         lr::Mesh ramp = MeshBuilder::wedge(size, lr::hexColor(0xf2b705));
+        const float slope = std::atan2(kRampHeight, kRampLength) * lr::math::kRad2Deg;
         for (float x : {-0.6f, 0.6f})
-            MeshBuilder::append(ramp, MeshBuilder::box(Vec3(0.2f, 0.03f, 2.9f), kTrim),
-                                place(Vec3(x * s.width * 0.5f, 0.02f, 0.0f), Vec3(-30.0f, 0.0f, 0.0f)));
+            MeshBuilder::append(
+                ramp, MeshBuilder::box(Vec3(0.2f, 0.03f, std::hypot(kRampHeight, kRampLength)), kTrim),
+                place(Vec3(x * s.width * 0.5f, 0.02f, 0.0f), Vec3(-slope, 0.0f, 0.0f)));
         ramp.name = "Ramp";
         parts->ramp = MeshBuilder::share(std::move(ramp));
         parts->rampMat = lr::Material::create(Color(1.0f), "Ramp");
@@ -547,13 +560,16 @@ GameObject* buildVehicle(const std::string& path, const VehicleSpec& s, const La
     car->Myrigidbody = body;
     car->vehicleCenterOfMass = c + (h - c) * 0.3f;
 
-    // The body collider. A transporter's is its cab and its low loaded bed, so a bike that
-    // leaves the ramp flies over open air rather than an invisible box.
+    // The body collider. A transporter's is its cab, its low bed and the car aboard, so a
+    // bike that leaves the ramp flies over open air rather than an invisible box.
     GameObject* bodyObj = node(v, "Bodyobj");
     if (s.shape == VehicleShape::Transporter) {
-        box(bodyObj, Vec3(w, h - c, 2.4f), Vec3(0.0f, (c + h) * 0.5f, front - 1.2f));
-        box(bodyObj, Vec3(w, 2.2f - c, L - 5.05f),
-            Vec3(0.0f, (c + 2.2f) * 0.5f, (back + 2.6f + front - 2.45f) * 0.5f));
+        box(bodyObj, Vec3(w, h - c, kCabLength), Vec3(0.0f, (c + h) * 0.5f, front - kCabLength * 0.5f));
+        const float bedLength = L - kRampLength - kCabLength;
+        box(bodyObj, Vec3(w, kBedTop - c, bedLength),
+            Vec3(0.0f, (c + kBedTop) * 0.5f, back + kRampLength + bedLength * 0.5f));
+        box(bodyObj, Vec3(w * 0.72f, kCargoTop - kBedTop, kCargoLength),
+            Vec3(0.0f, (kBedTop + kCargoTop) * 0.5f, back + kCargoFrom + kCargoLength * 0.5f));
     } else {
         box(bodyObj, Vec3(w, h - c, L), Vec3(0.0f, (c + h) * 0.5f, 0.0f));
     }
@@ -648,7 +664,8 @@ GameObject* buildVehicle(const std::string& path, const VehicleSpec& s, const La
     }
 
     if (s.ramp) {
-        GameObject* ramp = node(v, "Rampobj", Vec3(0.0f, kRampLift + 0.75f, back + 1.3f));
+        GameObject* ramp =
+            node(v, "Rampobj", Vec3(0.0f, kRampLift + kRampHeight * 0.5f, back + kRampLength * 0.5f));
         ramp->tag = Tags::Ramp;
         ramp->AddComponent<lr::MeshRenderer>(parts.ramp, parts.rampMat);
         ramp->AddComponent<lr::ConvexHullCollider>()->points = parts.rampPoints;

@@ -13,6 +13,7 @@
 #include "game/menu/Menupage.h"
 #include "game/race/Camfollow.h"
 #include "game/race/UIcontrol.h"
+#include "game/shared/GameNames.h"
 #include "game/traffic/AIcontrol.h"
 #include "game/traffic/AIvehilcecontrol.h"
 
@@ -334,9 +335,180 @@ void Gamecontrol::Showbooster(float charge) {
 // What the bike touches (traffic, the road, ramps) and the zones it rides through (overtakes,
 // coins, boosters, magnets, checkpoints) are handled here, with the crash sequence.
 
-void Gamecontrol::OnCollisionEnter(const lr::Collision&) {}
+namespace {
 
-void Gamecontrol::OnTriggerEnter(lr::Collider&) {}
+// The race camera's shake animations arrive with the camera itself; until its rig carries
+// an animator there is nothing to shake.
+template <class Cam>
+void shakeCamera(Cam* cam, const char* trigger) {
+    if constexpr (requires { cam->Cameranim; }) {
+        if (cam && cam->Cameranim) cam->Cameranim->SetTrigger(trigger);
+    } else {
+        (void)cam;
+        (void)trigger;
+    }
+}
+
+// The challenge part of the HUD brings these operations; ask only for what it has.
+void askHud(UIcontrol* hud, const char* op, float delay) {
+    if (hud && hud->hasOperation(op)) hud->Invoke(op, delay);
+}
+
+constexpr int32_t kKindCoins = static_cast<int32_t>(UIcontrol::Missiondata::Missiontype::Coins);
+constexpr int32_t kKindOvertake = static_cast<int32_t>(UIcontrol::Missiondata::Missiontype::Overtake);
+constexpr int32_t kKindStunts = static_cast<int32_t>(UIcontrol::Missiondata::Missiontype::Stunts);
+
+}  // namespace
+
+UIcontrol* Gamecontrol::hud() const { return _UIcontrolobj ? _UIcontrolobj.get() : UIcontrol::Obj.get(); }
+
+void Gamecontrol::OnCollisionEnter(const lr::Collision& collision) {
+    if (speed < kContactSpeed) return;
+    const lr::GameObject* other = collision.gameObject;
+    Camfollow* cam = _camfollowobj.get();
+
+    if (other && other->CompareTag(Tags::AI)) {
+        if (lr::AudioSource* s = Crashsound.get(); s && !Crashsounds.empty()) {
+            s->clip = Crashsounds[static_cast<size_t>(lr::Random::Range(0, static_cast<int>(Crashsounds.size())))];
+            s->Play();
+        }
+        if (!Dontcrashnow) Health -= 100.0f;
+        shakeCamera(cam, "Shakenow");
+        // A vehicle that runs into the bike after it has stopped finds the race already
+        // halted: one crash, one sequence.
+        if (Health <= 0.0f && !Gamestopnow) {
+            Stopgamenow();
+            Invoke("Showcrashedpage", 0.3f);
+            if (Menupage::IsMultiplayer)
+                Invoke("Resumegamenow", 2.0f);
+            else
+                askHud(hud(), "Showresumepage", 2.0f);
+        }
+    } else if (other && !other->CompareTag(Tags::Base) && !IsBooster) {
+        // Scrapes lower the budget for the next traffic contact but never halt the race.
+        if (!Dontcrashnow) Health -= 10.0f;
+        shakeCamera(cam, "Shakeslight");
+    }
+
+    if (other && other->CompareTag(Tags::Base) && IsInAir) {
+        IsInAir = false;
+        shakeCamera(cam, "Shakenow");
+        PlayCarlandsound();
+    }
+    if (collision.gameObject && collision.gameObject->CompareTag(Tags::Ramp)) {
+        collision.gameObject->SetActive(false);
+        IsInAir = true;
+        if (Carjumpanim) Carjumpanim->SetTrigger("Jump");
+        CancelInvoke("Downforce");
+        Invoke("Downforce", 1.0f);
+    }
+}
+
+void Gamecontrol::OnTriggerEnter(lr::Collider& other) {
+    lr::GameObject& zone = other.gameObject();
+    UIcontrol* ui = hud();
+
+    if (zone.CompareTag(Tags::Scoretrigger)) {
+        // A vehicle scores once; it shows its zone again when it comes back from the pool.
+        zone.SetActive(false);
+        value = lr::Random::Range(3, 10);
+        if (ui) ui->ShowScoretext(value);
+        Addboostercharge(10.0f);
+        if (ui) {
+            ui->Overtakenvehiclecount += 1;
+            if (Menupage::Missionmode && zone.name.find(Objects::HeavyMarker) != std::string::npos &&
+                ui->Missiontype == kKindOvertake) {
+                ui->OvertakeHeavyvehilcecount += 1;
+                if (ui->overTakeUpdateTxt) ui->overTakeUpdateTxt->text = std::to_string(ui->OvertakeHeavyvehilcecount);
+                if (ui->OvertakeHeavyvehilcecount >= ui->Overtakevehicletarget) Missionsuccess();
+            }
+        }
+    }
+    if (zone.CompareTag(Tags::Coin)) {
+        // The coin row restores the scale when it deals its coins again.
+        zone.transform().setLocalScale(Vec3(0.0f));
+        Showpickupeffect();
+        CheckCoincollectfunc();
+    }
+    if (zone.CompareTag(Tags::Booster)) {
+        Addboostercharge(30.0f);
+        zone.SetActive(false);
+    }
+    if (zone.CompareTag(Tags::Checkpoint)) Missionsuccess();
+    if (zone.CompareTag(Tags::Dummycoin)) {
+        // A loose coin of the magnet: counted when the magnet took it from its row.
+        zone.SetActive(false);
+        Showpickupeffect();
+    }
+    if (zone.CompareTag(Tags::Multiplayercheckpoint) && ui) {
+        ui->Playerpostion += 1;
+        if (ui->Playerpostion <= 1) ui->Challengefailed = false;
+        if (!Missionfinished) {
+            askHud(ui, "ShowmultiplayerLevelfinished", 2.0f);
+            Missionfinished = true;
+        }
+    }
+    if (zone.CompareTag(Tags::Magnet)) {
+        zone.SetActive(false);
+        EnableMagnet();
+    }
+}
+
+void Gamecontrol::CheckCoincollectfunc() {
+    Collectedcoins += 1;
+    UIcontrol* ui = hud();
+    if (!ui) return;
+    ui->Showcollectedcoins();
+    if (ui->Coinstarget > 0 && Menupage::Missionmode) {
+        ui->Collectedcoincount += 1;
+        if (ui->Collectedcoincount >= ui->Coinstarget && ui->Missiontype == kKindCoins) Missionsuccess();
+    }
+}
+
+void Gamecontrol::Showcrashedpage() {
+    UIcontrol* ui = hud();
+    if (!ui) return;
+    if (ui->Ingamecontrols) ui->Ingamecontrols->SetActive(false);
+    if (ui->Glasseffectimage) ui->Glasseffectimage->gameObject().SetActive(true);
+}
+
+void Gamecontrol::Downforce() {
+    if (lr::Rigidbody* body = _Bikerigidbody.get())
+        body->addForce(-transform().up() * (body->mass * 10.0f), lr::ForceMode::Impulse);
+    UIcontrol* ui = hud();
+    if (ui) ui->ShowScoretext(lr::Random::Range(8, 11));
+    Addboostercharge(10.0f);
+    if (ui && ui->Missiontype == kKindStunts && Menupage::Missionmode) {
+        ui->Performedstunts += 1;
+        if (ui->Performedstunts >= ui->Stuntstarget) Missionsuccess();
+    }
+}
+
+void Gamecontrol::PlayCarlandsound() {
+    lr::AudioSource* s = Landsoundsource.get();
+    if (!s || s->isPlaying() || Carlandclips.empty()) return;
+    s->clip = Carlandclips[static_cast<size_t>(lr::Random::Range(0, static_cast<int>(Carlandclips.size())))];
+    s->Play();
+}
+
+void Gamecontrol::Shakecamnow() {
+    shakeCamera(_camfollowobj.get(), "Shakenow");
+    PlayCarlandsound();
+}
+
+void Gamecontrol::Showpickupeffect() {
+    // The effects hide themselves a moment later; with all of them showing, none is added.
+    for (auto& fx : Coineffect)
+        if (lr::GameObject* g = fx.get(); g && !g->activeSelf()) {
+            g->SetActive(true);
+            return;
+        }
+}
+
+void Gamecontrol::Addboostercharge(float amount) {
+    Boostercount = math::clamp(Boostercount + amount, 0.0f, 100.0f);
+    Showbooster(Boostercount);
+}
 
 const lr::OpTable* Gamecontrol::operations() const {
     static const lr::OpTable table = lr::OpTable::of<Gamecontrol>({
@@ -347,6 +519,11 @@ const lr::OpTable* Gamecontrol::operations() const {
         {"Disableshieldnow", &Gamecontrol::Disableshieldnow},
         {"EnableMagnet", &Gamecontrol::EnableMagnet},
         {"ResetMagnet", &Gamecontrol::ResetMagnet},
+        {"CheckCoincollectfunc", &Gamecontrol::CheckCoincollectfunc},
+        {"Showcrashedpage", &Gamecontrol::Showcrashedpage},
+        {"Downforce", &Gamecontrol::Downforce},
+        {"PlayCarlandsound", &Gamecontrol::PlayCarlandsound},
+        {"Shakecamnow", &Gamecontrol::Shakecamnow},
     });
     return &table;
 }

@@ -98,8 +98,12 @@ class Gamecontrol : public lr::Behaviour {
     /// Coins near the bike fly to it for 7 s from the last call.
     void EnableMagnet();
     void ResetMagnet();
+    /// Counts one coin (also for coins the magnet takes) and the coin challenge's progress.
+    void CheckCoincollectfunc();
 
     const lr::OpTable* operations() const override;
+
+    static constexpr float kContactSpeed = 8.0f;  // slower contacts are ignored entirely
 
   private:
     void Makeallplayersstatic();
@@ -107,4 +111,18 @@ class Gamecontrol : public lr::Behaviour {
     /// The goal of a challenge was reached: shield the bike and ask the HUD for the finish once.
     void Missionsuccess();
     void Showbooster(float charge);
+    /// Riding buttons away, cracked glass up: 0.3 s into a crash.
+    void Showcrashedpage();
+    /// A second after leaving a ramp: pulled back down, and the stunt counts.
+    void Downforce();
+    void PlayCarlandsound();
+    void Shakecamnow();
+    void PlayplayerRandomvoicenow(int minindex, int maxindex) {
+        (void)minindex;
+        (void)maxindex;
+    }
+    void PlayplayerSolovoicenow(int Index) { (void)Index; }
+    void Showpickupeffect();
+    void Addboostercharge(float amount);
+    UIcontrol* hud() const;
 };

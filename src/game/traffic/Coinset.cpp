@@ -93,7 +93,7 @@ void Coinset::LateUpdate() {
         if (ahead <= kMagnetNear || ahead >= kMagnetFar) continue;
         if (Coinpool* pool = _Coinpoolref.get()) pool->Enablecoinnow(at);
         coin->SetActive(false);
-        if (Gamecontrol* bike = _gamecontrolref.get()) bike->callOperation("CheckCoincollectfunc");
+        if (Gamecontrol* bike = _gamecontrolref.get()) bike->CheckCoincollectfunc();
     }
 }
 

@@ -35,7 +35,7 @@ TEST(TrafficVehicle, FollowerBrakesToRestAndGoesOnWhenTheGapOpens) {
     const Case cases[] = {
         {"a hatchback", 1, 3.95f * 0.5f},
         {"a bus, whose long overtaking zone must not hide its body", 11, 6.0f},
-        {"the transporter, whose ramp the probe must not take for open road", 14, 13.5f * 0.5f + 0.2f},
+        {"the transporter, whose ramp the probe must not take for open road", 14, 16.0f * 0.5f + 0.2f},
         {"the player's bike", 0, 0.0f},
     };
     for (const Case& c : cases) {

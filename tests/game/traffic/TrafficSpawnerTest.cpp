@@ -1,0 +1,289 @@
+// The spawner: the first ten vehicles, the spawn tick, lanes on one-way and two-way roads,
+// the ramp vehicle's exception, reuse from the pool, template numbers, the density
+// schedule, coin rows and pickups.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/input/InputSystem.h"
+#include "game/menu/Menupage.h"
+#include "game/traffic/Checkbooster.h"
+#include "game/traffic/Coinset.h"
+#include "game/traffic/TrafficFixture.h"
+
+namespace lr::test {
+namespace {
+
+MovingAICar* carOf(const Ref<GameObject>& root) {
+    return root->transform().child(0)->gameObject().GetComponent<MovingAICar>();
+}
+
+TEST(TrafficSpawner, ASlowRiderSeesOnlyTheFirstTenVehicles) {
+    TrafficWorld t;
+    GameObject* player = t.runner(30.0f);  // exactly 30 is not faster than 30
+    AIvehilcecontrol* s = t.liveSpawner(player);
+    t.ride(0.1);
+    EXPECT_TRUE(s->Allvehilces.empty()) << "the ten wait 0.15 s";
+    t.ride(0.1);
+    ASSERT_EQ(s->Allvehilces.size(), 10u);
+    const float playerAt = 0.16f * 30.0f;  // where the player was when the ten woke
+    std::vector<float> ahead;
+    for (auto& root : s->Allvehilces) {
+        const Vec3 p = root->transform().position();
+        ahead.push_back(p.z - playerAt);
+        EXPECT_LE(std::fabs(p.x), 4.0f);
+        EXPECT_FALSE(carOf(root)->Istwoway) << "nothing is oncoming on a one-way road";
+    }
+    std::sort(ahead.begin(), ahead.end());
+    for (size_t i = 0; i < ahead.size(); ++i)
+        EXPECT_NEAR(ahead[i], 250.0f + 50.0f * static_cast<float>(i), 0.7f);
+    EXPECT_EQ(s->Allvehiclesrigidbodies.size(), 10u);
+
+    t.ride(12.0);
+    EXPECT_EQ(s->Allvehilces.size(), 10u);
+    EXPECT_TRUE(s->Coinsets.empty());
+    EXPECT_TRUE(s->Boosters.empty());
+}
+
+TEST(TrafficSpawner, TwoWayLinesCarryOncomingTrafficOnTheLeftOnly) {
+    TrafficWorld t;
+    Menupage::Checkistwoway = true;
+    GameObject* player = t.runner(45.0f);
+    AIvehilcecontrol* s = t.liveSpawner(player);
+    EXPECT_TRUE(AIvehilcecontrol::Istwoway);
+    t.ride(8.0);
+    ASSERT_GT(s->Allvehilces.size(), 15u);
+    for (auto& root : s->Allvehilces) {
+        MovingAICar* car = carOf(root);
+        const float x = root->transform().position().x;
+        if (car->Rampobj) {
+            EXPECT_FALSE(car->Istwoway);
+            EXPECT_GE(x, 0.0f);
+            continue;
+        }
+        EXPECT_TRUE(x == -4.0f || x == -2.0f || x == 0.0f || x == 2.0f || x == 4.0f) << x;
+        EXPECT_EQ(car->Istwoway, x < 0.0f) << x;
+    }
+    EXPECT_FALSE(s->Coinsets.empty());
+    EXPECT_FALSE(s->Boosters.empty());
+}
+
+// Drawn on the oncoming side, the ramp vehicle moves over and drives forwards, whether it
+// is new or taken from the pool.
+TEST(TrafficSpawner, TheRampVehicleDrawnOncomingDrivesForwardsOnTheRight) {
+    for (bool reused : {false, true}) {
+        SCOPED_TRACE(reused ? "reused" : "new");
+        TrafficWorld t;
+        AIvehilcecontrol::Istwoway = true;
+        Gamecontrol::Intronow = false;
+        GameObject* player = t.runner(0.0f);
+        AIvehilcecontrol* s = t.handSpawner(player);
+        MovingAICar* car = nullptr;
+        if (reused) {
+            car = t.vehicle(14, Vec3(0.0f, 0.0f, -500.0f));
+            for (int i = 0; i < 20; ++i)
+                t.vehicle(1, Vec3(0.0f, 0.0f, -600.0f - 20.0f * static_cast<float>(i)));
+            t.step();  // they all fall behind and pool themselves, the transporter first
+            ASSERT_EQ(s->Poolvehicles.size(), 21u);
+            ASSERT_EQ(s->Poolvehicles[0].get(), &car->gameObject());
+            Random::script({0});  // line -4
+        } else {
+            Random::script({0, 14});  // line -4, the transporter
+        }
+        s->CreatePlayernow();
+        if (!reused) car = carOf(s->Allvehilces.back());
+        ASSERT_TRUE(car->Rampobj);
+        EXPECT_FALSE(car->Istwoway);
+        const float x = car->transform().position().x;
+        EXPECT_TRUE(x >= 0.0f && x <= 4.0f) << x;
+        t.step(2);
+        EXPECT_NEAR(TrafficWorld::yaw(car), 0.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(TrafficWorld::vz(car), 20.0f);
+    }
+}
+
+TEST(TrafficSpawner, ThePoolIsUsedOnlyPastTwentyVehicles) {
+    TrafficWorld t;
+    GameObject* player = t.runner(0.0f, Vec3(0.0f, 0.0f, 1000.0f));
+    AIvehilcecontrol* s = t.handSpawner(player);
+    for (int i = 0; i < 20; ++i) t.vehicle(1 + i % 15, Vec3(0.0f, 0.0f, 10.0f * static_cast<float>(i)));
+    t.step();
+    ASSERT_EQ(s->Poolvehicles.size(), 20u);
+
+    s->CreatePlayernow();
+    EXPECT_EQ(s->Allvehilces.size(), 1u) << "twenty waiting: still a new one";
+    EXPECT_EQ(s->Poolvehicles.size(), 20u);
+
+    t.vehicle(2, Vec3(0.0f));
+    t.step();
+    ASSERT_EQ(s->Poolvehicles.size(), 21u);
+    GameObject* first = s->Poolvehicles[0].get();
+    s->CreatePlayernow();
+    EXPECT_EQ(s->Allvehilces.size(), 1u) << "twenty-one waiting: the first is reused";
+    EXPECT_EQ(s->Poolvehicles.size(), 20u);
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_NEAR(first->transform().position().z, 1000.0f + s->randomgap, 1e-3f);
+    EXPECT_TRUE(std::none_of(s->Poolvehicles.begin(), s->Poolvehicles.end(),
+                             [&](const Ref<GameObject>& r) { return r.get() == first; }));
+}
+
+// Until more numbers than templates are drawn, a number already drawn gets one redraw, which
+// stands whatever it is; from the sixteenth on the draw stands as it is.
+TEST(TrafficSpawner, TemplateNumbersRedrawOnceForTheFirstSixteen) {
+    TrafficWorld t;
+    AIvehilcecontrol* s = t.handSpawner(nullptr);
+    struct Case {
+        std::vector<double> draws;
+        int expected;
+    };
+    const Case firsts[] = {
+        {{3}, 3},     // new
+        {{3, 3}, 3},  // a repeat, redrawn to the same: taken
+        {{5}, 5},
+        {{3, 9}, 9},  // a repeat, redrawn
+    };
+    for (const Case& c : firsts) {
+        Random::clearScript();
+        for (double d : c.draws) Random::script({d});
+        EXPECT_EQ(s->GetNumber(), c.expected);
+    }
+    while (s->Vehicleindex.size() < 15) s->Vehicleindex.push_back(7);
+    Random::script({7, 8});
+    EXPECT_EQ(s->GetNumber(), 8) << "the sixteenth still gets its redraw";
+    Random::script({7, 8});
+    EXPECT_EQ(s->GetNumber(), 7) << "the seventeenth does not";
+    Random::clearScript();
+    for (int i = 0; i < 200; ++i) {
+        const int n = s->GetNumber();
+        EXPECT_GE(n, 1);
+        EXPECT_LE(n, 15);
+    }
+}
+
+// The density schedule: one step 1 s after the start and every 60 s after, each shortening
+// the gap by 5 and the tick by 0.15 s (one-way) or 0.05 s (two-way), down to 15 and 0.45 s.
+TEST(TrafficSpawner, TrafficThickensToItsDensestOnSchedule) {
+    struct Row {
+        double at;
+        float gap, tick;
+    };
+    const Row oneWay[] = {{0.5, 40, 1.0f},    {1.5, 35, 0.85f},   {61.5, 30, 0.7f},   {121.5, 25, 0.55f},
+                          {181.5, 20, 0.45f}, {241.5, 15, 0.45f}, {301.5, 15, 0.45f}, {361.5, 15, 0.45f}};
+    const Row twoWay[] = {{0.5, 50, 0.8f},   {1.5, 45, 0.75f},   {61.5, 40, 0.7f},  {121.5, 35, 0.65f},
+                          {181.5, 30, 0.6f}, {241.5, 25, 0.55f}, {301.5, 20, 0.5f}, {361.5, 15, 0.45f}};
+    for (bool twoway : {false, true}) {
+        SCOPED_TRACE(twoway ? "two-way" : "one-way");
+        TrafficWorld t;
+        Menupage::Checkistwoway = twoway;
+        AIvehilcecontrol* s = t.liveSpawner(t.runner(0.0f));
+        for (const Row& r : twoway ? twoWay : oneWay) {
+            t.ride(r.at - t.time());
+            SCOPED_TRACE(r.at);
+            EXPECT_NEAR(s->randomgap, r.gap, 1e-3f);
+            EXPECT_NEAR(s->AIgeneratetime, r.tick, 1e-4f);
+            EXPECT_TRUE(s->IsInvoking("CheckPlayerspeed"));
+        }
+    }
+}
+
+TEST(TrafficSpawner, TheSpaceBarThickensTrafficAtOnce) {
+    TrafficWorld t;
+    AIvehilcecontrol* s = t.liveSpawner(t.runner(0.0f));
+    t.ride(1.5);
+    ASSERT_FLOAT_EQ(s->randomgap, 35.0f);
+    t.input->feedKey(KeyCode::Space, true);
+    t.step();
+    EXPECT_FLOAT_EQ(s->randomgap, 30.0f);
+    EXPECT_NEAR(s->AIgeneratetime, 0.7f, 1e-5f);
+}
+
+TEST(TrafficSpawner, SpawnTicksPlaceVehicleAndCoinRowAheadOfAFastRider) {
+    TrafficWorld t;
+    GameObject* player = t.runner(40.0f);
+    AIvehilcecontrol* s = t.liveSpawner(player);
+    t.ride(0.5);
+    const float offset = s->offsetvalue;
+    EXPECT_NEAR(offset, 700.0f, 1e-3f);
+    t.ride(1.6);  // the first tick at 1 s, the next 0.85 s later
+    ASSERT_EQ(s->Allvehilces.size(), 12u);
+    ASSERT_EQ(s->Coinsets.size(), 2u);
+    const float zAtTick = 40.0f * 1.04f;  // the spawner started with the first frame
+    EXPECT_NEAR(s->Allvehilces[10]->transform().position().z, zAtTick + 40.0f + offset, 0.5f);
+    EXPECT_NEAR(s->Coinsets[0]->transform().position().z, zAtTick + 250.0f, 0.5f);
+    EXPECT_NEAR(s->Coinsets[0]->transform().position().y, 0.0f, 1e-4f);
+}
+
+TEST(TrafficSpawner, FiveCoinRowsAreReusedOnlyOnceBehindThePlayer) {
+    TrafficWorld t;
+    GameObject* player = t.runner(0.0f);
+    AIvehilcecontrol* s = t.handSpawner(player);
+    for (int i = 0; i < 5; ++i) s->Createcoins();
+    ASSERT_EQ(s->Coinsets.size(), 5u);
+    EXPECT_TRUE(s->Stopcreatingcoins);
+    std::vector<Vec3> before;
+    for (auto& g : s->Coinsets) before.push_back(g->transform().position());
+
+    s->Createcoins();  // all five are still ahead: nothing is placed
+    EXPECT_EQ(s->Coinsets.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(s->Coinsets[i]->transform().position(), before[i]);
+
+    player->transform().setPosition(Vec3(0.0f, 0.0f, 400.0f));  // all behind now, by 150
+    auto* second = s->Coinsets[1]->GetComponent<Coinset>();
+    s->Coinsets[0]->transform().setPosition(Vec3(0.0f, 0.0f, 360.0f));  // only 40 behind
+    second->Allcoins[0]->transform().setLocalScale(Vec3(0.0f));         // the bike took a coin
+    s->Createcoins();
+    EXPECT_NEAR(s->Coinsets[1]->transform().position().z, 650.0f, 1e-3f);
+    EXPECT_EQ(second->Allcoins[0]->transform().localScale(), Vec3(1.0f)) << "dealt again";
+    EXPECT_NEAR(s->Coinsets[0]->transform().position().z, 360.0f, 1e-3f);
+}
+
+TEST(TrafficSpawner, PickupsComeFarAheadAndCollectedOnesReturn) {
+    TrafficWorld t;
+    GameObject* player = t.runner(40.0f);
+    AIvehilcecontrol* s = t.handSpawner(player);
+    s->CheckBoosters();
+    ASSERT_EQ(s->Boosters.size(), 1u);
+    EXPECT_EQ(s->Boosters[0]->transform().position().z, 800.0f);
+    EXPECT_EQ(s->Boosters[0]->transform().position().y, 1.0f);
+    for (int i = 0; i < 30; ++i) {
+        const float d = s->Boosteraddeddistance;
+        EXPECT_TRUE(d >= 1000.0f && d <= 1499.0f && d == std::floor(d)) << d;
+        s->CreateBoosters();
+    }
+    EXPECT_EQ(s->Boosters.size(), 5u) << "only five ever exist";
+    EXPECT_TRUE(s->Stopcreatingboosters);
+
+    GameObject* taken = s->Boosters[2].get();
+    taken->SetActive(false);  // the bike rode through it
+    const float next = s->Boosteraddeddistance;
+    s->CheckBoosters();
+    EXPECT_TRUE(taken->activeSelf());
+    EXPECT_EQ(taken->transform().position().z, next);
+
+    player->GetComponent<Rigidbody>()->setVelocity(Vec3(0.0f, 0.0f, 20.0f));
+    taken->SetActive(false);
+    s->CheckBoosters();
+    EXPECT_FALSE(taken->activeSelf()) << "a slow rider gets no pickups";
+}
+
+TEST(TrafficSpawner, TheResultsPageSilencesEveryVehicle) {
+    TrafficWorld t;
+    GameObject* player = t.runner(0.0f, Vec3(0.0f, 0.0f, 500.0f));
+    AIvehilcecontrol* s = t.handSpawner(player);
+    s->CreatePlayernow();
+    MovingAICar* pooled = t.vehicle(6, Vec3(0.0f));  // the police car, with its siren
+    t.step();
+    ASSERT_EQ(s->Poolvehicles.size(), 1u);
+    pooled->gameObject().SetActive(true);
+    MovingAICar* driving = carOf(s->Allvehilces[0]);
+    ASSERT_TRUE(driving->Thisaudio->isPlaying());
+    ASSERT_TRUE(pooled->Siresound->isPlaying());
+    s->MuteallvehiclesSound();
+    EXPECT_FALSE(driving->Thisaudio->isPlaying());
+    EXPECT_FALSE(pooled->Thisaudio->isPlaying());
+    EXPECT_FALSE(pooled->Siresound->isPlaying());
+}
+
+}  // namespace
+}  // namespace lr::test
