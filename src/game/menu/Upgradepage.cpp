@@ -41,6 +41,14 @@ void setActive(const lr::Ref<lr::GameObject>& g, bool on) {
     if (lr::GameObject* o = g.get()) o->SetActive(on);
 }
 
+// Written once the store has taken the new balance, so the log is a ledger a kill cannot
+// outrun: a credit it shows is already on disk. A purchase's line comes just before the
+// purchase commits whole, bike and price together.
+void logCash(int64_t delta) {
+    lr::Log::info("cash " + std::string(delta >= 0 ? "+" : "") + std::to_string(delta) + " -> " +
+                  std::to_string(Upgradepage::CheckCash()));
+}
+
 void showBackground(bool on) {
     if (Menupage* menu = Menupage::Obj.get())
         if (lr::Image* bg = menu->Bgimage.get()) bg->gameObject().SetActive(on);
@@ -56,10 +64,12 @@ void Upgradepage::Initializedata() {
 
 void Upgradepage::Addcash(int Cashvalue) {
     PlayerPrefs::SetInt(Totalcash, clampedSum(CheckCash(), Cashvalue));
+    logCash(Cashvalue);
 }
 
 void Upgradepage::Deductcash(int Cashvalue) {
     PlayerPrefs::SetInt(Totalcash, clampedSum(CheckCash(), -static_cast<int64_t>(Cashvalue)));
+    logCash(-static_cast<int64_t>(Cashvalue));
 }
 
 int32_t Upgradepage::CheckCash() {
@@ -192,6 +202,8 @@ void Upgradepage::Purchasebikenow() {
     if (i >= 0 && static_cast<size_t>(i) < Bikescosts.size()) {
         const int32_t price = Bikescosts[static_cast<size_t>(i)];
         if (CheckCash() >= price) {
+            // Bike and price go to disk together: a kill in between must not keep one alone.
+            lr::StoreGroup purchase;
             Unlockbikenow(i);
             CheckBikes();
             Deductcash(price);
