@@ -30,6 +30,8 @@
 #include "game/shared/CreateAIplayer.h"
 #include "game/shared/Createplayer.h"
 #include "game/shared/GameNames.h"
+#include "game/traffic/AIvehilcecontrol.h"
+#include "game/traffic/Coinpool.h"
 
 using lr::Color;
 using lr::GameObject;
@@ -807,6 +809,11 @@ void buildRaceScene() {
     GameObject* rivalStart = GameObject::Create("CreateAIplayer");
     rivalStart->transform().setPosition(Vec3(2.5f, 0.02f, 0.0f));
     rivalStart->AddComponent<CreateAIplayer>();
+
+    // Traffic, coin rows and pickups ahead of the player, and the magnet's loose coins.
+    GameObject* traffic = GameObject::Create("AIvehilcecontrol");
+    traffic->AddComponent<AIvehilcecontrol>()->Playerobj = start;
+    GameObject::Create("Coinpool")->AddComponent<Coinpool>()->Playerobj = start;
 }
 
 void registerRaceScene(lr::Runtime& runtime) {

@@ -360,7 +360,9 @@ constexpr int32_t kKindStunts = static_cast<int32_t>(UIcontrol::Missiondata::Mis
 
 }  // namespace
 
-UIcontrol* Gamecontrol::hud() const { return _UIcontrolobj ? _UIcontrolobj.get() : UIcontrol::Obj.get(); }
+UIcontrol* Gamecontrol::hud() const {
+    return _UIcontrolobj ? _UIcontrolobj.get() : UIcontrol::Obj.get();
+}
 
 void Gamecontrol::OnCollisionEnter(const lr::Collision& collision) {
     if (speed < kContactSpeed) return;
@@ -369,7 +371,8 @@ void Gamecontrol::OnCollisionEnter(const lr::Collision& collision) {
 
     if (other && other->CompareTag(Tags::AI)) {
         if (lr::AudioSource* s = Crashsound.get(); s && !Crashsounds.empty()) {
-            s->clip = Crashsounds[static_cast<size_t>(lr::Random::Range(0, static_cast<int>(Crashsounds.size())))];
+            s->clip =
+                Crashsounds[static_cast<size_t>(lr::Random::Range(0, static_cast<int>(Crashsounds.size())))];
             s->Play();
         }
         if (!Dontcrashnow) Health -= 100.0f;
@@ -419,7 +422,8 @@ void Gamecontrol::OnTriggerEnter(lr::Collider& other) {
             if (Menupage::Missionmode && zone.name.find(Objects::HeavyMarker) != std::string::npos &&
                 ui->Missiontype == kKindOvertake) {
                 ui->OvertakeHeavyvehilcecount += 1;
-                if (ui->overTakeUpdateTxt) ui->overTakeUpdateTxt->text = std::to_string(ui->OvertakeHeavyvehilcecount);
+                if (ui->overTakeUpdateTxt)
+                    ui->overTakeUpdateTxt->text = std::to_string(ui->OvertakeHeavyvehilcecount);
                 if (ui->OvertakeHeavyvehilcecount >= ui->Overtakevehicletarget) Missionsuccess();
             }
         }
