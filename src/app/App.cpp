@@ -28,6 +28,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Toasts.h"
 #include "engine/ui/UiSystem.h"
 #include "game/engagement/AdManager.h"
 #include "game/menu/Menupage.h"
@@ -191,6 +192,7 @@ void App::addWorldSystems() {
     if (!runtime_->system<InputSystem>()) runtime_->addSystem(std::make_unique<InputSystem>());
     runtime_->addSystem(std::make_unique<PhysicsWorld>());
     runtime_->addSystem(std::make_unique<UiSystem>());
+    Application::setToastSink([](const std::string& text) { Toasts::show(text); });
     // The built-in rider presses buttons after the UI has taken this frame's pointers.
     if (options_.autopilot) runtime_->addSystem(std::make_unique<Autopilot>());
     race_ = runtime_->addSystem(std::make_unique<RaceWatch>());
@@ -249,6 +251,7 @@ void App::windowLoop() {
     Uint64 last = SDL_GetPerformanceCounter();
     const double tickRate = double(SDL_GetPerformanceFrequency());
     for (frames_ = 0;; ++frames_) {
+        if (auto* ui = runtime_->system<UiSystem>()) window_->setTextInput(ui->wantsTextInput());
         WindowEvents ev = window_->pollEvents();
         if (ev.quit || Application::isQuitRequested()) break;
         bool nowPaused = window_->isMinimized() || !window_->hasFocus();

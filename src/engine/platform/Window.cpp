@@ -136,6 +136,15 @@ void Window::setTitle(const std::string& title) {
     SDL_SetWindowTitle(window_, title.c_str());
 }
 
+void Window::setTextInput(bool on) {
+    if (on == textInput_) return;
+    textInput_ = on;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
 void Window::setVsync(bool on) {
     // Adaptive sync first when asked for, plain vsync otherwise; either may be refused.
     if (on) {

@@ -62,6 +62,9 @@ class Window {
     bool hasFocus() const { return focused_; }
     void setTitle(const std::string& title);
     void setVsync(bool on);
+    /// Turns typed-text events on while a text field has the focus (this also brings up the
+    /// on-screen keyboard where there is one); off again it leaves the letters to the game.
+    void setTextInput(bool on);
 
     SDL_Window* sdlWindow() const { return window_; }
 
@@ -77,6 +80,7 @@ class Window {
     int nextListenerId_ = 1;
     bool minimized_ = false;
     bool focused_ = true;
+    bool textInput_ = false;
 };
 
 }  // namespace lr
