@@ -13,6 +13,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/core/DataFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -192,7 +193,7 @@ bool BikeTable::load(const std::string& path, BikeTable& out, std::string& error
 BikeTable BikeTable::loadDefault() {
     BikeTable table;
     std::string error;
-    if (load(std::string(LR_SOURCE_DATA_DIR) + "/bikes.json", table, error)) return table;
+    if (load(lr::dataFile("bikes.json"), table, error)) return table;
     lr::Log::error(error + "; riding plain bikes instead");
     return fallback();
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/DataFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Color.h"
 #include "engine/tween/TweenSystem.h"
@@ -375,9 +376,5 @@ bool loadNotificationMessages(const std::string& path, NotificationController& i
 }
 
 std::string notificationMessagesPath() {
-#ifdef LR_SOURCE_DATA_DIR
-    return std::string(LR_SOURCE_DATA_DIR) + "/notifications.json";
-#else
-    return "data/notifications.json";
-#endif
+    return lr::dataFile("notifications.json");
 }

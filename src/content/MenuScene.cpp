@@ -18,6 +18,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/core/DataFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -1080,7 +1081,7 @@ bool parseOpponentNames(const std::string& text, const std::string& fileName, st
 }
 
 std::vector<std::string> loadOpponentNames() {
-    const std::string path = std::string(LR_SOURCE_DATA_DIR) + "/opponents.json";
+    const std::string path = lr::dataFile("opponents.json");
     std::ifstream in(path, std::ios::binary);
     std::string error;
     std::vector<std::string> names;

@@ -17,6 +17,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/core/DataFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Light.h"
@@ -200,7 +201,7 @@ bool VehicleTable::load(const std::string& path, VehicleTable& out, std::string&
 VehicleTable VehicleTable::loadDefault() {
     VehicleTable table;
     std::string error;
-    if (load(std::string(LR_SOURCE_DATA_DIR) + "/vehicles.json", table, error)) return table;
+    if (load(lr::dataFile("vehicles.json"), table, error)) return table;
     lr::Log::error(error + "; the built-in traffic drives instead");
     return fallback();
 }

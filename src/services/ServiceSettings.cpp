@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/DataFiles.h"
+
 namespace lr::services {
 namespace {
 
@@ -163,11 +165,7 @@ bool ServiceSettings::load(const std::string& path, ServiceSettings& out, std::s
 }
 
 std::string ServiceSettings::defaultPath() {
-#ifdef LR_SOURCE_DATA_DIR
-    return std::string(LR_SOURCE_DATA_DIR) + "/settings.json";
-#else
-    return "data/settings.json";
-#endif
+    return lr::dataFile("settings.json");
 }
 
 }  // namespace lr::services
