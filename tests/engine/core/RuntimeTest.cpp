@@ -34,8 +34,8 @@ struct Probe : Behaviour {
 };
 
 struct RuntimeTest : ::testing::Test {
+    Recorder r;  // outlives the world: tearing the world down still records OnDisable/OnDestroy
     TestWorld w;
-    Recorder r;
     RuntimeTest() { rec = &r; }
 };
 

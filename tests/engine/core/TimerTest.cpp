@@ -40,14 +40,25 @@ TEST_F(TimerTest, DueExactlyAndNotBefore) {
 }
 
 TEST_F(TimerTest, RunsWhileObjectInactiveAndEndsWithIt) {
-    t->Invoke("Hit", 0.1f);
+    int calls = 0;
+    struct Counting : Behaviour {
+        int* calls = nullptr;
+        void Hit() { ++*calls; }
+        const OpTable* operations() const override {
+            static const OpTable t = OpTable::of<Counting>({{"Hit", &Counting::Hit}});
+            return &t;
+        }
+    };
+    auto* c = g->AddComponent<Counting>();
+    c->calls = &calls;
+    c->Invoke("Hit", 0.1f);
     g->SetActive(false);
     w.run(0.2);
-    EXPECT_EQ(t->hits, 1);
-    t->Invoke("Hit", 0.1f);
-    Destroy(g);
+    EXPECT_EQ(calls, 1);
+    c->Invoke("Hit", 0.1f);
+    Destroy(g);  // frees the behaviour at the end of the frame
     w.run(0.2);
-    EXPECT_EQ(t->hits, 1);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(TimerTest, CancelByNameLeavesOthers) {
