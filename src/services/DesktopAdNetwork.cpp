@@ -82,6 +82,11 @@ void DesktopAdNetwork::show(AdFormat format, const std::string&, ResultCallback 
     slots_[format].state = State::Idle;
     if (format == AdFormat::RewardedVideo) emit(format, AdEvent::AvailabilityChanged, {}, false);
     showing_ = Showing{format, std::move(onResult)};
+    // A phone puts the game behind a full-screen advert and stops it there; so do we, or the
+    // resume page would run out while its own video plays.
+    Time& clock = Runtime::current().time();
+    showing_->timeScaleBefore = clock.timeScale();
+    clock.setTimeScale(0.0f);
     buildOverlay(*showing_);
     emit(format, AdEvent::Opened);
     emit(format, AdEvent::Started);
@@ -164,6 +169,8 @@ void DesktopAdNetwork::finish(bool closedByPlayer) {
     Showing s = std::move(*showing_);
     showing_.reset();
     OverlayKit::close(s.root.get());
+    if (Runtime::hasCurrent() && Runtime::current().time().timeScale() == 0.0f)
+        Runtime::current().time().setTimeScale(s.timeScaleBefore);
     if (!closedByPlayer)
         Log::warning(std::string("ads: the ") + name() + " advert went away before it was closed");
     emit(s.format, AdEvent::Closed);

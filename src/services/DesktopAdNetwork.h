@@ -22,8 +22,9 @@ namespace lr::services {
 /// such networks do; the display network loads only when asked. An interstitial is a
 /// full-screen overlay whose close button ("AdClose") appears after the configured 1-2 s; a
 /// rewarded video counts down and rewards only when watched to the end, and can be closed
-/// early without a reward. The overlays run on real time, so they go on while the game is
-/// paused. Main thread only.
+/// early without a reward. The overlays run on real time; while one is on screen the game
+/// stands still (time scale 0), as it does behind a phone's full-screen advert, and its
+/// time scale comes back when the advert goes. Main thread only.
 class DesktopAdNetwork : public AdNetwork {
   public:
     DesktopAdNetwork(int code, const AdSettings& settings, unsigned seed = 1);
@@ -61,6 +62,7 @@ class DesktopAdNetwork : public AdNetwork {
         ResultCallback onResult;
         float elapsed = 0.0f;
         bool watched = false;
+        float timeScaleBefore = 1.0f;  // the game stands still behind the advert
         Ref<GameObject> root;
         Ref<GameObject> closeButton;
         Ref<Text> countdown;

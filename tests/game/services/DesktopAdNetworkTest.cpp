@@ -97,6 +97,28 @@ TEST_F(AdStandIn, InterstitialClosesOnlyOnceItsCloseButtonShows) {
         << "the mediation network does not restock interstitials";
 }
 
+// Behind a phone's full-screen advert the game stops; the resume page's countdown must not
+// run out while its own video plays.
+TEST_F(AdStandIn, GameStandsStillBehindAnAdvertAndGetsItsPaceBack) {
+    for (float before : {1.0f, 0.0f /* the pause page was up */}) {
+        SCOPED_TRACE(before);
+        Strings events;
+        auto net = install(VideoNetwork, events);
+        net->initialize("game", AdFormat::RewardedVideo);
+        w.run(0.6);
+        w.rt.time().setTimeScale(before);
+        const double gameTime = w.rt.time().time();
+        net->show(AdFormat::RewardedVideo);
+        w.run(3.0);
+        EXPECT_EQ(w.rt.time().timeScale(), 0.0f);
+        EXPECT_DOUBLE_EQ(w.rt.time().time(), gameTime) << "no game time passes behind the advert";
+        ASSERT_TRUE(clickButton(net->overlay(), "AdClose"));
+        w.tick();
+        EXPECT_EQ(w.rt.time().timeScale(), before);
+        Services::reset();
+    }
+}
+
 TEST_F(AdStandIn, EmptyFillAndBusyScreenFail) {
     settings.fillRate[DisplayNetwork] = 0.0f;
     Strings display, video;
