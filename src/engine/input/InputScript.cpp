@@ -61,8 +61,13 @@ std::string parseLine(std::string_view line, ScriptEvent& e) {
                    : action == "release" ? ScriptEvent::Action::Release
                                          : ScriptEvent::Action::Click;
         if (args == 0) return action + " needs a button name";
-        if (args > 1)
-            return action + " takes one button name, found '" + std::string(t[3].text) + "' after it";
+        if (args == 3 && lower(t[3].text) == "wait") {
+            if (!number(t[4].text, e.wait) || e.wait <= 0.0)
+                return "wait needs a positive number of seconds, not '" + std::string(t[4].text) + "'";
+        } else if (args > 1) {
+            return action + " takes one button name (and 'wait S'), found '" + std::string(t[3].text) +
+                   "' after it";
+        }
         e.arg = std::string(t[2].text);
         return {};
     }

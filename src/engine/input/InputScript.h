@@ -19,6 +19,9 @@ struct ScriptEvent {
     bool down = false;
     /// Accelerometer x in g (tilt).
     float tilt = 0.0f;
+    /// Button actions with "wait S": seconds to keep trying while the rest of the script
+    /// waits (0: the usual second of retries, the script going on meanwhile).
+    double wait = 0.0;
     /// 1-based line in the script file, for messages.
     int line = 0;
 };
@@ -30,6 +33,9 @@ struct ScriptEvent {
 ///   8.0  tilt    0.12           accelerometer x in g
 ///   9.0  key     down Space     a keyboard key, down or up
 ///   12.0 type    Rider          text into the focused input field (rest of the line)
+///   30.0 click   Nextbuttonclicked wait 20   keep trying for up to 20 s, holding back
+///                                            everything after it; once it lands the rest
+///                                            of the script runs that much later
 /// Events are kept in time order (lines with equal times in file order).
 class InputScript {
   public:

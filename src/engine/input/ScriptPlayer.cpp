@@ -94,8 +94,37 @@ void ScriptPlayer::onInput(Runtime& rt) {
         ++i;
     }
 
+    if (!resolveWaiting(now)) return;
     const auto& events = script_.events();
-    while (next_ < events.size() && events[next_].time <= now + 1e-9) apply(events[next_++]);
+    while (next_ < events.size() && events[next_].time + shift_ <= now + 1e-9) {
+        ScriptEvent e = events[next_++];
+        e.time += shift_;
+        if (e.wait > 0.0 && isButtonAction(e.action)) {
+            waiting_ = std::move(e);
+            if (!resolveWaiting(now)) return;
+            continue;
+        }
+        apply(e);
+    }
+}
+
+bool ScriptPlayer::resolveWaiting(double now) {
+    if (!waiting_) return true;
+    const ScriptEvent& e = *waiting_;
+    if (tryButton(e)) {
+        ++applied_;
+        shift_ += now - e.time;
+    } else if (now - e.time > e.wait) {
+        Log::warning(script_.sourceName() + ":" + std::to_string(e.line) + ": no button '" + e.arg + "' to " +
+                     actionName(e.action) + " within " + std::to_string(static_cast<int>(e.wait)) +
+                     " s; skipped");
+        ++dropped_;
+        shift_ += e.wait;
+    } else {
+        return false;
+    }
+    waiting_.reset();
+    return true;
 }
 
 }  // namespace lr

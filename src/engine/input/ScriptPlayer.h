@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +19,9 @@ class InputSystem;
 ///
 /// A button action the handler cannot place (it returns false) is tried again every frame
 /// for up to one second of script time, then dropped with a warning; later actions on the
-/// same button wait behind it so they keep their order.
+/// same button wait behind it so they keep their order. One with "wait S" is tried for up to
+/// S seconds while the rest of the script waits, and every later event then runs as much
+/// later as it waited: a script can wait for a page whose moment depends on the ride.
 class ScriptPlayer : public RuntimeSystem {
   public:
     /// action is "press", "release", "click" or "type"; arg the button name or the text.
@@ -32,7 +35,7 @@ class ScriptPlayer : public RuntimeSystem {
     void onInput(Runtime& rt) override;
 
     /// Every event has been applied or given up on.
-    bool finished() const { return next_ >= script_.events().size() && pending_.empty(); }
+    bool finished() const { return next_ >= script_.events().size() && pending_.empty() && !waiting_; }
     size_t appliedCount() const { return applied_; }
     size_t droppedCount() const { return dropped_; }
 
@@ -42,12 +45,16 @@ class ScriptPlayer : public RuntimeSystem {
   private:
     bool tryButton(const ScriptEvent& e);
     void apply(const ScriptEvent& e);
+    /// The waiting action, tried again; true when the script may go on.
+    bool resolveWaiting(double now);
 
     InputScript script_;
     InputSystem* input_ = nullptr;
     ButtonHandler handler_;
     size_t next_ = 0;
-    std::vector<ScriptEvent> pending_;
+    std::vector<ScriptEvent> pending_;  // times as due, waits included
+    std::optional<ScriptEvent> waiting_;
+    double shift_ = 0.0;  // seconds the script runs late after its waits
     size_t applied_ = 0;
     size_t dropped_ = 0;
 };

@@ -72,6 +72,10 @@ TEST(InputScriptParse, EachBadLineIsNamedWithFileAndLine) {
         {"2.0 key press Space", "must be 'down' or 'up'"},
         {"2.0 key down Spacebar", "unknown key 'Spacebar'"},
         {"2.0 type   # only a comment", "type needs text"},
+        {"2.0 click Home wait", "found 'wait'"},
+        {"2.0 click Home wait soon", "wait needs a positive number of seconds, not 'soon'"},
+        {"2.0 click Home wait 0", "wait needs a positive number"},
+        {"2.0 click Home until 5", "found 'until'"},
     };
     for (const Case& c : cases) {
         InputScript s;
@@ -199,6 +203,39 @@ TEST_F(ScriptPlayerTest, MissingButtonIsRetriedForOneSecondThenSkipped) {
     w.run(0.2);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("t.script:3: no button 'Never' to press"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(p->finished());
+    EXPECT_EQ(p->droppedCount(), 1u);
+}
+
+// A page whose moment depends on the ride (the resume page after a crash): the script waits
+// for its button, and what follows keeps its spacing from the moment it landed.
+TEST_F(ScriptPlayerTest, WaitingButtonHoldsBackTheRestOfTheScriptAndShiftsIt) {
+    ScriptPlayer* p = play(
+        "1.0 click Watchvideo wait 10\n"
+        "1.0 press Other\n"
+        "3.0 click Close\n"
+        "3.5 key down Q\n"
+        "4.0 click Gone wait 2\n"
+        "4.5 click Next\n");
+    double shows = 2.6;  // the page turns up 1.6 s late
+    p->setButtonHandler([&](const std::string& action, const std::string& arg) {
+        if (arg == "Watchvideo" && w.rt.time().unscaledTime() < shows) return false;
+        if (arg == "Gone") return false;
+        calls.push_back(stamp() + " " + action + " " + arg);
+        return true;
+    });
+    w.run(2.0);
+    EXPECT_TRUE(calls.empty()) << "everything after the waiting click waits with it";
+    w.run(3.0);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"2.60 click Watchvideo", "2.60 press Other", "4.60 click Close"}));
+    EXPECT_FALSE(in->key(KeyCode::Q)) << "keys shift with the rest: due at 3.5 + 1.6";
+    w.run(4.0);
+    EXPECT_TRUE(in->key(KeyCode::Q));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("t.script:5: no button 'Gone' to click within 2 s"), std::string::npos)
+        << warnings[0];
+    EXPECT_EQ(calls.back(), "8.10 click Next") << "a wait given up on still counts its full length";
     EXPECT_TRUE(p->finished());
     EXPECT_EQ(p->droppedCount(), 1u);
 }
