@@ -1,6 +1,7 @@
 #include "app/Autopilot.h"
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -9,21 +10,35 @@
 #include "game/race/Gamecontrol.h"
 #include "game/race/UIcontrol.h"
 #include "game/shared/GameNames.h"
+#include "game/traffic/AIvehilcecontrol.h"
+#include "game/traffic/Checkbooster.h"
+#include "game/traffic/Coinset.h"
 
 namespace lr {
 namespace {
 
 constexpr int kTrafficMask = 1 << Layers::TrafficBodies;
+// Sideways the bike covers 0.15 units a step at full lean, and a full lean takes 20 steps.
+constexpr float kSidewaysSpeed = 7.5f;
+constexpr float kLeanTime = 0.4f;
+constexpr float kHalfWidth = 0.55f;       // the bike's half-width and a little room
+constexpr float kPrizeBonus = 30.0f;      // a reachable coin beats a lane this much clearer
+constexpr float kPrizeClearance = 60.0f;  // and only with this much open road in its line
+constexpr float kTrafficSpeed = 20.0f;    // every vehicle drives at this speed
+constexpr float kPathMargin = 8.0f;       // a bike length and some room
 
-// Free road ahead of a point, up to `range`: a ray at wheel height and one at roof height,
-// so a low car and a high lorry both count.
+// Free road ahead of a point, up to `range`: rays at wheel height and at roof height, so a
+// low car and a high lorry both count, down the middle and both sides of the bike's width,
+// since one-way traffic keeps no lanes and a car half a lane over is in the way too.
 float clearAhead(const Vec3& from, float range) {
     float free = range;
-    for (float h : {0.5f, 1.6f}) {
-        RaycastHit hit;
-        if (Physics::Raycast(from + Vec3(0.0f, h, 0.0f), Vec3(0.0f, 0.0f, 1.0f), hit, range, kTrafficMask))
-            free = std::min(free, hit.distance);
-    }
+    for (float h : {0.5f, 1.6f})
+        for (float side : {-kHalfWidth, 0.0f, kHalfWidth}) {
+            RaycastHit hit;
+            if (Physics::Raycast(from + Vec3(side, h, 0.0f), Vec3(0.0f, 0.0f, 1.0f), hit, range,
+                                 kTrafficMask))
+                free = std::min(free, hit.distance);
+        }
     return free;
 }
 
@@ -40,6 +55,35 @@ bool sideOpen(const Vec3& from, float x) {
 
 bool live(const Ref<GameObject>& g) {
     return g && g->activeInHierarchy();
+}
+
+/// The nearest coin or pickup ahead that the bike can still reach: near enough sideways
+/// for the time left before it gets there. Its x, or NaN when there is none.
+float reachablePrize(const Vec3& at, float speed, float range) {
+    const AIvehilcecontrol* spawner = AIvehilcecontrol::Obj.get();
+    if (!spawner) return std::nanf("");
+    float bestX = std::nanf(""), bestDz = range;
+    auto consider = [&](const Vec3& p, float drift) {
+        const float dz = p.z - at.z, closing = speed - drift;
+        if (dz < 2.0f || dz > bestDz || closing < 1.0f) return;
+        const float reach = kSidewaysSpeed * std::max(0.0f, dz / closing - kLeanTime);
+        if (std::fabs(p.x - at.x) > reach || std::fabs(p.x) > 4.8f) return;
+        bestDz = dz;
+        bestX = p.x;
+    };
+    for (const auto& group : spawner->Coinsets) {
+        const Coinset* set = group ? group->GetComponent<Coinset>() : nullptr;
+        if (!set) continue;
+        for (const auto& coin : set->Allcoins)
+            if (coin && coin->activeInHierarchy() && coin->transform().localScale().x > 0.0f)
+                consider(coin->transform().position(), set->Movenow ? Coinset::kDriftSpeed : 0.0f);
+    }
+    for (const auto& pickup : spawner->Boosters)
+        if (pickup && pickup->activeInHierarchy()) {
+            const Checkbooster* b = pickup->GetComponent<Checkbooster>();
+            consider(pickup->transform().position(), b && b->Movenow ? Checkbooster::kDriftSpeed : 0.0f);
+        }
+    return bestX;
 }
 
 }  // namespace
@@ -81,19 +125,73 @@ void Autopilot::onInput(Runtime&) {
     const float range = std::max(40.0f, bike->speed * 2.0f);
     const Vec3 nose = at + Vec3(0.0f, 0.0f, 1.2f);
 
-    // The lane clear furthest ahead wins; among equals the nearest one, so it does not weave.
+    // Free road ahead of each line the bike could use or cross, measured once this frame.
+    // Oncoming traffic closes at the bike's speed plus its own, so on its side the bike looks
+    // twice as far and counts the road it sees as that much shorter.
+    auto oncoming = [](float x) { return AIvehilcecontrol::Istwoway && x < 0.0f; };
+    std::map<int, float> freeByLine;  // keyed by x in tenths
+    auto freeAt = [&](float x) {
+        const int key = static_cast<int>(std::lround(x * 10.0f));
+        auto it = freeByLine.find(key);
+        if (it == freeByLine.end()) {
+            const float look = oncoming(x) ? range * 2.0f : range;
+            it = freeByLine.emplace(key, clearAhead(Vec3(x, at.y, nose.z), look)).first;
+        }
+        return it->second;
+    };
+    const float ownClosing = std::max(5.0f, bike->speed - kTrafficSpeed);
+    auto worthAt = [&](float x) {
+        const float free = freeAt(x);
+        return oncoming(x) ? std::min(range, free * ownClosing / (bike->speed + kTrafficSpeed)) : free;
+    };
+    // On the way over, every line crossed must stay open until the bike is past it: traffic
+    // there closes at the bike's speed less its own (plus its own when it is oncoming).
+    auto pathOpen = [&](float x) {
+        if (!sideOpen(at, x)) return false;
+        const float dx = x - at.x;
+        const int steps = static_cast<int>(std::ceil(std::fabs(dx)));
+        for (int i = 1; i <= steps; ++i) {
+            const float xi = i == steps ? x : at.x + (dx > 0.0f ? 1.0f : -1.0f) * static_cast<float>(i);
+            const float closing = bike->speed + (oncoming(xi) ? kTrafficSpeed : -kTrafficSpeed);
+            const float t = std::fabs(xi - at.x) / kSidewaysSpeed + kLeanTime;
+            if (freeAt(xi) < std::min(range, std::max(0.0f, closing) * t + kPathMargin)) return false;
+        }
+        return true;
+    };
+
+    // The line clear furthest ahead wins; among equals the nearest one, so it does not weave.
+    // A coin or pickup it can reach wins over the lanes when the road to it and past it is
+    // clear: never into traffic for a coin.
     float bestX = at.x, bestFree = -1.0f;
-    for (float lane : kLanes) {
-        if (!sideOpen(at, lane)) continue;
-        const float free = clearAhead(Vec3(lane, at.y, nose.z), range);
-        const float score = free - std::fabs(lane - at.x) * 0.5f;
+    auto weigh = [&](float x, float bonus, float needed) {
+        const float free = worthAt(x);
+        if (free < needed || !pathOpen(x)) return;
+        const float score = free - std::fabs(x - at.x) * 0.5f + bonus;
         if (score > bestFree) {
             bestFree = score;
-            bestX = lane;
+            bestX = x;
         }
+    };
+    for (float lane : kLanes) weigh(lane, 0.0f, 0.0f);
+    const float prize = reachablePrize(at, bike->speed, range);
+    if (!std::isnan(prize)) weigh(prize, kPrizeBonus, std::min(range, kPrizeClearance));
+    const float here = worthAt(at.x);
+    if (bestFree < 0.0f) {
+        // Nowhere better to go. On the oncoming side that is no place to wait: back to the
+        // nearest line of forward traffic that is open beside the bike.
+        bestFree = here;
+        if (oncoming(at.x))
+            for (float lane : kLanes)
+                if (lane >= 0.0f && sideOpen(at, lane)) {
+                    bestX = lane;
+                    break;
+                }
     }
-    const float here = clearAhead(nose, range);
-    const bool boxedIn = here < 25.0f && bestFree < 25.0f;
+    // Boxed in: brake while there is still room to match the traffic's speed (coasting and
+    // the brake together take 18 units per second off).
+    const float closing = std::max(0.0f, bike->speed - kTrafficSpeed);
+    const float stopping = std::max(25.0f, closing * closing / 36.0f + 12.0f);
+    const bool boxedIn = here < stopping && bestFree < stopping;
 
     // Steering: hold the arrow towards the chosen lane, let go near it.
     const float dx = bestX - at.x;
