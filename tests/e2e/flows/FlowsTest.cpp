@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "Program.h"
+
+using namespace flows;
+
+namespace {
+
+constexpr size_t npos = std::string::npos;
+
+/// One install: a data folder that lives for the test, runs of the program on it driven by
+/// the flow scripts, and the checks every run must pass.
+struct Flow : ::testing::Test {
+    TempDir tmp;
+    fs::path data = tmp.path / "data";
+
+    Outcome play(const std::string& scriptName, int seconds, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {
+            "--seed", "1", "--seconds", std::to_string(seconds), "--script", script(scriptName)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Outcome r = lanerush(tmp.path, data, args);
+        EXPECT_EQ(r.rc, 0) << r.log;
+        EXPECT_EQ(r.skippedPresses(), "") << "every scripted press lands";
+        EXPECT_TRUE(r.summary.is_object() && r.store.is_object()) << r.log;
+        return r;
+    }
+
+    /// Stored cash is exactly what came in and went out, as the garage logged it.
+    static void ledgerHolds(const Outcome& r, long long before) {
+        auto changes = r.cashChanges();
+        EXPECT_EQ(r.store.value("CarsTotalcash", 0LL),
+                  std::accumulate(changes.begin(), changes.end(), before));
+        EXPECT_EQ(r.summary["cash"], r.store.value("CarsTotalcash", 0LL));
+    }
+
+    /// `parts` appear in the log in this order.
+    static void inOrder(const Outcome& r, std::initializer_list<const char*> parts) {
+        size_t from = 0;
+        for (const char* p : parts) {
+            size_t i = r.at(p, from);
+            ASSERT_NE(i, npos) << "'" << p << "' after what came before it\n" << r.log.substr(from);
+            from = i + 1;
+        }
+    }
+};
+
+TEST_F(Flow, FirstInstallAllTheWayRoundThenARestartKeepsTheStore) {
+    Outcome r = play("first_ride.txt", 150);
+
+    // The gift, then the ride's coins once, on the results page; nothing from the video,
+    // which bought a resume.
+    inOrder(
+        r, {"cash +500 ", "RunActions pageType=Menu", "RunActions pageType=Upgrade",
+            "RunActions pageType=InGame", "RunActions pageType=PreLF",
+            "VideoWatchedSuccessfully isRewarded=true", "RunActions pageType=PreLF", "RunActions pageType=LC",
+            "] cash +", "interstitial opened", "RunActions pageType=Menu", "RunActions pageType=Upgrade"});
+    const auto cash = r.cashChanges();
+    ASSERT_EQ(cash.size(), 2u) << r.logFrom("pageType=InGame");
+    EXPECT_GT(cash[1], 0) << "the magnet's coins reach the balance";
+    ledgerHolds(r, 0);
+    EXPECT_EQ(r.summary["crashes"], 2);
+    EXPECT_EQ(r.count("interstitial opened"), 1);
+
+    const nlohmann::json& s = r.store;
+    EXPECT_EQ(s["IsGotWelcomeGift"], "true");
+    EXPECT_EQ(s["CarsTotalcash"], 500 + cash[1]);
+    EXPECT_EQ(s["Carsunlocked"], "10000000000000000000000");
+    EXPECT_EQ(s["CarsTotalchallengesunlocked"], 1);
+    EXPECT_EQ(s["CarsSelecteduserpicindex"], 0);
+    EXPECT_EQ(s["showHelp"], "true");
+    EXPECT_EQ(s["EnableFullScreen"], 1);
+    EXPECT_FALSE(s.contains("CarsUsername"));
+    EXPECT_FALSE(s.contains("IsRated")) << "offline: no rate pop-up";
+
+    // Started again on the same store: no second gift, bike 0 in the garage although the
+    // last run left it on bike 2, and tilt control although the last ride was on the arrows.
+    Outcome again = play("restart.txt", 40);
+    EXPECT_FALSE(again.logged("cash +500 ")) << "the gift is once per install";
+    EXPECT_FALSE(again.logged("welcome gift"));
+    for (const auto& [key, value] : s.items()) {
+        if (key == "StandInPush") continue;     // the push stand-in's own bookkeeping
+        if (key == "ScocialBtnType") continue;  // moves on at every opening of the menu
+        EXPECT_EQ(again.store[key], value) << key;
+    }
+    EXPECT_NE(again.store["ScocialBtnType"], s["ScocialBtnType"]);
+    ledgerHolds(again, s["CarsTotalcash"]);
+}
+
+}  // namespace

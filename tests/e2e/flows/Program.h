@@ -1,0 +1,107 @@
+#pragma once
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace flows {
+
+namespace fs = std::filesystem;
+
+inline std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// A folder of its own under the system's temporary folder, gone with the object.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "lanerush-flows-XXXXXX").string();
+        if (mkdtemp(t.data())) path = t;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
+/// What one headless run of the program left behind: its exit status, the summary and store
+/// lines, and the log.
+struct Outcome {
+    int rc = -1;
+    nlohmann::json summary;
+    nlohmann::json store;
+    std::string log;
+
+    bool logged(const std::string& part, size_t from = 0) const {
+        return at(part, from) != std::string::npos;
+    }
+    size_t at(const std::string& part, size_t from = 0) const { return log.find(part, from); }
+    int count(const std::string& part) const {
+        int n = 0;
+        for (size_t i = 0; (i = log.find(part, i)) != std::string::npos; i += part.size()) ++n;
+        return n;
+    }
+    /// Every change of the stored balance, as the garage logs it ("cash +500 -> 500").
+    std::vector<long long> cashChanges() const {
+        std::vector<long long> out;
+        std::istringstream lines(log);
+        for (std::string l; std::getline(lines, l);) {
+            size_t i = l.find("] cash ");
+            if (i == std::string::npos) continue;
+            out.push_back(std::stoll(l.substr(i + 7)));
+        }
+        return out;
+    }
+    /// The log lines that say a scripted press did not land.
+    std::string skippedPresses() const {
+        std::string out;
+        std::istringstream lines(log);
+        for (std::string l; std::getline(lines, l);)
+            if (l.find("; skipped") != std::string::npos) out += l + "\n";
+        return out;
+    }
+    /// The log from the first line containing `part` on, for failure messages.
+    std::string logFrom(const std::string& part) const {
+        size_t i = log.find(part);
+        return i == std::string::npos ? log : log.substr(i);
+    }
+};
+
+/// Runs the program headless with `args` (the data folder and the store print added) and
+/// collects what it printed. The output goes through files in `dir`.
+inline Outcome lanerush(const fs::path& dir, const fs::path& dataDir, const std::vector<std::string>& args) {
+    std::string cmd = std::string("'") + LANERUSH_PROGRAM + "' --headless --print-store --data-dir '" +
+                      dataDir.string() + "'";
+    for (const auto& a : args) cmd += " '" + a + "'";
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    cmd += " >'" + out.string() + "' 2>'" + err.string() + "'";
+    Outcome r;
+    int status = std::system(cmd.c_str());
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.log = readFile(err);
+    std::istringstream lines(readFile(out));
+    std::string summary, store;
+    std::getline(lines, summary);
+    std::getline(lines, store);
+    r.summary = nlohmann::json::parse(summary, nullptr, false);
+    r.store = nlohmann::json::parse(store, nullptr, false);
+    return r;
+}
+
+/// A flow script of tests/e2e/scripts.
+inline std::string script(const std::string& name) {
+    return (fs::path(LR_FLOW_SCRIPTS) / name).string();
+}
+
+}  // namespace flows
