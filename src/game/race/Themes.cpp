@@ -1,0 +1,7 @@
+#include "game/race/Themes.h"
+
+lr::Ref<Themes> Themes::_instance;
+
+void Themes::Awake() {
+    _instance = this;
+}
