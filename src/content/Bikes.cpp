@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Bikes.h"
+#include "content/Rider.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
@@ -348,43 +349,9 @@ lr::Mesh bodyMesh(const BikeSpec& spec) {
     return m;
 }
 
-// The rider sits in the body and leans with it: legs on the pegs, torso over the tank.
-lr::Mesh riderMesh(const BikeSpec& spec) {
-    const Color suit = opaque(spec.looks.rider), helmet = opaque(spec.looks.body);
-    const float seatY = spec.looks.shape == BikeShape::Cruiser
-                            ? 0.74f
-                            : (spec.looks.shape == BikeShape::Dirt ? 0.98f : 0.86f);
-    const float lean = spec.looks.shape == BikeShape::Sport
-                           ? 48.0f
-                           : (spec.looks.shape == BikeShape::Cruiser ? 10.0f : 28.0f);
-    lr::Mesh m;
-    auto add = [&m](const lr::Mesh& part, const Mat4& at) { MeshBuilder::append(m, part, at); };
-    for (float side : {-1.0f, 1.0f}) {
-        add(MeshBuilder::box(Vec3(0.14f, 0.14f, 0.44f), suit),
-            place(Vec3(side * 0.17f, seatY + 0.05f, -0.1f), Vec3(12.0f, 0.0f, 0.0f)));
-        add(MeshBuilder::box(Vec3(0.12f, 0.42f, 0.13f), suit),
-            place(Vec3(side * 0.2f, seatY - 0.18f, 0.08f), Vec3(-25.0f, 0.0f, 0.0f)));
-        add(MeshBuilder::box(Vec3(0.12f, 0.1f, 0.22f), kDark),
-            place(Vec3(side * 0.2f, seatY - 0.42f, 0.16f)));
-    }
-    const Vec3 hips(0.0f, seatY + 0.1f, -0.3f);
-    const float rad = lean * lr::math::kDeg2Rad;
-    const Vec3 chest = hips + Vec3(0.0f, std::cos(rad) * 0.3f, std::sin(rad) * 0.3f);
-    add(MeshBuilder::box(Vec3(0.38f, 0.56f, 0.24f), suit), place(chest, Vec3(lean, 0.0f, 0.0f)));
-    add(MeshBuilder::box(Vec3(0.39f, 0.1f, 0.25f), opaque(spec.looks.accent)),
-        place(chest + Vec3(0.0f, 0.05f, 0.02f), Vec3(lean, 0.0f, 0.0f)));
-    const Vec3 head = hips + Vec3(0.0f, std::cos(rad) * 0.68f, std::sin(rad) * 0.68f);
-    add(MeshBuilder::sphere(0.17f, 10, 6, helmet), place(head));
-    add(MeshBuilder::box(Vec3(0.26f, 0.1f, 0.08f), kVisor), place(head + Vec3(0.0f, 0.01f, 0.14f)));
-    // Upper arms towards the bars; the hands themselves are the hands object.
-    for (float side : {-1.0f, 1.0f})
-        add(MeshBuilder::box(Vec3(0.1f, 0.1f, 0.42f), suit),
-            place(chest + Vec3(side * 0.24f, 0.12f, 0.22f), Vec3(lean * 0.6f, -side * 12.0f, 0.0f)));
-    return m;
-}
-
-// Steered front: fork legs, triple clamp, bars, headlight shell and mudguard.
-lr::Mesh frontMesh(const BikeSpec& spec, float forkTop) {
+// Steered front: fork legs, triple clamp, bars, headlight shell and mudguard. On the race
+// bikes the rider brings a handlebar that turns on its own, so the fork comes without one.
+lr::Mesh frontMesh(const BikeSpec& spec, float forkTop, bool withBars = true) {
     const float r = spec.looks.wheelRadius;
     const Color body = opaque(spec.looks.body);
     lr::Mesh m;
@@ -395,8 +362,9 @@ lr::Mesh frontMesh(const BikeSpec& spec, float forkTop) {
             place(Vec3(side * 0.11f, r + length * 0.5f, 0.1f - length * 0.12f), Vec3(-14.0f, 0.0f, 0.0f)));
     add(MeshBuilder::box(Vec3(0.3f, 0.06f, 0.12f), kMetal), place(Vec3(0.0f, forkTop, -0.02f)));
     const float barWidth = spec.looks.shape == BikeShape::Cruiser ? 0.84f : 0.66f;
-    add(MeshBuilder::cylinder(0.022f, barWidth, 6, kDark),
-        place(Vec3(0.0f, forkTop + 0.1f, -0.06f), Vec3(0.0f, 0.0f, 90.0f)));
+    if (withBars)
+        add(MeshBuilder::cylinder(0.022f, barWidth, 6, kDark),
+            place(Vec3(0.0f, forkTop + 0.1f, -0.06f), Vec3(0.0f, 0.0f, 90.0f)));
     add(MeshBuilder::cylinder(0.1f, 0.12f, 10, spec.looks.shape == BikeShape::Sport ? body : kDark),
         place(Vec3(0.0f, forkTop - 0.08f, 0.14f), Vec3(90.0f, 0.0f, 0.0f)));
     add(MeshBuilder::box(Vec3(0.18f, 0.04f, 0.46f), body),
@@ -469,6 +437,21 @@ std::shared_ptr<const lr::AnimatorController> bodyAnimations() {
     return controller;
 }
 
+// Where the rider sits on this model and how the bars lie: the seat and lean of the shape.
+RiderFit riderFit(const BikeSpec& spec, float forkTop, float barWidth) {
+    const BikeShape shape = spec.looks.shape;
+    RiderFit fit;
+    fit.suit = spec.looks.rider;
+    fit.helmet = spec.looks.body;
+    fit.accent = spec.looks.accent;
+    fit.seatY = shape == BikeShape::Cruiser ? 0.74f : (shape == BikeShape::Dirt ? 0.98f : 0.86f);
+    fit.lean = shape == BikeShape::Sport ? 48.0f : (shape == BikeShape::Cruiser ? 10.0f : 28.0f);
+    fit.barY = forkTop + 0.1f;
+    fit.barZ = -0.06f;
+    fit.barWidth = barWidth;
+    return fit;
+}
+
 GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
     const BikeLooks& k = spec.looks;
     const float r = k.wheelRadius;
@@ -507,8 +490,6 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
     GameObject* pose = child(carbody, "Pose");
     GameObject* frame = child(pose, "Frame");
     addMesh(frame, bodyMesh(spec), paintMaterial());
-    GameObject* rider = child(pose, "Rider");
-    addMesh(rider, riderMesh(spec), paintMaterial());
     GameObject* tail =
         child(pose, "Taillight", Vec3(0.0f, (k.shape == BikeShape::Dirt ? 0.98f : 0.86f) - 0.02f, -0.96f));
     addMesh(tail, MeshBuilder::box(Vec3(0.16f, 0.05f, 0.03f)), lampMaterial(Color(1.0f, 0.12f, 0.08f, 1.0f)));
@@ -518,12 +499,11 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
 
     GameObject* front = child(pose, "Chasisobj", Vec3(0.0f, 0.0f, 0.62f));
     control->Chasisobj = front;
-    addMesh(child(front, "Fork"), frontMesh(spec, forkTop), paintMaterial());
+    addMesh(child(front, "Fork"), frontMesh(spec, forkTop, false), paintMaterial());
     GameObject* frontWheel = child(front, "Frontwheel", Vec3(0.0f, r, 0.1f));
     addMesh(frontWheel, wheelMesh(r, kMetal), paintMaterial());
-    GameObject* hands = child(front, "Handsobj");
-    addMesh(hands, handsMesh(forkTop, barWidth), paintMaterial());
-    control->Handsobj = hands;
+    const RiderParts rider = buildRider(pose, front, riderFit(spec, forkTop, barWidth));
+    control->Handsobj = rider.hands;
     GameObject* lamp = child(front, "Headlamp", Vec3(0.0f, forkTop - 0.08f, 0.21f));
     addMesh(lamp, MeshBuilder::cylinder(0.085f, 0.02f, 10), lampMaterial(Color(1.0f, 0.97f, 0.85f, 1.0f)));
     lamp->transform().setLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
@@ -537,8 +517,7 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
     control->Sportlightobj = light;
     control->Allwheels = {rear, frontWheel};
 
-    GameObject* fps = child(pose, "Fpsviewobj", Vec3(0.0f, forkTop + 0.5f, -0.05f));
-    control->Fpsviewobj = fps;
+    control->Fpsviewobj = rider.fpsMount;
 
     // Booster flame at the exhaust, with its roar: the sound starts whenever the flame shows.
     GameObject* nitro = child(bike, "Nitroeffect", Vec3(0.2f, r + 0.2f, -0.9f));

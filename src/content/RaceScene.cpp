@@ -1,6 +1,6 @@
-// The race scene: a long highway of identical pieces with guard rails, the two bike
-// spawners at the start line, a chase camera, the pre-race pop-ups and the HUD, laid out
-// for a 1280x720 screen with thumb-sized buttons.
+// The race scene: the endless road of one of the scenery themes, the two bike spawners at
+// the start line, the race camera, the pre-race pop-ups and the HUD, laid out for a
+// 1280x720 screen with thumb-sized buttons.
 #include "content/RaceScene.h"
 
 #include <cmath>
@@ -9,6 +9,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/CameraRig.h"
+#include "content/Track.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
@@ -24,6 +26,7 @@
 #include "game/engagement/BoosterPopUpHandler.h"
 #include "game/engagement/DoubleCoinsHandler.h"
 #include "game/engagement/PopupManager.h"
+#include "game/race/Camfollow.h"
 #include "game/race/Disableit.h"
 #include "game/race/Gamecontrol.h"
 #include "game/race/UIcontrol.h"
@@ -42,54 +45,7 @@ using lr::Vec3;
 
 namespace {
 
-constexpr float kPieceLength = 2000.0f;
-constexpr float kRoadStart = -200.0f;  // a little road behind the start line for the camera
-constexpr float kBarrierX = 5.95f;     // rails just outside the usable road (x -5..+5)
-
-Mat4 place(const Vec3& p, const Vec3& eulerDeg = Vec3(0.0f), const Vec3& scale = Vec3(1.0f)) {
-    return glm::translate(Mat4(1.0f), p) * glm::mat4_cast(lr::math::euler(eulerDeg)) *
-           glm::scale(Mat4(1.0f), scale);
-}
-
 // ---- Camera and keyboard --------------------------------------------------------------------
-
-/// A plain chase camera: sits behind and above the player's bike and looks ahead along the
-/// road. The camera button cycles three distances.
-class Chasecam : public lr::Behaviour {
-  public:
-    float Height = 3.0f;
-    float Distance = 9.0f;
-    float Pitch = 10.0f;
-    int view = 0;
-
-    void LateUpdate() override {
-        Gamecontrol* bike = Gamecontrol::Obj.get();
-        if (!bike) return;
-        const Vec3 b = bike->transform().position();
-        Vec3 p = transform().position();
-        // Sideways the camera trails the bike a little, so a lane change reads as motion.
-        const float dt = lr::Runtime::current().time().unscaledDeltaTime();
-        p.x = lr::math::lerp(p.x, b.x, 6.0f * dt);
-        p.y = b.y + Height;
-        p.z = b.z - Distance;
-        transform().setPosition(p);
-        transform().setEulerAngles(Vec3(Pitch, 0.0f, 0.0f));
-    }
-
-    void Checkcamveiew() {
-        static const float presets[3][3] = {{3.0f, 9.0f, 10.0f}, {5.5f, 12.0f, 20.0f}, {1.6f, 4.5f, 6.0f}};
-        view = (view + 1) % 3;
-        Height = presets[view][0];
-        Distance = presets[view][1];
-        Pitch = presets[view][2];
-    }
-
-    const lr::OpTable* operations() const override {
-        static const lr::OpTable table =
-            lr::OpTable::of<Chasecam>({{"Checkcamveiew", &Chasecam::Checkcamveiew}});
-        return &table;
-    }
-};
 
 /// Keyboard riding in a window: arrows or WASD, space for the booster, H horn, C camera and
 /// P pause go to the same HUD handlers as the on-screen buttons. Presses count only while
@@ -140,87 +96,6 @@ class Keyboardrider : public lr::Behaviour {
         }
     }
 };
-
-// ---- The road -------------------------------------------------------------------------------
-
-// One piece of highway, shared by every piece: asphalt, lines, rails and posts, verges, trees
-// and far hills. Deterministic, so every piece looks the same and joins the next.
-std::shared_ptr<lr::Mesh> roadPieceMesh() {
-    static std::shared_ptr<lr::Mesh> shared = [] {
-        const Color asphalt = lr::hexColor(0x3a3d42), line = lr::hexColor(0xf2f2ee),
-                    yellow = lr::hexColor(0xf5c542);
-        const Color grass = lr::hexColor(0x5c9e45), verge = lr::hexColor(0x8a7f62),
-                    rail = lr::hexColor(0xb8bec6);
-        const Color post = lr::hexColor(0x6f757d), trunk = lr::hexColor(0x6b4a2f);
-        const Color leaves[3] = {lr::hexColor(0x2f7d3a), lr::hexColor(0x3f9447), lr::hexColor(0x276b35)};
-        const Color hill[2] = {lr::hexColor(0x6f8f66), lr::hexColor(0x7d9a72)};
-        const float L = kPieceLength, mid = L * 0.5f;
-        lr::Mesh m;
-        auto add = [&m](const lr::Mesh& part, const Mat4& at) { MeshBuilder::append(m, part, at); };
-
-        add(MeshBuilder::plane(Vec2(12.4f, L), 1, 40, asphalt), place(Vec3(0.0f, 0.0f, mid)));
-        for (float side : {-1.0f, 1.0f}) {
-            add(MeshBuilder::plane(Vec2(0.16f, L), 1, 1, side < 0 ? yellow : line),
-                place(Vec3(side * 5.1f, 0.01f, mid)));
-            add(MeshBuilder::plane(Vec2(4.0f, L), 1, 1, verge), place(Vec3(side * 8.2f, -0.01f, mid)));
-            add(MeshBuilder::plane(Vec2(160.0f, L), 2, 20, grass), place(Vec3(side * 90.2f, -0.02f, mid)));
-            add(MeshBuilder::box(Vec3(0.1f, 0.32f, L), rail), place(Vec3(side * kBarrierX, 0.72f, mid)));
-            for (float z = 0.0f; z < L; z += 10.0f)
-                add(MeshBuilder::box(Vec3(0.12f, 0.8f, 0.12f), post),
-                    place(Vec3(side * (kBarrierX + 0.1f), 0.4f, z + 5.0f)));
-        }
-        // Dashed lines between the lanes of traffic.
-        for (float x : {-3.0f, -1.0f, 1.0f, 3.0f})
-            for (float z = 0.0f; z < L; z += 12.0f)
-                add(MeshBuilder::plane(Vec2(0.14f, 4.0f), 1, 1, line), place(Vec3(x, 0.01f, z + 2.0f)));
-        // Trees at irregular but fixed spots (a small hash, not the game's random source).
-        uint32_t h = 2166136261u;
-        auto next = [&h]() {
-            h ^= h << 13;
-            h ^= h >> 17;
-            h ^= h << 5;
-            return static_cast<float>(h % 10000u) / 10000.0f;
-        };
-        for (float side : {-1.0f, 1.0f})
-            for (float z = 8.0f; z < L; z += 22.0f + next() * 16.0f) {
-                const float x = side * (12.0f + next() * 34.0f), s = 0.8f + next() * 0.9f;
-                add(MeshBuilder::cylinder(0.25f * s, 1.6f * s, 6, trunk), place(Vec3(x, 0.8f * s, z)));
-                add(MeshBuilder::cone(1.6f * s, 4.2f * s, 7, leaves[static_cast<int>(next() * 2.99f)]),
-                    place(Vec3(x, 3.6f * s, z)));
-            }
-        for (float side : {-1.0f, 1.0f})
-            for (float z = 60.0f; z < L; z += 180.0f + next() * 120.0f) {
-                const float x = side * (190.0f + next() * 140.0f), s = 0.7f + next() * 0.8f;
-                add(MeshBuilder::cone(90.0f * s, 60.0f * s, 9, hill[static_cast<int>(next() * 1.99f)]),
-                    place(Vec3(x, 25.0f * s, z)));
-            }
-        m.name = "Roadpiece";
-        return MeshBuilder::share(std::move(m));
-    }();
-    return shared;
-}
-
-void buildRoad() {
-    auto material = lr::Material::create(Color(1.0f), "Road");
-    GameObject* road = GameObject::Create("Road");
-    const int pieces = static_cast<int>(std::ceil(kRaceRoadLength / kPieceLength));
-    for (int i = 0; i < pieces; ++i) {
-        GameObject* piece = GameObject::Create("Roadpiece", road);
-        piece->tag = Tags::Base;
-        piece->transform().setPosition(Vec3(0.0f, 0.0f, kRoadStart + static_cast<float>(i) * kPieceLength));
-        piece->AddComponent<lr::MeshRenderer>(roadPieceMesh(), material);
-        auto* surface = piece->AddComponent<lr::BoxCollider>();
-        surface->size = Vec3(14.0f, 1.0f, kPieceLength);
-        surface->center = Vec3(0.0f, -0.5f, kPieceLength * 0.5f);
-        for (float side : {-1.0f, 1.0f}) {
-            GameObject* edge = GameObject::Create("Roadedge", piece);
-            edge->layer = Layers::RoadEdges;
-            auto* c = edge->AddComponent<lr::BoxCollider>();
-            c->size = Vec3(0.3f, 1.4f, kPieceLength);
-            c->center = Vec3(side * kBarrierX, 0.7f, kPieceLength * 0.5f);
-        }
-    }
-}
 
 // ---- Pictures drawn in code -----------------------------------------------------------------
 
@@ -745,7 +620,8 @@ void buildPopups(UIcontrol* hud) {
 }  // namespace
 
 void buildRaceScene() {
-    // Daylight look: soft sky, light haze far down the road.
+    // Daylight look: soft light, haze far down the road. The theme brings its own sky and
+    // fog colour; these are only what shows if it cannot.
     lr::RenderSettings::reset();
     lr::RenderSettings::ambientLight = Color(0.5f, 0.52f, 0.58f, 1.0f);
     lr::RenderSettings::fog = true;
@@ -762,16 +638,9 @@ void buildRaceScene() {
     sun->color = lr::hexColor(0xfff1dc);
     sun->intensity = 1.05f;
 
-    buildRoad();
-
-    GameObject* camObj = GameObject::Create("Main Camera");
-    camObj->tag = "MainCamera";
-    camObj->transform().setPosition(Vec3(0.0f, 3.0f, -9.0f));
-    auto* cam = camObj->AddComponent<lr::Camera>();
-    cam->fieldOfView = 55.0f;
-    cam->farClipPlane = 900.0f;
-    camObj->AddComponent<lr::AudioListener>();
-    auto* chase = camObj->AddComponent<Chasecam>();
+    Camfollow* chase = buildCameraRig();
+    static const ThemeTable themes = ThemeTable::loadDefault();
+    buildTrack(themes, &chase->gameObject());
 
     GameObject* hudObj = GameObject::Create("HUD");
     hudObj->AddComponent<lr::Canvas>()->sortingOrder = 10;
@@ -792,7 +661,7 @@ void buildRaceScene() {
                      lr::SoundBank::get(lr::SoundBank::kResultsJingle)};
     hud->carHornSrc = hudObj->AddComponent<lr::AudioSource>();
     hud->carHornClip = lr::SoundBank::get(lr::SoundBank::kHorn);
-    hudObj->AddComponent<Keyboardrider>()->camera = camObj;
+    hudObj->AddComponent<Keyboardrider>()->camera = &chase->gameObject();
 
     buildReadouts(hudObj, hud);
     buildPopupsOfScore(hudObj, hud);

@@ -11,6 +11,3 @@ void registerRaceScene(lr::Runtime& runtime);
 /// Builds the race scene's objects into the current runtime (the scene builder; tests may
 /// call it directly inside a build scope).
 void buildRaceScene();
-
-/// Length of the road laid at load, in world units: enough for ten minutes at full boost.
-constexpr float kRaceRoadLength = 60000.0f;

@@ -129,16 +129,17 @@ TEST(RaceScene, RoadRailsStartLineAndHud) {
     r.w.rt.applyPendingSceneLoad();
     r.step();
 
-    // Road surface for ten minutes of riding at top boost, all of it tagged as the road.
-    float covered = 0.0f;
+    // Road surface under the start line, tagged as the road, with road behind it for the
+    // intro; the road grows ahead as the race goes (tests/game/road).
+    bool underStart = false;
     for (GameObject* piece : GameObject::FindGameObjectsWithTag(Tags::Base)) {
         Bounds b = piece->GetComponent<BoxCollider>()->bounds();
         EXPECT_LE(b.min().x, -5.5f);
         EXPECT_GE(b.max().x, 5.5f);
         EXPECT_NEAR(b.max().y, 0.0f, 1e-3f);
-        covered += b.size().z;
+        underStart = underStart || (b.min().z <= -100.0f && b.max().z >= 1000.0f);
     }
-    EXPECT_GE(covered, 90.0f * 600.0f);
+    EXPECT_TRUE(underStart);
 
     Gamecontrol* bike = Gamecontrol::Obj.get();
     ASSERT_NE(bike, nullptr);

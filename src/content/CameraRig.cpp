@@ -1,0 +1,156 @@
+// The race camera: a rig the camera code moves and turns, a shake layer the animator jolts
+// on crashes and landings, and the camera itself, which only slides back and forth inside.
+#include "content/CameraRig.h"
+
+#include <cmath>
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/TweenPath.h"
+#include "game/race/Camfollow.h"
+#include "game/shared/GameNames.h"
+
+using lr::Color;
+using lr::GameObject;
+using lr::Vec3;
+
+namespace {
+
+// The intro swoops down the road from high ahead of the start line, looking back at the
+// bikes, slips past them and ends where the first chase view sits (3 up, 9 behind the bike
+// at the origin), so the race begins without a jump. It keeps over the road, clear of
+// buildings and trees, and over the lamps and overhead signs until it is past them.
+const std::vector<Vec3> kIntroPath = {
+    {0.0f, 30.0f, 130.0f}, {1.5f, 17.0f, 62.0f}, {3.0f, 6.5f, 18.0f},
+    {2.4f, 3.4f, 1.0f},    {0.0f, 3.02f, -9.0f},
+};
+const Vec3 kLookPoint{0.8f, 0.9f, 14.0f};  // just ahead of the two start places
+
+/// Shakes are short clips on the shake layer's own pose; at rest it holds still, so the
+/// camera's pull-back inside it is left alone.
+std::shared_ptr<const lr::AnimatorController> shakeController() {
+    static std::shared_ptr<const lr::AnimatorController> controller = [] {
+        auto shake = [](const char* name, float amount, float length) {
+            auto clip = std::make_shared<lr::AnimationClip>(name);
+            const float a = amount;
+            clip->position("", {{0.0f, Vec3(0.0f)},
+                                {length * 0.15f, Vec3(a * 0.5f, -a * 0.35f, 0.0f)},
+                                {length * 0.35f, Vec3(-a * 0.4f, a * 0.3f, 0.0f)},
+                                {length * 0.6f, Vec3(a * 0.2f, -a * 0.15f, 0.0f)},
+                                {length, Vec3(0.0f)}});
+            clip->rotation("", {{0.0f, Vec3(0.0f)},
+                                {length * 0.15f, Vec3(a * 6.0f, 0.0f, -a * 8.0f)},
+                                {length * 0.4f, Vec3(-a * 4.0f, 0.0f, a * 5.0f)},
+                                {length, Vec3(0.0f)}});
+            return clip;
+        };
+        auto c = std::make_shared<lr::AnimatorController>("Camerashake");
+        c->addState("Still", nullptr);
+        c->addState("Shakenow", shake("Shakenow", 0.32f, 0.55f), 1.0f, false);
+        c->addState("Shakeslight", shake("Shakeslight", 0.09f, 0.3f), 1.0f, false);
+        for (const char* t : {"Shakenow", "Shakeslight"}) {
+            c->addTrigger(t);
+            lr::AnimatorTransition any;
+            any.from = std::string(lr::AnimatorController::kAnyState);
+            any.to = t;
+            any.conditions.push_back({lr::AnimatorCondition::Mode::Trigger, t});
+            any.canTransitionToSelf = true;  // a second knock starts the shake again
+            c->addTransition(any);
+            c->onExit(t, "Still");
+        }
+        return c;
+    }();
+    return controller;
+}
+
+/// Streaks round the edge of the view and a spray of sparks rushing past: the booster's
+/// screen effect, a child of the camera.
+GameObject* boosterEffect(GameObject* camera) {
+    GameObject* effect = GameObject::Create("Boostereffect", camera);
+
+    // Streaks along rays from the middle of the view out towards its edges, like the road
+    // rushing past at the corners of the eye; the sparks below give them motion.
+    GameObject* streaks = GameObject::Create("Speedlines", effect);
+    lr::Mesh lines;
+    uint32_t h = 0x51ed270bu;
+    auto next = [&h]() {
+        h = h * 1664525u + 1013904223u;
+        return static_cast<float>(h >> 8) / 16777216.0f;
+    };
+    const float tanHalf = std::tan(20.0f * lr::math::kDeg2Rad), aspect = 16.0f / 9.0f;
+    for (int i = 0; i < 44; ++i) {
+        const float a = (static_cast<float>(i) + next() * 0.7f) / 44.0f * 2.0f * lr::math::kPi;
+        const float k = 0.72f + next() * 0.3f;  // of the way from the middle to the edge
+        const Vec3 ray(std::cos(a) * k * tanHalf * aspect, std::sin(a) * k * tanHalf, 1.0f);
+        const float d0 = 2.5f + next() * 6.0f, d1 = d0 + 1.5f + next() * 4.0f;
+        const Vec3 p0 = ray * d0, p1 = ray * d1;
+        const float w = 0.01f + next() * 0.014f;
+        lr::MeshBuilder::append(lines, lr::MeshBuilder::box(Vec3(w, w, glm::length(p1 - p0)), Color(1.0f)),
+                                glm::translate(lr::Mat4(1.0f), (p0 + p1) * 0.5f) *
+                                    glm::mat4_cast(lr::math::lookRotation(p1 - p0)));
+    }
+    auto glow = lr::Material::create(Color(0.78f, 0.92f, 1.0f, 0.4f), "Speedlines");
+    glow->unlit = true;
+    glow->transparent = true;
+    streaks->AddComponent<lr::MeshRenderer>(lr::MeshBuilder::share(std::move(lines)), glow);
+
+    GameObject* sparks = GameObject::Create("Boostersparks", effect);
+    sparks->transform().setLocalPosition(Vec3(0.0f, 0.0f, 28.0f));
+    sparks->transform().setLocalEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
+    auto* p = sparks->AddComponent<lr::ParticleSystem>();
+    p->emissionRate = 140.0f;
+    p->lifetime = 0.45f;
+    p->lifetimeVariation = 0.3f;
+    p->startSpeed = 55.0f;
+    p->startSpeedVariation = 0.25f;
+    p->startSize = 0.07f;
+    p->startColor = Color(0.7f, 0.88f, 1.0f, 1.0f);
+    p->coneAngle = 28.0f;
+    p->shapeRadius = 7.0f;
+    p->blend = lr::ParticleBlend::Additive;
+    p->maxParticles = 200;
+    effect->SetActive(false);
+    return effect;
+}
+
+}  // namespace
+
+Camfollow* buildCameraRig() {
+    GameObject* path = GameObject::Create(Objects::IntroPath);
+    auto* introPath = path->AddComponent<lr::TweenPath>();
+    introPath->name = Objects::IntroPath;
+    introPath->nodes = kIntroPath;
+
+    GameObject* look = GameObject::Create("Lookobj");
+    look->transform().setPosition(kLookPoint);
+
+    GameObject* rig = GameObject::Create("Camerarig");
+    rig->transform().setPosition(kIntroPath.front());
+    rig->transform().setRotation(lr::math::lookRotation(kLookPoint - kIntroPath.front()));
+    auto* follow = rig->AddComponent<Camfollow>();
+
+    GameObject* shake = GameObject::Create("Camshake", rig);
+    follow->Cameranim = shake->AddComponent<lr::Animator>(shakeController());
+
+    GameObject* camObj = GameObject::Create("Main Camera", shake);
+    camObj->tag = "MainCamera";
+    auto* cam = camObj->AddComponent<lr::Camera>();
+    cam->fieldOfView = 40.0f;
+    cam->nearClipPlane = 0.3f;
+    cam->farClipPlane = 900.0f;
+    camObj->AddComponent<lr::AudioListener>();
+    follow->_Camobj = cam;
+
+    follow->Boostereffect = boosterEffect(camObj);
+    follow->Lookobj = look;
+    return follow;
+}
