@@ -19,6 +19,7 @@ class BikeSpawn {
         lr::GameObject* bike = lr::Instantiate(path, position, lr::Quat(1, 0, 0, 0));
         if (!bike) return Missing(path);
         bike->name = name;
+        lr::Log::info(std::string(name) + " rides " + path);
         for (Unwanted* c : bike->GetComponentsInChildren<Unwanted>(true)) lr::Destroy(c);
         obj = bike->GetComponentInChildren<Kept>(true);
         if (!obj) NoController(path);

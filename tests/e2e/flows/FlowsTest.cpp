@@ -88,4 +88,17 @@ TEST_F(Flow, FirstInstallAllTheWayRoundThenARestartKeepsTheStore) {
     ledgerHolds(again, s["CarsTotalcash"]);
 }
 
+TEST_F(Flow, BuyingABikeWithTheWholeBalanceAndRidingIt) {
+    Outcome r = play("buy_bike.txt", 60);
+    // The gift, bike 1 at exactly that price, then the results page's video.
+    EXPECT_EQ(r.cashChanges(), (std::vector<long long>{500, -500, 1000})) << r.logFrom("cash");
+    inOrder(r, {"cash -500 -> 0", "Player rides SportCar2", "RunActions pageType=LC",
+                "VideoWatchedSuccessfully isRewarded=true", "cash +1000 -> 1000", "RunActions pageType=Menu",
+                "Player rides SportCar2"});
+    EXPECT_FALSE(r.logged("rides SportCar1")) << "the new bike stays chosen for the next race";
+    EXPECT_EQ(r.store["Carsunlocked"], "11000000000000000000000");
+    EXPECT_EQ(r.store["CarsTotalcash"], 1000);
+    ledgerHolds(r, 0);
+}
+
 }  // namespace
