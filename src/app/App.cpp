@@ -238,7 +238,11 @@ void App::frameLoop() {
     }
     // Whole frames of 1/60 s, counted rather than summed, so the run length does not drift.
     const long long total = std::llround(std::ceil(options_.secondsOrDefault() / kFrame - 1e-6));
-    for (frames_ = 0; frames_ < total; ++frames_) runtime_->tick(kFrame);
+    for (frames_ = 0; frames_ < total; ++frames_) {
+        runtime_->tick(kFrame);
+        // Start-up is timed from the launch to this line (bench/startup.cpp).
+        if (frames_ == 0) Log::info("first frame done");
+    }
 }
 
 void App::windowLoop() {
@@ -276,6 +280,7 @@ void App::windowLoop() {
             }
         }
         runtime_->tick(dt);
+        if (frames_ == 0) Log::info("first frame shown");
         if (finished) break;
         double ran = runtime_->time().unscaledTime();
         if (ran >= limit || ran >= shotDeadline) break;
