@@ -22,35 +22,38 @@ constexpr int kTrafficMask = 1 << Layers::TrafficBodies;
 constexpr float kSidewaysSpeed = 7.5f;
 constexpr float kLeanTime = 0.4f;
 constexpr float kHalfWidth = 0.55f;       // the bike's half-width and a little room
+constexpr float kRayHeight = 0.5f;        // knee height: through every vehicle's body
 constexpr float kPrizeBonus = 30.0f;      // a reachable coin beats a lane this much clearer
 constexpr float kPrizeClearance = 60.0f;  // and only with this much open road in its line
 constexpr float kTrafficSpeed = 20.0f;    // every vehicle drives at this speed
 constexpr float kPathMargin = 8.0f;       // a bike length and some room
 
-// Free road ahead of a point, up to `range`: rays at wheel height and at roof height, so a
-// low car and a high lorry both count, down the middle and both sides of the bike's width,
-// since one-way traffic keeps no lanes and a car half a lane over is in the way too.
+// Free road ahead of a point, up to `range`: rays at knee height, which crosses every
+// vehicle's body (the lowest sports car and the low transporter bed included), down the
+// middle and both sides of the bike's width, since one-way traffic keeps no lanes and a car
+// half a lane over is in the way too.
 float clearAhead(const Vec3& from, float range) {
     float free = range;
-    for (float h : {0.5f, 1.6f})
-        for (float side : {-kHalfWidth, 0.0f, kHalfWidth}) {
-            RaycastHit hit;
-            if (Physics::Raycast(from + Vec3(side, h, 0.0f), Vec3(0.0f, 0.0f, 1.0f), hit, range,
-                                 kTrafficMask))
-                free = std::min(free, hit.distance);
-        }
+    for (float side : {-kHalfWidth, 0.0f, kHalfWidth}) {
+        RaycastHit hit;
+        if (Physics::Raycast(from + Vec3(side, kRayHeight, 0.0f), Vec3(0.0f, 0.0f, 1.0f), hit, range,
+                             kTrafficMask))
+            free = std::min(free, hit.distance);
+    }
     return free;
 }
 
-// Whether sliding sideways from `from` to x is open: nothing beside the bike on the way.
-bool sideOpen(const Vec3& from, float x) {
-    const float dx = x - from.x;
-    if (std::fabs(dx) < 0.01f) return true;
-    const Vec3 dir(dx > 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f);
-    for (float z : {-1.2f, 0.0f, 1.5f, 3.0f})
-        if (Physics::Raycast(from + Vec3(0.0f, 0.7f, z), dir, std::fabs(dx) + 0.6f, kTrafficMask))
-            return false;
-    return true;
+// Room beside the bike towards one side (-1 left, +1 right) before the nearest vehicle
+// level with it: a slide sideways must stay short of it.
+float sideRoom(const Vec3& from, float side) {
+    constexpr float kAcross = 11.0f;  // the whole road
+    float room = kAcross;
+    for (float z : {-1.2f, 0.0f, 1.5f, 3.0f}) {
+        RaycastHit hit;
+        if (Physics::Raycast(from + Vec3(0.0f, 0.7f, z), Vec3(side, 0.0f, 0.0f), hit, kAcross, kTrafficMask))
+            room = std::min(room, hit.distance);
+    }
+    return room;
 }
 
 bool live(const Ref<GameObject>& g) {
@@ -124,6 +127,11 @@ void Autopilot::onInput(Runtime&) {
     const Vec3 at = bike->transform().position();
     const float range = std::max(40.0f, bike->speed * 2.0f);
     const Vec3 nose = at + Vec3(0.0f, 0.0f, 1.2f);
+    const float roomLeft = sideRoom(at, -1.0f), roomRight = sideRoom(at, 1.0f);
+    auto sideOpen = [&](float x) {
+        const float dx = x - at.x;
+        return std::fabs(dx) < 0.01f || std::fabs(dx) + 0.6f < (dx > 0.0f ? roomRight : roomLeft);
+    };
 
     // Free road ahead of each line the bike could use or cross, measured once this frame.
     // Oncoming traffic closes at the bike's speed plus its own, so on its side the bike looks
@@ -147,7 +155,7 @@ void Autopilot::onInput(Runtime&) {
     // On the way over, every line crossed must stay open until the bike is past it: traffic
     // there closes at the bike's speed less its own (plus its own when it is oncoming).
     auto pathOpen = [&](float x) {
-        if (!sideOpen(at, x)) return false;
+        if (!sideOpen(x)) return false;
         const float dx = x - at.x;
         const int steps = static_cast<int>(std::ceil(std::fabs(dx)));
         for (int i = 1; i <= steps; ++i) {
@@ -182,7 +190,7 @@ void Autopilot::onInput(Runtime&) {
         bestFree = here;
         if (oncoming(at.x))
             for (float lane : kLanes)
-                if (lane >= 0.0f && sideOpen(at, lane)) {
+                if (lane >= 0.0f && sideOpen(lane)) {
                     bestX = lane;
                     break;
                 }

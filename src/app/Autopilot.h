@@ -9,8 +9,10 @@ namespace lr {
 /// A built-in rider for demos, tests and benchmarks. It plays only through the race HUD's
 /// buttons, pressed and released by their handler names through the UI, as a thumb would:
 /// it switches to the arrow buttons, keeps the accelerator down, steers towards the lane
-/// that is clear furthest ahead, brakes when boxed in and fires the booster when it has
-/// charge and a clear road. No development shortcuts. Add it after the UI system.
+/// that is clear furthest ahead (and through coins and pickups it can reach on clear road),
+/// keeps off the oncoming side when anything comes, brakes when boxed in and fires the
+/// booster when it has charge and a clear road. No development shortcuts. Add it after the
+/// UI system.
 /// Main thread only.
 class Autopilot : public RuntimeSystem {
   public:

@@ -159,7 +159,7 @@ GameObject* buildBooster() {
     body->setConstraints(lr::RigidbodyConstraints::FreezeRotation |
                          lr::RigidbodyConstraints::FreezePositionY);
     auto* zone = root->AddComponent<lr::SphereCollider>();
-    zone->radius = 1.0f;
+    zone->radius = 0.85f;  // clear of the road it floats over
     zone->isTrigger = true;
     auto* pickup = root->AddComponent<Checkbooster>();
     pickup->_Currentboosterrigidbody = body;

@@ -266,6 +266,10 @@ constexpr float kProbeAhead = 0.15f;   // clear of the vehicle's own front face
 // bike riding down the next line of a two-way road passes through it.
 constexpr float kTriggerReach = 1.9f;
 constexpr float kTriggerMargin = 0.6f;
+// Zones reach from just above the road (touching it would cost a contact test every step
+// for nothing) to above any bike.
+constexpr float kZoneBottom = 0.15f;
+constexpr float kZoneTop = 2.2f;
 // The ramp's foot hangs just clear of the road: touching it would drag the vehicle.
 constexpr float kRampLift = 0.08f;
 // The transporter, from its back: a steep ramp (about 40 degrees), a bed barely above the
@@ -632,7 +636,8 @@ GameObject* buildVehicle(const std::string& path, const VehicleSpec& s, const La
     GameObject* zone = node(v, s.heavy ? "HeavyScoretrigger" : "Scoretrigger");
     zone->tag = Tags::Scoretrigger;
     const float reach = std::max(w * 0.5f + kTriggerMargin, kTriggerReach);
-    box(zone, Vec3(reach * 2.0f, 2.2f, L - 0.6f), Vec3(0.0f, 1.1f, 0.0f), true);
+    box(zone, Vec3(reach * 2.0f, kZoneTop - kZoneBottom, L - 0.6f),
+        Vec3(0.0f, (kZoneTop + kZoneBottom) * 0.5f, 0.0f), true);
     car->Scoretriggerobj = zone;
 
     GameObject* night = node(v, "Nightmodeobj");
@@ -673,10 +678,10 @@ GameObject* buildVehicle(const std::string& path, const VehicleSpec& s, const La
         car->Rampobj = ramp;
         // The ramp is not traffic to a bike, but it is to the vehicle behind: this zone at its
         // foot is what that vehicle's probe brakes for.
-        GameObject* guard = node(v, "Rampguard", Vec3(0.0f, 0.8f, back - 0.1f));
+        GameObject* guard = node(v, "Rampguard", Vec3(0.0f, (kZoneTop + kZoneBottom) * 0.5f, back - 0.1f));
         guard->tag = Tags::AI;
         guard->layer = Layers::TrafficBodies;
-        box(guard, Vec3(w, 1.6f, 0.2f), Vec3(0.0f), true);
+        box(guard, Vec3(w, kZoneTop - kZoneBottom, 0.2f), Vec3(0.0f), true);
     }
     return root;
 }

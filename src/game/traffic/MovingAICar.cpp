@@ -75,6 +75,7 @@ void MovingAICar::Start() {
     Initialrot = transform().localEulerAngles();
     Setwheelstatus(false);
     setUpSounds();
+    brakelightsOn_ = true;  // as the template may have them
     setBrakelights(false);
     _AIvehicleref = AIvehilcecontrol::Obj;
     CancelInvoke("checkPlayerDistance");
@@ -211,6 +212,9 @@ void MovingAICar::setUpSounds() {
 }
 
 void MovingAICar::setBrakelights(bool on) {
+    // Every step asks for them; only a change has anything to do.
+    if (brakelightsOn_ == on) return;
+    brakelightsOn_ = on;
     for (auto& ref : Brakelights) {
         lr::Light* light = ref.get();
         if (!light) continue;

@@ -131,4 +131,5 @@ class MovingAICar : public lr::Behaviour {
     void NavigateTowardsWaypoint();
     void backToPool();
     void startSlowdown();  // Slowdownvehicle by name
+    bool brakelightsOn_ = true;
 };
