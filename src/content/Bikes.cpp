@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Bikes.h"
+#include "content/RivalBike.h"
 #include "content/Rider.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -571,6 +572,8 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
         smoke->SetActive(false);
         control->Allwheelparticles.push_back(smoke);
     }
+    // The same bike carries the computer rider in a race against it.
+    equipRival(*bike, *control);
     return bike;
 }
 
