@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/Bikes.h"
+#include "content/Checkpoints.h"
 #include "content/FirstScene.h"
 #include "content/MenuSampleScene.h"
 #include "content/MenuScene.h"
@@ -15,6 +16,7 @@ void registerContent(lr::Runtime& runtime) {
     registerBikes(runtime.resources(), BikeTable::loadDefault());
     registerVehicles(runtime.resources(), VehicleTable::loadDefault());
     registerPickups(runtime.resources());
+    registerCheckpoints(runtime.resources());
     registerMenuScene(runtime);  // build index 1
     registerRaceScene(runtime);
     registerMenuSampleScene(runtime);

@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/CameraRig.h"
+#include "content/Challenges.h"
 #include "content/Track.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -449,8 +450,9 @@ void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
                                    Vec2(1.0f, 0.5f), Vec2(-50.0f, 0.0f), Vec2(80.0f, 40.0f), kGold);
     hidden(mission);
     hud->Missionobj = mission;
+    // At the goal panel's left end: its right end sits under the control switch.
     hud->missionToggleButton =
-        button(canvas, "missionToggleButton", Vec2(0.5f, 1.0f), Vec2(356.0f, -108.0f), Vec2(56.0f), kGrey,
+        button(canvas, "missionToggleButton", Vec2(0.5f, 1.0f), Vec2(-352.0f, -108.0f), Vec2(56.0f), kGrey,
                "\u25BC", 22, hud, {{lr::UiEvent::Click, "MissionObjToggle"}});
     hidden(&hud->missionToggleButton->gameObject());
 
@@ -666,6 +668,7 @@ void buildRaceScene() {
     buildReadouts(hudObj, hud);
     buildPopupsOfScore(hudObj, hud);
     buildChallengePanels(hudObj, hud);
+    setUpChallengeHud(*hud, ChallengeTable::loadDefault());
     buildRidingButtons(hudObj, hud, chase);
     buildPages(hudObj, hud);
     buildPopups(hud);

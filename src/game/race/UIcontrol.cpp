@@ -1,6 +1,7 @@
 #include "game/race/UIcontrol.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "engine/audio/AudioSource.h"
@@ -103,8 +104,7 @@ void UIcontrol::Start() {
         if (Directionlightref) Directionlightref->color = Directionlightcolor;
     }
 
-    // The challenge part of the HUD brings StartMission; until then a challenge rides free.
-    if (Menupage::Missionmode && hasOperation("StartMission")) Invoke("StartMission", 1.0f);
+    if (Menupage::Missionmode) Invoke("StartMission", 1.0f);
 
     if (Allclips.size() > 0) playClip(Playbgaudiosource.get(), Allclips[0], true, 0.25f);
 
@@ -123,7 +123,7 @@ void UIcontrol::Start() {
 
     Nooftimesintogame += 1;
 
-    // The multiplayer race sets up its progress bar and finish line here when it comes.
+    if (Menupage::IsMultiplayer) Setupmultiplayer();
 
     show(Multiplayertextobj, false);
     hubRunActions(PageType::InGame, Nooftimesintogame, 0);
@@ -247,7 +247,7 @@ void UIcontrol::Resumegamenow() {
     if (Timerstopped) {
         Timerstopped = false;
         Missiontimervalue = 60.0f;
-        if (hasOperation("Showmissiontimer")) InvokeRepeating("Showmissiontimer", 6.0f, 1.0f);
+        InvokeRepeating("Showmissiontimer", 6.0f, 1.0f);
     }
 }
 
@@ -297,6 +297,12 @@ void UIcontrol::Showresumepage() {
 }
 
 void UIcontrol::Showresultspage() {
+    // The race is over. The challenge clock stops with it, or running out later it would
+    // put the resume page over these results; and a resume still due from a crash just
+    // before the end must not bring the bike back to life under this page.
+    CancelInvoke("Showmissiontimer");
+    if (_playerref) _playerref->CancelInvoke("Resumegamenow");
+
     PageType pageType = PageType::LC;
     if (Menupage::Missionmode) {
         show(Multiplayertextobj, true);
@@ -348,6 +354,149 @@ void UIcontrol::ShowScoretext(int score) {
     }
 }
 
+// ---- Challenges and the multiplayer race -----------------------------------------------------
+
+namespace {
+
+using Kind = UIcontrol::Missiondata::Missiontype;
+
+// A resource placed straight ahead of the player: its own x and y, its z so many distance
+// units (4 world units each) past the player's bike.
+lr::GameObject* placeAhead(const char* path, const Gamecontrol* player, int distanceUnits) {
+    lr::GameObject* g = lr::Runtime::current().resources().Instantiate(path);
+    if (!g) return nullptr;
+    g->SetActive(true);
+    lr::Vec3 at = g->transform().position();
+    const float from = player ? player->transform().position().z : 0.0f;
+    at.z = from + static_cast<float>(distanceUnits) * 4.0f;
+    g->transform().setPosition(at);
+    return g;
+}
+
+void turnToggle(const lr::Ref<lr::Button>& toggle, float degrees) {
+    if (lr::Button* b = toggle.get()) b->transform().setLocalEulerAngles(lr::Vec3(0.0f, 0.0f, degrees));
+}
+
+}  // namespace
+
+void UIcontrol::StartMission() {
+    LR_CHECK_RETURN(Missionnumber >= 0 && Missionnumber < static_cast<int32_t>(Allmissions.size()), ,
+                    "StartMission: there is no challenge " + std::to_string(Missionnumber) +
+                        " (the table has " + std::to_string(Allmissions.size()) + "); this race rides free");
+    const Missiondata& m = Allmissions[static_cast<size_t>(Missionnumber)];
+    Missiontimervalue = m.Missiontime;
+    switch (m.Currentmissintype) {
+        case Kind::Coins:
+            Coinstarget = m.Cointargetvalue;
+            setText(MissionText, "COLLECT " + std::to_string(Coinstarget) + " COINS");
+            break;
+        case Kind::Distance:
+            Distancetarget = static_cast<float>(m.Distancevalue);
+            setText(MissionText, "TRAVEL " + std::to_string(m.Distancevalue) + " DISTANCE");
+            break;
+        case Kind::Overtake:
+            Overtakevehicletarget = m.Overtakevalue;
+            setText(MissionText, "OVERTAKE " + std::to_string(Overtakevehicletarget) + " HEAVY VEHICLES");
+            break;
+        case Kind::Checkpoint:
+            setText(MissionText, "REACH CHECK POINT ");
+            Checkpointobj = placeAhead(Paths::Checkpoint, _playerref.get(), m.Checkpointdistance);
+            break;
+        case Kind::Stunts:
+            Stuntstarget = m.Noofstunts;
+            setText(MissionText, "PERFORM " + std::to_string(Stuntstarget) + " STUNTS ");
+            break;
+    }
+    Missiontype = static_cast<int32_t>(m.Currentmissintype);
+    show(Missionobj, true);
+    show(Missiontimerobj, true);
+    show(missionToggleButton, true);
+    InvokeRepeating("Showmissiontimer", 6.0f, 1.0f);
+}
+
+void UIcontrol::Showmissiontimer() {
+    Missiontimervalue -= 1.0f;
+    if (Missiontimervalue > 0.0f) {
+        Min = std::floor(Missiontimervalue / 60.0f);
+        Sec = std::floor(Missiontimervalue - Min * 60.0f);
+        char line[32];
+        std::snprintf(line, sizeof line, "%d:%02d", static_cast<int>(Min), static_cast<int>(Sec));
+        setText(Missiontimershowtext, line);
+        return;
+    }
+    CancelInvoke("Showmissiontimer");
+    if (_playerref) _playerref->Stopgamenow();
+    Showresumepage();
+    Timerstopped = true;
+}
+
+void UIcontrol::ShowmissionFinished() {
+    CancelInvoke("Showmissiontimer");
+    setText(MissionText, "MISSION COMPLETED!");
+    show(Missionobj, true);
+    show(Missiontimerobj, false);
+    if (_playerref) _playerref->Invoke("Stopgamenow", 3.0f);
+    Invoke("Showresultspage", 3.0f);
+    Challengefailed = false;
+
+    // Only the highest open challenge unlocks the next and pays its reward; a replay of an
+    // earlier one pays just the coins collected on the way.
+    const int32_t unlocked = PlayerPrefs::GetInt(Upgradepage::Totalchallengesunlocked, 1);
+    if (Missionnumber + 1 >= unlocked) {
+        PlayerPrefs::SetInt(Upgradepage::Totalchallengesunlocked, unlocked + 1);
+        if (Missionnumber >= 0 && Missionnumber < static_cast<int32_t>(Allmissions.size()))
+            Gamecontrol::Collectedcoins += Allmissions[static_cast<size_t>(Missionnumber)].Missionrewardvalue;
+    }
+}
+
+void UIcontrol::Setupmultiplayer() {
+    show(Multiplayerset, true);
+    Multiplayertargetdistance = lr::Random::Range(800, 2400);
+    Multiplayerrewardvalue = 100 * lr::Random::Range(2, 6);
+    Checkpointobj = placeAhead(Paths::MultiplayerCheckpoint, _playerref.get(), Multiplayertargetdistance);
+    show(Missionobj, true);
+    setText(MissionText, "REACH CHECK POINT!");
+}
+
+void UIcontrol::LateUpdate() {
+    if (!Menupage::IsMultiplayer || Multiplayertargetdistance <= 0) return;
+    const float scale = kProgressBarLength / static_cast<float>(Multiplayertargetdistance);
+    auto place = [](const lr::Ref<lr::GameObject>& icon, float x) {
+        if (lr::GameObject* g = icon.get()) {
+            lr::Vec3 p = g->transform().localPosition();
+            p.x = x;
+            g->transform().setLocalPosition(p);
+        }
+    };
+    place(Playericon, Gamecontrol::Travelleddistance * scale);
+    place(AIplayericon, AIcontrol::Travelleddistance * scale);
+}
+
+void UIcontrol::ShowmultiplayerLevelfinished() {
+    setText(MissionText, "CHALLENGE COMPLETED!");
+    show(Missionobj, true);
+    show(Missiontimerobj, false);
+    if (_playerref) _playerref->Invoke("Stopgamenow", 0.5f);
+    Invoke("Showresultspage", 0.5f);
+    show(Multiplayertextobj, true);
+    setText(Multiplayertext, "YOU LOSE!");
+    if (!Challengefailed) {
+        Gamecontrol::Collectedcoins += Multiplayerrewardvalue;
+        setText(Multiplayertext, "YOU WON!");
+    }
+    setText(Totalcoins, std::to_string(Upgradepage::CheckCash()));
+}
+
+void UIcontrol::MissionObjToggle() {
+    toggleIndex = !toggleIndex;
+    turnToggle(missionToggleButton, toggleIndex ? 180.0f : 0.0f);
+    show(Missionobj, toggleIndex);
+}
+
+void UIcontrol::AutoToggleRotate() {
+    turnToggle(missionToggleButton, 0.0f);
+}
+
 const lr::OpTable* UIcontrol::operations() const {
     static const lr::OpTable table = lr::OpTable::of<UIcontrol>({
         {"Leftmove", &UIcontrol::Leftmove},
@@ -375,6 +524,12 @@ const lr::OpTable* UIcontrol::operations() const {
         {"Showresultspage", &UIcontrol::Showresultspage},
         {"Showcollectedcoins", &UIcontrol::Showcollectedcoins},
         {"ShowScoretext", &UIcontrol::ShowScoretext},
+        {"StartMission", &UIcontrol::StartMission},
+        {"Showmissiontimer", &UIcontrol::Showmissiontimer},
+        {"ShowmissionFinished", &UIcontrol::ShowmissionFinished},
+        {"ShowmultiplayerLevelfinished", &UIcontrol::ShowmultiplayerLevelfinished},
+        {"MissionObjToggle", &UIcontrol::MissionObjToggle},
+        {"AutoToggleRotate", &UIcontrol::AutoToggleRotate},
     });
     return &table;
 }

@@ -134,6 +134,7 @@ class UIcontrol : public lr::Behaviour {
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    void LateUpdate() override;
 
     // Riding buttons.
     void Leftmove();
@@ -163,10 +164,31 @@ class UIcontrol : public lr::Behaviour {
     void Showcollectedcoins();
     void ShowScoretext(int score);
 
+    // Challenges and the multiplayer race.
+    /// Sets up the challenge `Missionnumber` of `Allmissions`: its target, goal line, the
+    /// checkpoint of a checkpoint challenge, and the clock, ticking from 6 s on.
+    void StartMission();
+    /// The goal is reached: "MISSION COMPLETED!", the race halts and shows its results 3 s
+    /// later; a first win pays the reward with the race's coins and unlocks the next one.
+    void ShowmissionFinished();
+    /// The first rider is at the finish: the end line, and 0.5 s later halt and results; the
+    /// prize goes to the player only if the player was first.
+    void ShowmultiplayerLevelfinished();
+    /// Shows or hides the goal panel, the toggle turned 180 degrees while it shows.
+    void MissionObjToggle();
+    /// Turns the toggle back to 0 degrees (the goal panel has hidden itself).
+    void AutoToggleRotate();
+
     const lr::OpTable* operations() const override;
+
+    static constexpr float kProgressBarLength = 400.0f;  // UI units: the icons' way to the finish
 
   private:
     lr::Coroutine Countdownroutine();
+    /// One second off the challenge clock; at zero the race halts on the resume page.
+    void Showmissiontimer();
+    /// Progress bar, the finish gate at a drawn distance and a drawn prize.
+    void Setupmultiplayer();
     // Coins of this race already paid into the stored cash: however many ends of the race
     // reach the results page, each coin is paid once.
     int32_t _paidcoins = 0;
