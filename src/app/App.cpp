@@ -201,18 +201,24 @@ void App::addWorldSystems() {
 }
 
 void App::setRaceFlags() {
-    // A free ride straight from the command line, as the menu's day/night page sets it up.
-    Menupage::Missionmode = false;
-    Menupage::IsMultiplayer = false;
+    // A race straight from the command line, with the flags the menu's pages would set.
+    Menupage::Missionmode = options_.mode == "challenge";
+    Menupage::IsMultiplayer = options_.mode == "multiplayer";
     Menupage::Nightmode = options_.night;
     Menupage::Checkistwoway = options_.twoway;
     Upgradepage::Bikeindexvalue = options_.bike.value_or(0);
+    if (Menupage::Missionmode) {
+        // As the challenge page picks them: by day, two-way traffic from challenge 5 on.
+        UIcontrol::Missionnumber = options_.challenge.value_or(0);
+        Menupage::Nightmode = false;
+        Menupage::Checkistwoway = UIcontrol::Missionnumber >= 5;
+    }
 }
 
 int App::loadFirstScene() {
     SceneManager& scenes = runtime_->scenes();
     std::string first = options_.scene.empty() && options_.demo ? "Demo" : options_.scene;
-    if (first.empty() && options_.mode == "free") {
+    if (first.empty() && !options_.mode.empty()) {
         setRaceFlags();
         first = SceneNames::Ingame;
     }

@@ -38,7 +38,7 @@ class App {
     bool setUpPresentation();
     /// Input, physics, UI, the built-in rider and sound: what every scene plays on.
     void addWorldSystems();
-    /// The race flags for --mode free and its options.
+    /// The race flags for --mode and its options.
     void setRaceFlags();
     /// Loads --scene or build index 0; 0 or an exit status.
     int loadFirstScene();

@@ -223,12 +223,10 @@ Exit status: 0 done, 1 no display (try --headless), 2 bad options.
 }
 
 std::vector<std::string> unavailableOptions(const Options& o) {
-    // The race, its input and the presentation layers are still being built; until each one
-    // lands its options are refused rather than silently ignored.
-    std::vector<std::string> out;
-    if (!o.mode.empty() && o.mode != "free") out.push_back("--mode " + o.mode);
-    if (o.challenge) out.push_back("--challenge");
-    return out;
+    // Every option's feature is in the build. An option added ahead of its feature goes
+    // here, so it is refused rather than silently ignored.
+    (void)o;
+    return {};
 }
 
 }  // namespace lr

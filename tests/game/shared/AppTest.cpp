@@ -93,7 +93,6 @@ TEST(App, BadOptionsExitWithStatusTwoAndSayWhy) {
         {{"--at", "3"}, "--screenshot"},
         {{"--config-url", "ftp://example.org"}, "http"},
         {{"--headless=yes"}, "takes no value"},
-        {{"--mode", "challenge"}, "not available"},  // a feature this build does not have yet
         {{"--headless", "--screenshot", "s.png", "--at", "1"}, "--headless"},  // a picture needs a window
         {{"--headless", "--seconds", "1", "--scene", "Nowhere"}, "Nowhere"},
     };
