@@ -1,0 +1,117 @@
+// The race against the computer rider, from the HUD's side: the drawn finish and prize, the
+// progress bar and who arrives first.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MissionFixture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+using namespace lr;
+using lr::test::MissionRace;
+using lr::test::shown;
+
+namespace {
+
+TEST(Multiplayer, TheFinishIsDrawnAheadWithAPrize) {
+    MissionRace r;
+    UIcontrol* hud = r.multiplayer();
+    ASSERT_NE(AIcontrol::Obj.get(), nullptr) << "a rival in a multiplayer race";
+    EXPECT_EQ(AIcontrol::Obj->gameObject().name, Objects::AIPlayer);
+    r.step();
+    EXPECT_EQ(hud->_AIplayerref.get(), AIcontrol::Obj.get());
+    EXPECT_GE(hud->Multiplayertargetdistance, 800);
+    EXPECT_LE(hud->Multiplayertargetdistance, 2399);
+    EXPECT_EQ(hud->Multiplayerrewardvalue % 100, 0);
+    EXPECT_GE(hud->Multiplayerrewardvalue, 200);
+    EXPECT_LE(hud->Multiplayerrewardvalue, 500);
+    GameObject* gate = hud->Checkpointobj.get();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_FLOAT_EQ(
+        gate->transform().position().z,
+        r.bike()->transform().position().z + 4.0f * static_cast<float>(hud->Multiplayertargetdistance));
+    auto* zone = gate->GetComponentInChildren<Collider>();
+    ASSERT_NE(zone, nullptr);
+    EXPECT_TRUE(zone->isTrigger);
+    EXPECT_TRUE(zone->gameObject().CompareTag(Tags::Multiplayercheckpoint));
+    EXPECT_EQ(hud->MissionText->text, "REACH CHECK POINT!");
+    EXPECT_TRUE(shown(hud->Missionobj));
+    EXPECT_TRUE(shown(hud->Multiplayerset));
+    EXPECT_FALSE(shown(hud->Missiontimerobj));
+    EXPECT_FALSE(shown(hud->missionToggleButton));
+    EXPECT_FALSE(shown(hud->Camerahelpobj));
+}
+
+TEST(Multiplayer, TheProgressBarPlacesBothRiders) {
+    MissionRace r;
+    UIcontrol* hud = r.multiplayer();
+    r.step();
+    const float d = static_cast<float>(hud->Multiplayertargetdistance);
+    Gamecontrol::Travelleddistance = d * 0.5f;  // still in the intro: nobody overwrites these
+    AIcontrol::Travelleddistance = d * 0.25f;
+    r.step();
+    EXPECT_NEAR(hud->Playericon->transform().localPosition().x, 200.0f, 0.01f);
+    EXPECT_NEAR(hud->AIplayericon->transform().localPosition().x, 100.0f, 0.01f);
+    Gamecontrol::Travelleddistance = d;
+    r.step();
+    EXPECT_NEAR(hud->Playericon->transform().localPosition().x, 400.0f, 0.01f) << "the end of the bar";
+}
+
+TEST(Multiplayer, WhoArrivesFirstWinsThePrize) {
+    struct Case {
+        const char* what;
+        std::vector<bool> arrivals;  // true: the player, false: the rival, a second apart
+        bool won;
+        int position;
+    };
+    const std::vector<Case> cases = {
+        {"the player first, the rival a second later", {true, false}, true, 2},
+        {"the rival first", {false}, false, 1},
+        {"the rival first, the player a second later", {false, true}, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MissionRace r;
+        UIcontrol* hud = r.multiplayer();
+        r.ride(6.1);
+        Gamecontrol::Collectedcoins = 9;
+        GameObject& gate = *hud->Checkpointobj;
+        for (bool player : c.arrivals) {
+            MissionRace::arrive(player ? r.bike()->gameObject() : AIcontrol::Obj->gameObject(), gate);
+            r.ride(1.0);
+        }
+        EXPECT_EQ(hud->Playerpostion, c.position);
+        EXPECT_EQ(hud->Challengefailed, !c.won);
+        r.ride(3.0);
+        EXPECT_TRUE(Gamecontrol::Gamestopnow);
+        EXPECT_EQ(hud->MissionText->text, "CHALLENGE COMPLETED!");
+        EXPECT_TRUE(shown(hud->Levelcompleteset));
+        EXPECT_TRUE(shown(hud->Multiplayertextobj));
+        EXPECT_EQ(hud->Multiplayertext->text, c.won ? "YOU WON!" : "YOU LOSE!");
+        const int paid = 9 + (c.won ? hud->Multiplayerrewardvalue : 0);
+        EXPECT_EQ(Upgradepage::CheckCash(), paid) << "the race's coins, and the prize only for a win";
+        EXPECT_EQ(hud->Totalcoins->text, std::to_string(paid));
+    }
+}
+
+// A crash costs 2 s in this race and the bike then resumes by itself; a crash just before
+// the end must not bring it back once the results show.
+TEST(Multiplayer, ACrashJustBeforeTheEndLeavesTheRaceHalted) {
+    MissionRace r;
+    UIcontrol* hud = r.multiplayer();
+    r.ride(6.1);
+    MissionRace::arrive(r.bike()->gameObject(), *hud->Checkpointobj);
+    r.ride(1.5);
+    r.crash();
+    ASSERT_TRUE(Gamecontrol::Gamestopnow);
+    r.ride(1.1);
+    ASSERT_TRUE(shown(hud->Levelcompleteset));
+    r.ride(3.0);
+    EXPECT_TRUE(Gamecontrol::Gamestopnow);
+    EXPECT_FALSE(r.bike()->IsInvoking("Resumegamenow"));
+    EXPECT_EQ(hud->Multiplayertext->text, "YOU WON!");
+}
+
+}  // namespace
