@@ -20,6 +20,7 @@
 #include "engine/audio/SoundBank.h"
 #include "engine/core/DataFiles.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
@@ -207,7 +208,7 @@ lr::SpriteRef coinPicture() {
 const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const Color kMuted = lr::hexColor(0xb8c2d6);
 const Color kGold = lr::hexColor(0xffc928);
-const Color kCard = lr::hexColor(0x151b2b, 0.92f);
+const Color kCard = lr::hexColor(0x151b2b, 1.0f);
 const Color kGreen = lr::hexColor(0x2fb35a);
 const Color kBlue = lr::hexColor(0x2f7de0);
 const Color kPurple = lr::hexColor(0x8a4fd8);
@@ -437,6 +438,34 @@ class Focusonshow : public lr::Behaviour {
     }
 };
 
+/// Without an accelerometer the tilt comes from the keyboard (arrows, A/D, a controller's
+/// stick) or from the mouse across the window: the player's choice, kept in the store and
+/// put in force at every menu start. A scripted tilt is left alone.
+class Tiltemulation : public lr::Behaviour {
+  public:
+    static constexpr const char* kKey = "TiltEmulation";
+    lr::Ref<lr::Text> caption;
+
+    static bool mouse() { return lr::PlayerPrefs::GetString(kKey, "keys") == "mouse"; }
+    void Awake() override { apply(); }
+    void Switchtilt() {
+        lr::PlayerPrefs::SetString(kKey, mouse() ? "keys" : "mouse");
+        apply();
+    }
+    const lr::OpTable* operations() const override {
+        static const lr::OpTable table =
+            lr::OpTable::of<Tiltemulation>({{"Switchtilt", &Tiltemulation::Switchtilt}});
+        return &table;
+    }
+
+  private:
+    void apply() {
+        if (lr::Input::tiltSource() != lr::TiltSource::Script)
+            lr::Input::setTiltSource(mouse() ? lr::TiltSource::Mouse : lr::TiltSource::Auto);
+        if (lr::Text* t = caption.get()) t->text = mouse() ? "MOUSE" : "KEYS";
+    }
+};
+
 /// Scrolls the challenge list so a button chosen with the arrow keys is in view.
 class Scrolltoselected : public lr::Behaviour {
   public:
@@ -471,13 +500,14 @@ struct Shared {
     Profilebuttons* profileButtons = nullptr;
 };
 
-void buildBackground(Menupage* menu) {
+GameObject* buildBackground(Menupage* menu) {
     GameObject* root = GameObject::Create("Background");
     root->AddComponent<lr::Canvas>()->sortingOrder = 0;
     root->AddComponent<lr::RectTransform>()->stretch();
     GameObject* bg = fullScreen(root, "Bgimage");
     menu->Bgimage = addImage(bg, kWhite, menuBackground(), false);
     menu->Blurimg = menuBackgroundBlurred();
+    return root;
 }
 
 lr::Button* profileButton(GameObject* parent, Vec2 anchor, Vec2 position, Shared& shared) {
@@ -918,23 +948,29 @@ GameObject* buildMultiplayerLoading(Upgradepage* garage) {
     return root;
 }
 
-GameObject* buildSettings(Page& p, Settingspage* settings) {
-    GameObject* box = card(p.content, "Settingscard", Vec2(720.0f, 460.0f));
+GameObject* buildSettings(Page& p, Settingspage* settings, Tiltemulation* tilt) {
+    GameObject* box = card(p.content, "Settingscard", Vec2(720.0f, 540.0f));
     label(box, "Title", "SETTINGS", 48, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f, -60.0f),
           Vec2(560.0f, 70.0f));
-    label(box, "Soundlabel", "SOUND", 32, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-140.0f, 70.0f),
+    label(box, "Soundlabel", "SOUND", 32, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-140.0f, 110.0f),
           Vec2(240.0f, 60.0f), kMuted);
-    lr::Button* off = button(box, "Soundoff", Vec2(0.5f), Vec2(140.0f, 70.0f), Vec2(220.0f, 80.0f), kGreen,
+    lr::Button* off = button(box, "Soundoff", Vec2(0.5f), Vec2(140.0f, 110.0f), Vec2(220.0f, 80.0f), kGreen,
                              "\u266A ON", 32, settings, "Soundofffunc");
-    lr::Button* on = button(box, "Soundon", Vec2(0.5f), Vec2(140.0f, 70.0f), Vec2(220.0f, 80.0f), kGrey,
+    lr::Button* on = button(box, "Soundon", Vec2(0.5f), Vec2(140.0f, 110.0f), Vec2(220.0f, 80.0f), kGrey,
                             "\u266A OFF", 32, settings, "Soundonfunc");
     settings->Soundoff = &off->gameObject();
     settings->Soundon = &on->gameObject();
-    label(
-        box, "Keys",
-        "Arrows and Enter pick and press; Esc leaves the game.\nIn a race: arrows or A/D steer, W/S ride and "
-        "brake, Space boosts.",
-        20, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -40.0f), Vec2(660.0f, 90.0f), kMuted, false);
+    label(box, "Tiltlabel", "TILT BY", 32, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-140.0f, 10.0f),
+          Vec2(240.0f, 60.0f), kMuted);
+    lr::Button* tiltButton = button(box, "Tiltsetting", Vec2(0.5f), Vec2(140.0f, 10.0f), Vec2(220.0f, 80.0f),
+                                    kBlue, {}, 0, tilt, "Switchtilt");
+    tilt->caption = caption(&tiltButton->gameObject(), Tiltemulation::mouse() ? "MOUSE" : "KEYS", 32);
+    label(box, "Keys",
+          "Arrows and Enter pick and press; Esc asks to leave.\n"
+          "In a race: arrows or A/D steer (or tilt), W/S ride and brake,\n"
+          "Space boosts, H horn, C camera, P or Esc pause.",
+          20, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -95.0f), Vec2(680.0f, 100.0f), kMuted,
+          false);
     button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 70.0f), Vec2(260.0f, 80.0f), kBlue, "BACK", 32,
            settings, "ShowMenunow");
     return box;
@@ -1123,7 +1159,7 @@ void buildMenuScene() {
     auto* menu = main.root->AddComponent<Menupage>();
     menu->Setanim = main.anim;
     menu->AudiosourceMenu = music;
-    buildBackground(menu);
+    GameObject* background = buildBackground(menu);
     buildProfile(shared);
     shared.profileButtons = main.root->AddComponent<Profilebuttons>();
     buildMainMenu(main, menu, shared);
@@ -1159,7 +1195,9 @@ void buildMenuScene() {
     Page settingsPage = makePage("Settingspage", 30, &shade);
     auto* settings = settingsPage.root->AddComponent<Settingspage>();
     settings->Setanim = settingsPage.anim;
-    buildSettings(settingsPage, settings);
+    // On the background, which every menu start wakes: the setting is in force before a race.
+    auto* tilt = background->AddComponent<Tiltemulation>();
+    buildSettings(settingsPage, settings, tilt);
 
     GameObject* loading = buildLoading();
     menu->Loadingset = loading;

@@ -128,6 +128,29 @@ TEST(Settings, SoundSwitchActsOnTheMasterVolumeAndIsNotKept) {
     EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
 }
 
+// Without an accelerometer the tilt comes from the keys or the mouse, as the player chose in
+// the settings; the choice is kept and in force from the next menu start on.
+TEST(Settings, TiltByKeysOrMouseIsKeptAndInForceAtTheNextStart) {
+    MenuWorld m;
+    EXPECT_EQ(m.input->tiltSource(), TiltSource::Auto) << "keys (or a real sensor) by default";
+    m.go("ShowSettingsnow");
+    m.go("Switchtilt", 0.1);
+    EXPECT_EQ(m.store->getString("TiltEmulation"), "mouse");
+    EXPECT_EQ(m.input->tiltSource(), TiltSource::Mouse);
+    EXPECT_EQ(MenuWorld::object("Tiltsetting")->GetComponentInChildren<Text>()->text, "MOUSE");
+
+    m.input->setTiltSource(TiltSource::Auto);  // as a new process starts
+    m.loadMenu();
+    EXPECT_EQ(m.input->tiltSource(), TiltSource::Mouse) << "the stored choice, at the menu's start";
+    m.input->setTilt(0.1f);  // a script tilting the device keeps its hand on it
+    m.loadMenu();
+    EXPECT_EQ(m.input->tiltSource(), TiltSource::Script);
+    m.wait(1.5);
+    m.go("ShowSettingsnow");
+    m.go("Switchtilt", 0.1);
+    EXPECT_EQ(m.store->getString("TiltEmulation"), "keys");
+}
+
 TEST(ExitPopUpTest, BackKeyRoutes) {
     using R = ExitPopUp::Backroute;
     struct Case {
