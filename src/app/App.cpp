@@ -159,6 +159,8 @@ bool App::setUpPresentation() {
     if (options_.headless) {
         // Same world, nothing drawn: particles still run so both modes stay alike.
         renderer_ = runtime_->addSystem(Renderer::createNull());
+        // Nobody watches a headless run: links are only logged, never handed to a browser.
+        Application::setLinkOpener([](const std::vector<std::string>&) {});
         return true;
     }
     std::string why;
@@ -244,7 +246,8 @@ void App::frameLoop() {
     }
     // Whole frames of 1/60 s, counted rather than summed, so the run length does not drift.
     const long long total = std::llround(std::ceil(options_.secondsOrDefault() / kFrame - 1e-6));
-    for (frames_ = 0; frames_ < total; ++frames_) {
+    // The game may quit by itself (the exit pop-up's Yes), as it does in a window.
+    for (frames_ = 0; frames_ < total && !Application::isQuitRequested(); ++frames_) {
         runtime_->tick(kFrame);
         // Start-up is timed from the launch to this line (bench/startup.cpp).
         if (frames_ == 0) Log::info("first frame done");

@@ -101,4 +101,15 @@ TEST_F(Flow, BuyingABikeWithTheWholeBalanceAndRidingIt) {
     ledgerHolds(r, 0);
 }
 
+TEST_F(Flow, ProfileSettingsAndTheExitPopUp) {
+    Outcome r = play("profile_settings_exit.txt", 120);
+    EXPECT_EQ(r.count("Name should contain more than 3 letters"), 1);
+    EXPECT_EQ(r.store["CarsUsername"], "Abcd");
+    EXPECT_EQ(r.store["CarsSelecteduserpicindex"], 2);
+    EXPECT_EQ(r.store["TiltEmulation"], "mouse");
+    EXPECT_FALSE(r.store.contains("IsMute")) << "sound is never stored";
+    EXPECT_LT(r.summary["seconds"].get<double>(), 60.0) << "Yes on the exit pop-up ends the program";
+    ledgerHolds(r, 0);
+}
+
 }  // namespace
