@@ -224,6 +224,10 @@ void XMLReader::Start() {
 // ---- The two documents -----------------------------------------------------------------------
 
 lr::Coroutine XMLReader::LoadAllCommonXML() {
+    struct Settled {
+        bool& flag;
+        ~Settled() { flag = true; }
+    } settled{commonSettled_};
     if (!AdManager::isWifi_OR_Data_Availble()) {
         Log::info("No Internet Connection to get XML data");
         co_return;
@@ -259,6 +263,7 @@ lr::Coroutine XMLReader::LoadMenuAdXML() {
     if (!hub || hub->MenuAdUrl.empty()) co_return;
     const std::string url = hub->MenuAdUrl;
     lr::HttpResponse r = co_await lr::HttpGet(nullptr, url, DocumentTransfer);
+    co_await lr::WaitUntil{[this] { return commonSettled_; }};  // bounded by the common transfer's time-out
     if (!r.ok) {
         Log::info("---------- error DoSomething");
         Log::debug(url + ": " + (r.error.empty() ? "status " + std::to_string(r.status) : r.error));

@@ -42,4 +42,10 @@ class XMLReader : public lr::Behaviour {
     lr::Coroutine DownloadImg(std::string url, int Index);
     /// Lowest other slot with the same picture link whose picture has arrived; -1 if none.
     int IsFoundMGLink(int Index);
+
+  private:
+    // The two documents arrive in either order; the category one is read only after the
+    // common one has been dealt with, so its push ids (and the push start) never depend on
+    // which transfer happened to finish first.
+    bool commonSettled_ = false;
 };

@@ -106,11 +106,12 @@ struct ConfigTest : HubTest {
         start(LocalHttpServer::ok(common), LocalHttpServer::ok(category), setUp);
     }
 
-    /// Frames until no transfer has run for a few frames (bounded in real time).
+    /// Frames until no transfer has run for a while (bounded in real time). The quiet spell is
+    /// long enough for a busy machine: the next transfer may start a few frames after one ends.
     void settle() {
         auto end = Clock::now() + std::chrono::seconds(15);
         int idle = 0;
-        while (idle < 4 && Clock::now() < end) {
+        while (idle < 30 && Clock::now() < end) {
             w.tick();
             idle = client->activeCount() == 0 ? idle + 1 : 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
