@@ -392,6 +392,9 @@ Meshes buildModel(const VehicleSpec& s, const Layout& k) {
                  kGlass);
             slab(d, w * 0.99f, waist + 0.15f, waist + (h - waist) * 0.5f, front - 2.1f, front - 0.95f,
                  kGlass);
+            for (float side : {-1.0f, 1.0f})  // the back doors' windows
+                slab(d, w * 0.36f, waist + (h - waist) * 0.45f, h - 0.25f, back - 0.03f, back + 0.02f, kGlass,
+                     side * w * 0.22f);
             slab(d, w + 0.04f, c - 0.02f, c + 0.22f, front - 0.06f, front + 0.08f, kTrim);
             slab(d, w + 0.04f, c - 0.02f, c + 0.22f, back - 0.08f, back + 0.06f, kTrim);
             if (s.siren)  // a stripe down each side
@@ -404,6 +407,7 @@ Meshes buildModel(const VehicleSpec& s, const Layout& k) {
             const float g0 = c + (h - c) * 0.42f, g1 = c + (h - c) * 0.86f;
             slab(d, w + 0.03f, g0, g1, back + 0.6f, front - 0.4f, kGlass);
             slab(d, w * 0.92f, c + (h - c) * 0.3f, g1, front - 0.02f, front + 0.03f, kGlass);
+            slab(d, w * 0.8f, g0 + 0.1f, g1, back - 0.03f, back + 0.02f, kGlass);      // rear window
             slab(d, w + 0.04f, c + 0.1f, c + 0.3f, back + 0.1f, front - 0.1f, kTrim);  // rubbing strip
             slab(d, w + 0.04f, c - 0.04f, c + 0.24f, front - 0.05f, front + 0.08f, kTrim);
             break;
@@ -411,6 +415,7 @@ Meshes buildModel(const VehicleSpec& s, const Layout& k) {
         case VehicleShape::Lorry: {
             truckCab(p, d, s, c, c + (h - c) * 0.78f);
             slab(d, w, c + 0.2f, h, back, front - 2.6f, lr::hexColor(0xe8eaed));
+            slab(d, 0.05f, c + 0.3f, h - 0.1f, back - 0.03f, back + 0.02f, kChassis);    // door seam
             slab(p, w + 0.02f, h - 0.45f, h - 0.2f, back + 0.2f, front - 2.8f, kWhite);  // livery band
             slab(d, w * 0.9f, c - 0.05f, c + 0.25f, back, front - 2.4f, kChassis);
             break;
