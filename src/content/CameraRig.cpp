@@ -25,15 +25,18 @@ using lr::Vec3;
 
 namespace {
 
-// The intro swoops down the road from high ahead of the start line, looking back at the
-// bikes, slips past them and ends where the first chase view sits (3 up, 9 behind the bike
-// at the origin), so the race begins without a jump. It keeps over the road, clear of
-// buildings and trees, and over the lamps and overhead signs until it is past them.
+// The intro swoops in from high behind the start line, weaving a little over the road (clear
+// of buildings, trees, lamps and overhead signs), and ends where the first chase view sits
+// (3 up, 9 behind the bike at the origin), so the race begins without a jump. It never
+// passes the look point: by 4 s, when the look turns down the road, it is already looking
+// almost that way, so the chase view starts out level with the road.
 const std::vector<Vec3> kIntroPath = {
-    {0.0f, 30.0f, 130.0f}, {1.5f, 17.0f, 62.0f}, {3.0f, 6.5f, 18.0f},
-    {2.4f, 3.4f, 1.0f},    {0.0f, 3.02f, -9.0f},
+    {-5.0f, 42.0f, -150.0f},
+    {-3.0f, 18.0f, -70.0f},
+    {2.5f, 7.0f, -30.0f},
+    {0.0f, 3.02f, -9.0f},
 };
-const Vec3 kLookPoint{0.8f, 0.9f, 14.0f};  // just ahead of the two start places
+const Vec3 kLookPoint{0.8f, 0.9f, 1.0f};  // between the two start places
 
 /// Shakes are short clips on the shake layer's own pose; at rest it holds still, so the
 /// camera's pull-back inside it is left alone.
@@ -42,14 +45,18 @@ std::shared_ptr<const lr::AnimatorController> shakeController() {
         auto shake = [](const char* name, float amount, float length) {
             auto clip = std::make_shared<lr::AnimationClip>(name);
             const float a = amount;
+            // It settles a little before the end, so the frame before the machine goes back
+            // to rest is already at rest.
             clip->position("", {{0.0f, Vec3(0.0f)},
-                                {length * 0.15f, Vec3(a * 0.5f, -a * 0.35f, 0.0f)},
-                                {length * 0.35f, Vec3(-a * 0.4f, a * 0.3f, 0.0f)},
-                                {length * 0.6f, Vec3(a * 0.2f, -a * 0.15f, 0.0f)},
+                                {length * 0.12f, Vec3(a * 0.5f, -a * 0.35f, 0.0f)},
+                                {length * 0.3f, Vec3(-a * 0.4f, a * 0.3f, 0.0f)},
+                                {length * 0.55f, Vec3(a * 0.2f, -a * 0.15f, 0.0f)},
+                                {length * 0.85f, Vec3(0.0f)},
                                 {length, Vec3(0.0f)}});
             clip->rotation("", {{0.0f, Vec3(0.0f)},
-                                {length * 0.15f, Vec3(a * 6.0f, 0.0f, -a * 8.0f)},
-                                {length * 0.4f, Vec3(-a * 4.0f, 0.0f, a * 5.0f)},
+                                {length * 0.12f, Vec3(a * 6.0f, 0.0f, -a * 8.0f)},
+                                {length * 0.35f, Vec3(-a * 4.0f, 0.0f, a * 5.0f)},
+                                {length * 0.85f, Vec3(0.0f)},
                                 {length, Vec3(0.0f)}});
             return clip;
         };

@@ -127,10 +127,10 @@ Arm buildArm(GameObject* torso, GameObject* pose, float side, const Vec3& should
     const auto& n = names[side > 0.0f ? 1 : 0];
     const Vec3 s = torso->transform().transformPoint(shoulderLocal);
     const Vec3 g = goal->transform().position();
-    // A bend of about 0.2 of the reach gives an arm some 8% longer than the reach: relaxed,
-    // and still long enough when the bar turns away.
+    // A bend of 0.36 of the reach gives an arm some 23% longer than the reach: elbows out,
+    // and long enough for the far grip when the bar is on full lock.
     const Vec3 bend = pose->transform().transformDirection(glm::normalize(Vec3(side * 1.0f, -0.55f, -0.2f)));
-    const Vec3 e = (s + g) * 0.5f + bend * (0.2f * glm::length(g - s));
+    const Vec3 e = (s + g) * 0.5f + bend * (0.36f * glm::length(g - s));
 
     Arm arm{};
     arm.upper = GameObject::Create(n[0], torso);

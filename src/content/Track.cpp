@@ -247,9 +247,9 @@ ThemeTable ThemeTable::fallback() {
     ThemeTable t;
     t.themes.push_back(theme("City", Scenery::City, 0x3c74c4, 0xd4e0ea, 0x9aa0a8, 0xd4e0ea, 0x33363c,
                              0x6f737a, 0xa8a7a1, 1101));
-    t.themes.push_back(theme("Desert", Scenery::Desert, 0x4b8fd8, 0xf0dcb6, 0xcaa571, 0xefd9b0, 0x4a4644,
+    t.themes.push_back(theme("Desert", Scenery::Desert, 0x4b8fd8, 0xf0dcb6, 0xcaa571, 0xf0dcb6, 0x4a4644,
                              0xd8b47d, 0xc49e68, 2101));
-    t.themes.push_back(theme("Snowy forest", Scenery::Snow, 0x6f93bd, 0xe2eaf1, 0xc3cfda, 0xdfe7ee, 0x2f3237,
+    t.themes.push_back(theme("Snowy forest", Scenery::Snow, 0x6f93bd, 0xe2eaf1, 0xc3cfda, 0xe2eaf1, 0x2f3237,
                              0xe8eef3, 0xd3dce4, 3101));
     return t;
 }
