@@ -16,9 +16,11 @@ struct Flow : ::testing::Test {
     TempDir tmp;
     fs::path data = tmp.path / "data";
 
-    Outcome play(const std::string& scriptName, int seconds, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {
-            "--seed", "1", "--seconds", std::to_string(seconds), "--script", script(scriptName)};
+    Outcome play(const std::string& scriptName, int seconds, std::vector<std::string> extra = {},
+                 int seed = 1) {
+        std::vector<std::string> args = {"--seed",    std::to_string(seed),
+                                         "--seconds", std::to_string(seconds),
+                                         "--script",  script(scriptName)};
         args.insert(args.end(), extra.begin(), extra.end());
         Outcome r = lanerush(tmp.path, data, args);
         EXPECT_EQ(r.rc, 0) << r.log;
@@ -110,6 +112,51 @@ TEST_F(Flow, ProfileSettingsAndTheExitPopUp) {
     EXPECT_FALSE(r.store.contains("IsMute")) << "sound is never stored";
     EXPECT_LT(r.summary["seconds"].get<double>(), 60.0) << "Yes on the exit pop-up ends the program";
     ledgerHolds(r, 0);
+}
+
+// The first challenge lost on time (nobody rides), then won by the built-in rider: the reward
+// comes once with the race's coins and the second challenge opens.
+TEST_F(Flow, ChallengeLostOnTimeThenWon) {
+    Outcome lost = play("challenge_lost.txt", 200);
+    inOrder(lost, {"RunActions pageType=LvlSelection", "Player rides SportCar1", "RunActions pageType=PreLF",
+                   "RunActions pageType=LF", "interstitial opened", "RunActions pageType=LvlSelection"});
+    EXPECT_FALSE(lost.logged("pageType=LC")) << "a lost challenge reports LF";
+    EXPECT_EQ(lost.summary["result"], "lost");
+    EXPECT_EQ(lost.store["CarsTotalchallengesunlocked"], 1);
+    EXPECT_EQ(lost.cashChanges(), std::vector<long long>{500}) << "the gift only: no reward, no coins";
+    ledgerHolds(lost, 0);
+
+    Outcome won = play("challenge_won.txt", 200, {"--autopilot"});
+    inOrder(won, {"RunActions pageType=InGame", "RunActions pageType=LC", "] cash +",
+                  "RunActions pageType=Menu", "RunActions pageType=LvlSelection",
+                  "RunActions pageType=Upgrade", "RunActions pageType=LvlSelection"});
+    EXPECT_EQ(won.summary["result"], "won");
+    EXPECT_EQ(won.store["CarsTotalchallengesunlocked"], 2);
+    const auto paid = won.cashChanges();
+    ASSERT_EQ(paid.size(), 1u) << "paid once, on the results page";
+    EXPECT_GE(paid[0], 100) << "the first win's reward of 100 with the coins";
+    ledgerHolds(won, 500);
+}
+
+// A race against the computer rider won by the built-in rider, then one lost without riding;
+// after each the garage opens again.
+TEST_F(Flow, MultiplayerWonThenLostBothReopenTheGarage) {
+    Outcome won = play("multiplayer_won.txt", 300, {"--autopilot"}, 12);
+    inOrder(won, {"Player rides SportCar1", "AIPlayer rides SportCar", "RunActions pageType=LC", "] cash +",
+                  "RunActions pageType=Menu", "RunActions pageType=Upgrade", "RunActions pageType=Upgrade"});
+    EXPECT_EQ(won.summary["result"], "won");
+    const auto paid = won.cashChanges();
+    ASSERT_EQ(paid.size(), 2u) << won.logFrom("pageType=LC");
+    EXPECT_GE(paid[1], 200) << "a prize of 200 to 500 with the coins";
+    ledgerHolds(won, 0);
+
+    Outcome lost = play("multiplayer_lost.txt", 300, {}, 2);
+    inOrder(lost, {"AIPlayer rides SportCar", "RunActions pageType=LC", "RunActions pageType=Menu",
+                   "RunActions pageType=Upgrade", "Player rides SportCar1"});
+    EXPECT_EQ(lost.summary["result"], "lost");
+    EXPECT_TRUE(lost.cashChanges().empty()) << "no prize, and nobody rode for coins";
+    ledgerHolds(lost, won.store["CarsTotalcash"]);
+    EXPECT_EQ(lost.store["CarsTotalchallengesunlocked"], 1) << "races against the rider open no challenge";
 }
 
 }  // namespace
