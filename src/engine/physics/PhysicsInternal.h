@@ -136,6 +136,7 @@ struct PhysicsWorld::Impl {
     void addStandalone(detail::ColliderRec& r);
     void removeStandalone(detail::ColliderRec& r);
     void placeTriggers(detail::BodyRec& b);
+    void placeTriggers(detail::BodyRec& b, const Vec3& pos, const Quat& rot);
     void applyKinematic(detail::BodyRec& b);
     void applyFactors(detail::BodyRec& b);
     void updateMass(detail::BodyRec& b);

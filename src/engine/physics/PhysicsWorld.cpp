@@ -965,6 +965,11 @@ void PhysicsWorld::Impl::placeTriggers(BodyRec& b) {
     Vec3 pos;
     Quat rot;
     objectPose(b, pos, rot);
+    placeTriggers(b, pos, rot);
+}
+
+void PhysicsWorld::Impl::placeTriggers(BodyRec& b, const Vec3& pos, const Quat& rot) {
+    if (b.triggers.empty()) return;
     btTransform base = toBt(pos, rot);
     for (ColliderRec* r : b.triggers) {
         if (!r->object) continue;
@@ -1361,6 +1366,9 @@ void PhysicsWorld::Impl::postStep() {
         Vec3 pos;
         Quat rot;
         objectPose(b, pos, rot);
+        // Queries between steps need the box where the body is now; one that stayed put keeps
+        // the box of this step, which already holds it.
+        if (b.inWorld && (pos != b.curPos || rot != b.curRot)) world.updateSingleAabb(&body);
         b.prevPos = b.curPos;
         b.prevRot = b.curRot;
         b.curPos = pos;
@@ -1371,11 +1379,9 @@ void PhysicsWorld::Impl::postStep() {
             t.setRotation(rot);
             b.writtenPos = t.parent() ? t.position() : pos;
             b.writtenRot = t.rotation();
-            placeTriggers(b);
+            placeTriggers(b, pos, rot);
         }
     }
-    // Queries between steps need the boxes where the bodies are now.
-    world.updateAabbs();
 }
 
 void PhysicsWorld::Impl::gatherContacts() {
