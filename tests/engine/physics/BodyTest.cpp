@@ -246,3 +246,38 @@ TEST_F(PhysicsTest, IgnoredLayersPassThrough) {
 }
 
 }  // namespace
+
+TEST_F(PhysicsTest, RaysBetweenStepsFindABodyAndItsTriggerWhereTheyAreNow) {
+    GameObject* g = box("Rider", Vec3(0, 3, 0));
+    GameObject* zone = GameObject::Create("Zone");
+    zone->transform().setParent(&g->transform(), false);
+    zone->transform().setLocalPosition(Vec3(0, 0, 4));
+    auto* tc = zone->AddComponent<BoxCollider>();
+    tc->isTrigger = true;
+    Rigidbody* rb = body(g);
+    rb->useGravity = false;
+    steps(1);
+    rb->setVelocity(Vec3(0, 0, 100));  // two units a step: twice the box
+    const Vec3 down(0, -1, 0);
+    for (int i = 0; i < 10; ++i) {
+        float was = g->transform().position().z;
+        steps(1);
+        float z = g->transform().position().z;
+        ASSERT_GT(z, was + 1.5f);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vec3(0, 10, z), down, hit, 20.0f)) << "step " << i;
+        EXPECT_EQ(hit.gameObject(), g);
+        ASSERT_TRUE(Physics::Raycast(Vec3(0, 10, z + 4), down, hit, 20.0f));
+        EXPECT_EQ(hit.gameObject(), zone) << "the zone rides along";
+        ASSERT_TRUE(Physics::Raycast(Vec3(0, 10, was), down, hit, 20.0f));
+        EXPECT_EQ(hit.gameObject(), floor) << "nothing left behind";
+    }
+    rb->setVelocity(Vec3(0.0f));
+    steps(20);
+    float z = g->transform().position().z;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 10, z), down, hit, 20.0f));
+    EXPECT_EQ(hit.gameObject(), g) << "still found once it rests";
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 10, z + 4), down, hit, 20.0f));
+    EXPECT_EQ(hit.gameObject(), zone);
+}
