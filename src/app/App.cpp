@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <ostream>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #include <SDL.h>
 
@@ -22,6 +24,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
+#include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
@@ -246,9 +249,15 @@ void App::frameLoop() {
     }
     // Whole frames of 1/60 s, counted rather than summed, so the run length does not drift.
     const long long total = std::llround(std::ceil(options_.secondsOrDefault() / kFrame - 1e-6));
+    const HttpClient* http = runtime_->system<HttpClient>();
     // The game may quit by itself (the exit pop-up's Yes), as it does in a window.
     for (frames_ = 0; frames_ < total && !Application::isQuitRequested(); ++frames_) {
         runtime_->tick(kFrame);
+        // Flat out, a headless run would play minutes before a download lands. While one is
+        // on its way frames take their real length, so the game's waits for the network (the
+        // menu advert's 8 s) last what they say, as on a device.
+        if (http && http->activeCount() > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(static_cast<double>(kFrame)));
         // Start-up is timed from the launch to this line (bench/startup.cpp).
         if (frames_ == 0) Log::info("first frame done");
     }

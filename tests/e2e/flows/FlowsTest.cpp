@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <map>
 #include <numeric>
 
 #include "Program.h"
+#include "engine/net/LocalHttpServer.h"
+#include "engine/store/Store.h"
 
 using namespace flows;
 
@@ -157,6 +161,104 @@ TEST_F(Flow, MultiplayerWonThenLostBothReopenTheGarage) {
     EXPECT_TRUE(lost.cashChanges().empty()) << "no prize, and nobody rode for coins";
     ledgerHolds(lost, won.store["CarsTotalcash"]);
     EXPECT_EQ(lost.store["CarsTotalchallengesunlocked"], 1) << "races against the rider open no challenge";
+}
+
+/// The sample configuration of the source tree served on 127.0.0.1: the pictures on one
+/// server, the documents (their picture links pointed at it) on another.
+struct SampleConfiguration {
+    static std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+        for (size_t at = 0; (at = s.find(from, at)) != npos; at += to.size()) s.replace(at, from.size(), to);
+        return s;
+    }
+    static std::map<std::string, lr::test::Route> routes(const std::string& folder,
+                                                         const std::string& pictures) {
+        const fs::path root = fs::path(LR_SOURCE_DATA_DIR) / "remote-config";
+        std::map<std::string, lr::test::Route> out;
+        for (const auto& e : fs::directory_iterator(root / fs::path(folder).relative_path())) {
+            if (!e.is_regular_file()) continue;
+            const std::string body = readFile(e.path());
+            out.emplace(folder + "/" + e.path().filename().string(),
+                        e.path().extension() == ".png"
+                            ? lr::test::LocalHttpServer::ok(body, "image/png")
+                            : lr::test::LocalHttpServer::ok(
+                                  replaceAll(body, "http://config.lanerush.example", pictures)));
+        }
+        return out;
+    }
+    lr::test::LocalHttpServer pictures{routes("/ads2018/pictures", {})};
+    lr::test::LocalHttpServer documents{routes("/ads2018", pictures.url(""))};
+    std::vector<std::string> args() const { return {"--online", "--config-url", documents.url("")}; }
+};
+
+struct OnlineFlow : Flow {
+    SampleConfiguration config;
+    OnlineFlow() { setenv("no_proxy", "127.0.0.1", 1); }
+
+    /// Two days pass with the game closed: every scheduled reminder falls due, and the game's
+    /// record of the last one lies in the past.
+    std::string twoDaysLater() const {
+        auto store = lr::Store::openFile(lr::Store::fileIn(data.string()));
+        auto push = nlohmann::json::parse(store->getString("StandInPush"));
+        for (auto& n : push["scheduled"]) n["due"] = n["due"].get<long long>() - 50 * 3600;
+        store->setString("StandInPush", push.dump());
+        // As the game writes it: month/day/year and the time on a 12-hour clock.
+        const std::time_t t = std::time(nullptr) - 2 * 3600;
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        char text[64];
+        std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d %s", tm.tm_mon + 1, tm.tm_mday,
+                      tm.tm_year + 1900, tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, tm.tm_min, tm.tm_sec,
+                      tm.tm_hour < 12 ? "AM" : "PM");
+        store->setString("NotificationTime", text);
+        return text;
+    }
+};
+
+TEST_F(OnlineFlow, SocialRateShareMoreGamesAndLeaderboards) {
+    Outcome r = play("online_engagement.txt", 260, config.args());
+    // The gift, the like (2 s later), the extra video, the rating and the share: each once.
+    EXPECT_EQ(r.cashChanges(), (std::vector<long long>{500, 100, 50, 100, 150})) << r.logFrom("cash +500");
+    ledgerHolds(r, 0);
+    inOrder(r, {"OpenURL: https://www.facebook.com/lanerushgame", "cash +100 ", "VideoWatchedSuccessfully",
+                "toast: 50 coins added successfully", "toast: 50 Coins added successfully",
+                "RunActions pageType=LC", "OpenURL: https://lanerush.example/more-games",
+                "RunActions pageType=LC", "OpenURL: https://lanerush.example/store/com.lanerush.game",
+                "RunActions pageType=LC", "toast: Link copied"});
+    EXPECT_EQ(r.count("interstitial opened"), 4) << "the garage's first visit and each results page";
+
+    const nlohmann::json& s = r.store;
+    EXPECT_EQ(s["FacebookUsed"], "true");
+    EXPECT_FALSE(s.contains("YoutubeUsed"));
+    EXPECT_EQ(s["ScocialBtnType"], 2) << "YouTube is next, after the menu's second opening";
+    EXPECT_EQ(s["IsRated"], "true");
+    EXPECT_EQ(s["IsFBShared"], "true");
+    EXPECT_EQ(s["IsGoogleAuthenticate"], "true");
+    // Three rides: achievements at the first and second race counts, three distances.
+    auto boards = nlohmann::json::parse(s["StandInLeaderboards"].get<std::string>());
+    EXPECT_EQ(boards["achievements"].size(), 2u) << boards.dump();
+    EXPECT_EQ(boards["scores"]["lanerush_lb_000001"].size(), 3u) << boards.dump();
+}
+
+TEST_F(OnlineFlow, RemindersAreScheduledAndAnOpenedCoinReminderPaysOnce) {
+    Outcome first = play("notification_first.txt", 30, config.args());
+    EXPECT_EQ(first.store["firstTime"], "false");
+    EXPECT_EQ(first.store["LastUsedNotificationID"], 1);
+    EXPECT_TRUE(first.store.contains("NotificationTime"));
+    EXPECT_TRUE(first.logged("GetTimeNSetNotifications for firstTime"));
+
+    const std::string passed = twoDaysLater();
+    Outcome opened = play("notification_open.txt", 30, config.args());
+    EXPECT_TRUE(opened.cashChanges().empty()) << "the first reminder carries no gift";
+    EXPECT_EQ(opened.store["LastUsedNotificationID"], 2) << "the next message is scheduled";
+    EXPECT_NE(opened.store["NotificationTime"], passed) << "two days ahead again";
+
+    twoDaysLater();
+    Outcome paid = play("notification_open_coins.txt", 30, config.args());
+    EXPECT_EQ(paid.cashChanges(), std::vector<long long>{250}) << paid.log;
+    EXPECT_EQ(paid.store["LastUsedNotificationID"], 3);
+    ledgerHolds(paid, 500);
+    auto push = nlohmann::json::parse(paid.store["StandInPush"].get<std::string>());
+    EXPECT_TRUE(push["tray"].empty()) << "opening clears the tray";
 }
 
 }  // namespace
