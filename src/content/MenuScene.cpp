@@ -866,15 +866,16 @@ void buildGarage(Page& p, Upgradepage* garage, const BikeTable& table, Shared& s
     }
 
     // Buy with the price, or Play.
-    lr::Button* buy = button(c, "Buytbutton", Vec2(1.0f, 0.0f), Vec2(-200.0f, 90.0f), Vec2(320.0f, 100.0f),
+    // Wide enough for a five-digit price beside its coin.
+    lr::Button* buy = button(c, "Buytbutton", Vec2(1.0f, 0.0f), Vec2(-220.0f, 90.0f), Vec2(360.0f, 100.0f),
                              kOrange, {}, 0, garage, "Purchasebikenow");
     label(&buy->gameObject(), "Buylabel", "BUY", 38, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f),
-          Vec2(80.0f, 0.0f), Vec2(120.0f, 60.0f));
-    coinIcon(&buy->gameObject(), Vec2(0.5f), Vec2(10.0f, 0.0f), 40.0f);
+          Vec2(75.0f, 0.0f), Vec2(110.0f, 60.0f));
+    coinIcon(&buy->gameObject(), Vec2(0.0f, 0.5f), Vec2(155.0f, 0.0f), 40.0f);
     garage->_Pricetext = label(&buy->gameObject(), "_Pricetext", "0", 34, lr::TextAnchor::MiddleRight,
-                               Vec2(1.0f, 0.5f), Vec2(-80.0f, 0.0f), Vec2(130.0f, 60.0f), kWhite);
+                               Vec2(1.0f, 0.5f), Vec2(-95.0f, 0.0f), Vec2(150.0f, 60.0f), kWhite);
     garage->Buytbutton = &buy->gameObject();
-    lr::Button* play = button(c, "Playbutton", Vec2(1.0f, 0.0f), Vec2(-200.0f, 90.0f), Vec2(320.0f, 100.0f),
+    lr::Button* play = button(c, "Playbutton", Vec2(1.0f, 0.0f), Vec2(-220.0f, 90.0f), Vec2(360.0f, 100.0f),
                               kGreen, "PLAY \u25B6", 42, garage, "Playbuttonclicked");
     garage->Playbutton = &play->gameObject();
 
