@@ -649,14 +649,16 @@ void buildRaceScene() {
     hudObj->AddComponent<lr::RectTransform>()->stretch();
     auto* hud = hudObj->AddComponent<UIcontrol>();
     hud->Directionlightref = sun;
+    // Night: a dim blue moon, and fog the colour of the sky's horizon so the road fades into
+    // the dark without a seam; lit windows, lamps and the headlight carry the picture.
     auto night = lr::Material::create(Color(1.0f), "Nightsky");
-    night->skyTop = lr::hexColor(0x050814);
-    night->skyHorizon = lr::hexColor(0x1a2140);
-    night->skyBottom = lr::hexColor(0x0b0f1a);
+    night->skyTop = lr::hexColor(0x03050d);
+    night->skyHorizon = lr::hexColor(0x0e1429);
+    night->skyBottom = lr::hexColor(0x070a14);
     hud->Nightskybox = night;
-    hud->Nightcolor = Color(0.16f, 0.18f, 0.3f, 1.0f);
-    hud->Nightfogcolor = lr::hexColor(0x10152a);
-    hud->Directionlightcolor = lr::hexColor(0x5a6a9a);
+    hud->Nightcolor = Color(0.1f, 0.11f, 0.17f, 1.0f);
+    hud->Nightfogcolor = lr::hexColor(0x0e1429);
+    hud->Directionlightcolor = lr::hexColor(0x3a4668);
     auto* music = hudObj->AddComponent<lr::AudioSource>();
     hud->Playbgaudiosource = music;
     hud->Allclips = {lr::SoundBank::get(lr::SoundBank::kRaceMusic),

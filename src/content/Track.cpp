@@ -357,12 +357,11 @@ struct Shape {
 /// x across, y up, z along the road. The faces that look at the road and at the rider coming
 /// get rows of windows.
 void building(Shape& s, const Vec3& c, const Vec3& size, const Color& wall, Scatter& rnd,
-              bool roofDetail = true) {
+              bool roofDetail = true, float floorH = 3.4f) {
     s.box(size, c + Vec3(0.0f, size.y * 0.5f, 0.0f), wall);
     const float side = c.x > 0.0f ? -1.0f : 1.0f;  // towards the road
     const float faceX = c.x + side * (size.x * 0.5f + 0.03f);
     const float faceZ = c.z - size.z * 0.5f - 0.03f;
-    const float floorH = 3.4f;
     const int floors = static_cast<int>((size.y - 2.5f) / floorH);
     const bool ribbon = rnd.chance(0.5f);
     for (int f = 0; f < floors; ++f) {
@@ -375,6 +374,10 @@ void building(Shape& s, const Vec3& c, const Vec3& size, const Color& wall, Scat
                 kWindows);
     }
     if (!roofDetail) return;
+    // Shop fronts at street level, under a band of colour.
+    s.patch(Vec2(2.2f, size.z * 0.9f), Vec3(faceX - side * 0.01f, c.y + 1.3f, c.z), Color(1.0f),
+            Vec3(0.0f, 0.0f, side > 0.0f ? -90.0f : 90.0f), kWindows);
+    s.box(Vec3(0.5f, 0.35f, size.z * 0.92f), Vec3(faceX + side * 0.25f, c.y + 2.6f, c.z), shade(wall, 0.6f));
     // Roof clutter: a plant room, and an aerial on the tall ones.
     const Vec3 roof = c + Vec3(0.0f, size.y, 0.0f);
     s.box(Vec3(size.x * 0.35f, 1.6f, size.z * 0.3f), roof + Vec3(rnd.range(-0.2f, 0.2f) * size.x, 0.8f, 0.0f),
@@ -435,7 +438,7 @@ void palm(Shape& s, const Vec3& base, float k, Scatter& rnd) {
 
 // ---- The road strip --------------------------------------------------------------------------
 
-/// Asphalt, lines, studs, shoulders and the open ground of one chunk (z from 0 to its length).
+/// Asphalt, lines, studs and shoulders of one chunk (z from 0 to its length).
 void roadStrip(Shape& s, const ThemeSpec& t, float len) {
     const float mid = len * 0.5f;
     // Cells along the road so the headlight's pool shows at night (lighting is per vertex).
@@ -444,7 +447,6 @@ void roadStrip(Shape& s, const ThemeSpec& t, float len) {
     for (float side : {-1.0f, 1.0f}) {
         s.patch(Vec2(0.16f, len), Vec3(side * 5.1f, 0.012f, mid), t.lines);
         s.patch(Vec2(1.8f, len), Vec3(side * 7.1f, -0.01f, mid), t.verge);
-        s.patch(Vec2(400.0f, len), Vec3(side * 208.0f, -0.03f, mid), t.ground, Vec3(0.0f), kPaint, 4, 1);
         // Studs along the edge lines: they catch the headlight at night.
         for (float z = 6.0f; z < len; z += 24.0f)
             s.box(Vec3(0.12f, 0.05f, 0.12f), Vec3(side * 5.32f, 0.02f, z),
@@ -456,14 +458,24 @@ void roadStrip(Shape& s, const ThemeSpec& t, float len) {
             s.patch(Vec2(0.14f, 4.0f), Vec3(x, 0.012f, z + 2.0f), t.lines);
 }
 
+/// The open ground either side of a whole piece: a few big faces in a mesh of their own, so
+/// the scenery chunks keep bounds tight enough to be left out once they are behind the camera.
+std::shared_ptr<lr::Mesh> groundMesh(const ThemeSpec& t) {
+    Shape s;
+    for (float side : {-1.0f, 1.0f})
+        s.patch(Vec2(400.0f, L::kPieceLength), Vec3(side * 208.0f, -0.03f, L::kPieceLength * 0.5f), t.ground,
+                Vec3(0.0f), kPaint, 2, 4);
+    return s.share(t.name + " ground");
+}
+
 // ---- City ------------------------------------------------------------------------------------
 
 const Color kConcrete = lr::hexColor(0xb9b6ae);
-const uint32_t kWallPalette[] = {0xc9b79c, 0xa85b45, 0x8d949c, 0x6f7f93,
-                                 0xd8d0c0, 0x9c8a76, 0xb7c2c9, 0x5f6a75};
+const uint32_t kWallPalette[] = {0xc9b79c, 0xa85b45, 0x8d949c, 0x6f7f93, 0xd8d0c0, 0x9c8a76,
+                                 0xb7c2c9, 0x5f6a75, 0x7fa6a1, 0xd9b66a, 0xa7b98f, 0xc47f5a};
 
 Color wallColour(Scatter& rnd) {
-    return shade(lr::hexColor(kWallPalette[rnd.pick(8)]), rnd.range(0.9f, 1.08f));
+    return shade(lr::hexColor(kWallPalette[rnd.pick(12)]), rnd.range(0.9f, 1.08f));
 }
 
 void cityRoadside(Shape& s, float len) {
@@ -722,8 +734,8 @@ void snowLandmark(Shape& s, const std::string& name, Scatter& rnd, float len) {
     const Color white = lr::hexColor(0xf4f7fa);
     if (name == "lake") {
         // A frozen lake on the left, a jetty and reeds poking through the ice.
-        s.cylinder(60.0f, 0.05f, Vec3(-80.0f, 0.0f, z), lr::hexColor(0xcfe4ef), 18);
-        s.cylinder(40.0f, 0.06f, Vec3(-85.0f, 0.005f, z + 10.0f), lr::hexColor(0xb9d8e8), 14);
+        s.cylinder(60.0f, 0.05f, Vec3(-80.0f, 0.0f, z), lr::hexColor(0x9cc3da), 18);
+        s.cylinder(40.0f, 0.06f, Vec3(-85.0f, 0.005f, z + 10.0f), lr::hexColor(0xb6d7ea), 14);
         s.box(Vec3(14.0f, 0.3f, 2.4f), Vec3(-26.0f, 0.5f, z - 20.0f), lr::hexColor(0x7a5533));
         for (int i = 0; i < 4; ++i)
             s.cylinder(0.15f, 1.4f, Vec3(-20.0f - 4.0f * static_cast<float>(i), 0.3f, z - 21.0f),
@@ -757,7 +769,8 @@ void snowLandmark(Shape& s, const std::string& name, Scatter& rnd, float len) {
         }
     } else if (name == "bridge") {
         // A steel truss bridge over a frozen river.
-        s.patch(Vec2(500.0f, 36.0f), Vec3(0.0f, 0.0f, z), lr::hexColor(0xbcd9e8));
+        for (float side : {-1.0f, 1.0f})
+            s.patch(Vec2(240.0f, 36.0f), Vec3(side * 128.0f, -0.02f, z), lr::hexColor(0xa8cde2));
         const Color steel = lr::hexColor(0x4b6a88);
         const float half = 40.0f;
         for (float side : {-1.0f, 1.0f}) {
@@ -783,15 +796,15 @@ void snowLandmark(Shape& s, const std::string& name, Scatter& rnd, float len) {
 std::shared_ptr<lr::Mesh> backdropMesh(Scenery scenery, uint32_t seed) {
     Shape s;
     Scatter rnd(seed);
-    for (int i = 0; i < 90; ++i) {
+    for (int i = 0; i < (scenery == Scenery::City ? 56 : 90); ++i) {
         const float side = rnd.chance(0.5f) ? -1.0f : 1.0f;
-        const float x = side * rnd.range(420.0f, 800.0f);
-        const float z = rnd.range(60.0f, 900.0f);  // the camera looks ahead: nothing behind it
+        const float x = side * rnd.range(450.0f, 850.0f);
+        const float z = rnd.range(250.0f, 900.0f);  // ahead, in the haze: the camera never looks back
         switch (scenery) {
             case Scenery::City: {
                 const Vec3 size(rnd.range(25.0f, 60.0f), rnd.range(70.0f, 260.0f), rnd.range(25.0f, 60.0f));
                 const Color c = shade(lr::hexColor(0x8593a6), rnd.range(0.8f, 1.1f));
-                building(s, Vec3(x, -40.0f, z), size + Vec3(0.0f, 40.0f, 0.0f), c, rnd, false);
+                building(s, Vec3(x, -40.0f, z), size + Vec3(0.0f, 40.0f, 0.0f), c, rnd, false, 9.0f);
                 break;
             }
             case Scenery::Desert: {
@@ -867,6 +880,7 @@ std::shared_ptr<lr::Mesh> landmarkMesh(const ThemeSpec& t, const std::string& na
 struct ThemeMeshes {
     std::vector<std::shared_ptr<lr::Mesh>> chunks;  // kVariants plain ones, then the open one
     std::map<std::string, std::shared_ptr<lr::Mesh>> landmarks;
+    std::shared_ptr<lr::Mesh> ground;
     std::shared_ptr<lr::Mesh> backdrop;
 };
 
@@ -895,6 +909,7 @@ const ThemeMeshes& meshesOf(const ThemeSpec& t) {
     for (const PieceSpec& p : t.pieces)
         if (p.landmark != "none" && !m.landmarks.count(p.landmark))
             m.landmarks[p.landmark] = landmarkMesh(t, p.landmark, seed ^ p.seed);
+    m.ground = groundMesh(t);
     m.backdrop = backdropMesh(t.scenery, seed);
     return cache.emplace(key, std::move(m)).first->second;
 }
@@ -943,6 +958,8 @@ Trackpiece* buildPiece(GameObject* themeRoot, const ThemeSpec& t, const ThemeMes
         addMeshObject(root, "Scenery", at, meshes.chunks[static_cast<size_t>(variant)]);
         if (i == landmarkAt) addMeshObject(root, "Landmark", at, meshes.landmarks.at(spec.landmark));
     }
+
+    addMeshObject(root, "Ground", Vec3(0.0f, 0.0f, L::kPieceStart), meshes.ground);
 
     const float centreZ = L::kPieceStart + L::kPieceLength * 0.5f;
     GameObject* surface = GameObject::Create("Roadsurface", root);
