@@ -1,0 +1,95 @@
+// A ten-minute two-way free ride with the built-in rider, run by the program itself as a player
+// would start it, for the two figures only a whole process shows:
+//  * headless, pinned to one core: simulated seconds per wall-clock second (goal: 200 or more)
+//    and the peak resident memory of the game's own work (goal: under 80 MB);
+//  * in a window under Xvfb with Mesa's software OpenGL, in real time: the peak resident
+//    memory with the rasteriser loaded. A minute by default, the full ten minutes with
+//    LANERUSH_BENCH_FULL=1.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "GameProcess.h"
+#include "engine/render/XvfbDisplay.h"
+
+namespace {
+
+using namespace lr;
+
+constexpr double kRideSeconds = 600.0;
+constexpr double kSpeedGoal = 200.0;
+constexpr double kMemoryGoalMB = 80.0;
+
+std::unique_ptr<test::XvfbDisplay> g_display;
+
+std::vector<std::string> rideArgs(const std::string& dir, double seconds) {
+    return {"--mode",     "free", "--twoway",  "--autopilot",
+            "--seed",     "7",    "--seconds", std::to_string(seconds),
+            "--data-dir", dir};
+}
+
+void BM_TenMinuteRideHeadlessOneCore(benchmark::State& state) {
+    bench::TempFolder dir("ride-headless");
+    bench::GameRun run;
+    for (auto _ : state) {
+        auto args = rideArgs(dir.path(), kRideSeconds);
+        args.insert(args.begin(), "--headless");
+        run = bench::runGame(args, true);
+        state.SetIterationTime(run.seconds);
+    }
+    if (!run.started || run.exitStatus != 0) {
+        state.SkipWithError("the ride did not finish");
+        return;
+    }
+    // How the ride went, so a ride that ended early on the results page is seen as such.
+    auto summary = nlohmann::json::parse(run.out.substr(0, run.out.find('\n')), nullptr, false);
+    if (!summary.is_discarded()) {
+        state.counters["distance"] = summary.value("distance", 0.0);
+        state.counters["crashes"] = summary.value("crashes", 0.0);
+    }
+    const double speed = kRideSeconds / run.seconds;
+    state.counters["sim_s_per_wall_s"] = speed;
+    state.counters["cpu_s"] = run.cpuSeconds;
+    state.counters["peak_MB"] = run.peakMB;
+    state.counters["goal_met"] = speed >= kSpeedGoal && run.peakMB < kMemoryGoalMB ? 1.0 : 0.0;
+}
+BENCHMARK(BM_TenMinuteRideHeadlessOneCore)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_RideInWindowPeakMemory(benchmark::State& state) {
+    if (!g_display) g_display = std::make_unique<test::XvfbDisplay>("1280x720x24");
+    if (!g_display->ok()) {
+        state.SkipWithError(("no X server: " + g_display->reason()).c_str());
+        return;
+    }
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    const char* full = std::getenv("LANERUSH_BENCH_FULL");
+    const double seconds = full && *full == '1' ? kRideSeconds : 60.0;
+    bench::TempFolder dir("ride-window");
+    bench::GameRun run;
+    for (auto _ : state) {
+        run = bench::runGame(rideArgs(dir.path(), seconds));
+        state.SetIterationTime(run.seconds);
+    }
+    if (!run.started || run.exitStatus != 0) {
+        state.SkipWithError("the ride did not finish");
+        return;
+    }
+    state.counters["ride_s"] = seconds;
+    state.counters["peak_MB"] = run.peakMB;
+    state.counters["cpu_percent"] = 100.0 * run.cpuSeconds / run.seconds;
+    state.counters["goal_met"] = run.peakMB < kMemoryGoalMB ? 1.0 : 0.0;
+}
+BENCHMARK(BM_RideInWindowPeakMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_display.reset();
+    return 0;
+}

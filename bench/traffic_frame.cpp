@@ -1,0 +1,271 @@
+// Frames of a two-way free ride in the densest traffic the spawner makes, at 1280x720 in a
+// window under Xvfb with Mesa's software OpenGL, paced at 60 Hz as a screen would pace them:
+// median and 95th percentile of the frame's work (simulation, UI, sound and drawing, up to the
+// buffer swap) against the 16.7 ms of a 60 Hz frame, and the CPU the whole process used over
+// the same wall time (every thread, the rasteriser's included) against 150 %. By day and by
+// night, and the same ride without a window beside them, in one run.
+//
+// The world is built as `lanerush --mode free --twoway [--night] --autopilot` builds it; the
+// spawner's tick is taken to its floor at the start, as six minutes of riding would.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameProcess.h"
+#include "app/Autopilot.h"
+#include "app/OnlineServices.h"
+#include "app/Options.h"
+#include "content/Content.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/XvfbDisplay.h"
+#include "engine/store/Store.h"
+#include "engine/ui/UiSystem.h"
+#include "game/engagement/AdManager.h"
+#include "game/menu/Menupage.h"
+#include "game/menu/Upgradepage.h"
+#include "game/race/Gamecontrol.h"
+#include "game/shared/GameNames.h"
+#include "game/traffic/AIvehilcecontrol.h"
+
+namespace {
+
+using namespace lr;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kBudgetMs = 1000.0 / 60.0;
+constexpr double kCpuGoal = 150.0;
+// Seconds of paced frames timed per case; LANERUSH_BENCH_SECONDS shortens a quick look.
+double measureSeconds() {
+    const char* e = std::getenv("LANERUSH_BENCH_SECONDS");
+    const double s = e ? std::atof(e) : 0.0;
+    return s > 0.0 ? s : 30.0;
+}
+constexpr double kFillSeconds = 12.0;  // traffic fills the road ahead before the clock starts
+
+double cpuSeconds() {
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+std::unique_ptr<test::XvfbDisplay> g_display;
+
+// One race of the game, windowed or not, driven frame by frame.
+class Race {
+  public:
+    Race(bool night, bool windowed) {
+        runtime_ = std::make_unique<Runtime>();
+        Random::seed(7);
+        registerContent(*runtime_);
+        store_ = Store::openMemory();
+        PlayerPrefs::use(store_.get());
+        // A returning player: the welcome gift is behind them.
+        PlayerPrefs::SetString(StoredKeys::IsGotWelcomeGift, "true");
+        Options o;
+        o.headless = !windowed;
+        o.network = Options::Network::Offline;
+        installOnlineServices(*runtime_, o, 7);
+        runtime_->addSystem(std::make_unique<InputSystem>());
+        runtime_->addSystem(std::make_unique<PhysicsWorld>());
+        runtime_->addSystem(std::make_unique<UiSystem>());
+        runtime_->addSystem(std::make_unique<Autopilot>());
+        runtime_->addSystem(std::make_unique<AudioSystem>(AudioDevice::Null));
+        if (windowed) {
+            WindowOptions wo;
+            wo.vsync = false;  // the pacing is ours, so the work of a frame is what gets timed
+            window_ = Window::create(wo, &error_);
+            if (!window_) return;
+            Screen::setCurrentWindow(window_.get());
+            auto gl = Renderer::createGl(*window_, &error_);
+            if (!gl) return;
+            renderer_ = runtime_->addSystem(std::move(gl));
+        } else {
+            renderer_ = runtime_->addSystem(Renderer::createNull());
+        }
+        Menupage::Missionmode = false;
+        Menupage::IsMultiplayer = false;
+        Menupage::Nightmode = night;
+        Menupage::Checkistwoway = true;
+        Upgradepage::Bikeindexvalue = 0;
+        // The hub's scene first, as every run has it, then straight into the race.
+        SceneManager& scenes = runtime_->scenes();
+        scenes.LoadScene(0);
+        runtime_->applyPendingSceneLoad();
+        if (AdManager* hub = AdManager::instance.get()) hub->IsMenuLoaded = true;
+        startRace();
+        ready_ = true;
+    }
+    ~Race() {
+        runtime_.reset();
+        Screen::setCurrentWindow(nullptr);
+        window_.reset();
+        PlayerPrefs::use(nullptr);
+    }
+
+    bool ready() const { return ready_; }
+    const RenderStats& stats() const { return renderer_->stats(); }
+    const std::string& error() const { return error_; }
+
+    void frame() {
+        if (window_) window_->pollEvents();
+        runtime_->tick(kFrame);
+        if (Gamecontrol::Gamestopnow && !Gamecontrol::Intronow) {
+            // A crash ends the ride; the next one starts where a player's would, at the garage's Play.
+            if (++haltedFrames_ > 30) startRace();
+        } else {
+            haltedFrames_ = 0;
+        }
+    }
+
+    // Riding, not standing at the start or halted after a crash.
+    bool riding() const { return Gamecontrol::Obj && !Gamecontrol::Gamestopnow && !Gamecontrol::Intronow; }
+
+    int vehiclesOnRoad() const {
+        int n = 0;
+        if (AIvehilcecontrol* s = AIvehilcecontrol::Obj.get())
+            for (const auto& v : s->Allvehilces)
+                if (v && v->activeInHierarchy()) ++n;
+        return n;
+    }
+
+    // Once the race is under way, the spawner goes to its shortest gap and tick.
+    void thicken() {
+        if (thickened_ || !riding()) return;
+        if (AIvehilcecontrol* s = AIvehilcecontrol::Obj.get()) {
+            for (int i = 0; i < 8; ++i) s->Moretraffic();
+            thickened_ = true;
+        }
+    }
+
+  private:
+    void startRace() {
+        thickened_ = false;
+        runtime_->scenes().LoadScene(SceneNames::Ingame);
+        runtime_->applyPendingSceneLoad();
+    }
+
+    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<Window> window_;
+    Renderer* renderer_ = nullptr;  // owned by the runtime
+    std::string error_;
+    bool ready_ = false;
+    bool thickened_ = false;
+    int haltedFrames_ = 0;
+};
+
+void rideAndTime(benchmark::State& state, bool night, bool windowed) {
+    if (windowed && !g_display) g_display = std::make_unique<test::XvfbDisplay>("1280x720x24");
+    if (windowed && !g_display->ok()) {
+        state.SkipWithError(("no X server: " + g_display->reason()).c_str());
+        return;
+    }
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    std::vector<double> work;
+    double cpu = 0.0, wall = 0.0, vehicles = 0.0, drawCalls = 0.0, triangles = 0.0, uiCalls = 0.0;
+    int peakVehicles = 0;
+    for (auto _ : state) {
+        Race race(night, windowed);
+        if (!race.ready()) {
+            state.SkipWithError(("cannot open the race: " + race.error()).c_str());
+            return;
+        }
+        // Intro, countdown and the road filling up, as fast as the machine goes.
+        double filled = 0.0;
+        for (int i = 0; i < 60 * 120 && filled < kFillSeconds; ++i) {
+            race.frame();
+            race.thicken();
+            if (race.riding()) filled += kFrame;
+        }
+        const auto start = Clock::now();
+        const double cpu0 = cpuSeconds();
+        auto deadline = start;
+        const double seconds = measureSeconds();
+        while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
+            const auto t0 = Clock::now();
+            race.frame();
+            race.thicken();
+            const auto t1 = Clock::now();
+            if (race.riding()) {
+                work.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                const int n = race.vehiclesOnRoad();
+                vehicles += n;
+                drawCalls += race.stats().drawCalls;
+                triangles += race.stats().triangles;
+                uiCalls += race.stats().uiDrawCalls;
+                peakVehicles = std::max(peakVehicles, n);
+            }
+            // Paced like a 60 Hz screen: a late frame starts the next one at once.
+            deadline += std::chrono::microseconds(16667);
+            if (deadline > t1)
+                std::this_thread::sleep_until(deadline);
+            else
+                deadline = t1;
+        }
+        wall = std::chrono::duration<double>(Clock::now() - start).count();
+        cpu = cpuSeconds() - cpu0;
+        state.SetIterationTime(wall);
+    }
+    const double frames = static_cast<double>(work.size());
+    state.counters["frames_timed"] = frames;
+    state.counters["vehicles_mean"] = frames > 0 ? vehicles / frames : 0.0;
+    state.counters["vehicles_peak"] = peakVehicles;
+    if (windowed && frames > 0) {
+        state.counters["draw_calls"] = drawCalls / frames;
+        state.counters["ui_draw_calls"] = uiCalls / frames;
+        state.counters["triangles"] = triangles / frames;
+    }
+    const double p95 = bench::percentile(work, 0.95);
+    state.counters["frame_median_ms"] = bench::percentile(work, 0.5);
+    state.counters["frame_p95_ms"] = p95;
+    state.counters["cpu_percent"] = wall > 0 ? 100.0 * cpu / wall : 0.0;
+    if (windowed) {
+        state.counters["goal_met"] = p95 <= kBudgetMs && 100.0 * cpu / wall <= kCpuGoal ? 1.0 : 0.0;
+    }
+    if (frames < 20.0 * measureSeconds())
+        state.SkipWithError("the ride kept stopping: fewer than a third of the frames on the move");
+}
+
+void BM_DenseTwoWayWindowDay(benchmark::State& state) {
+    rideAndTime(state, false, true);
+}
+void BM_DenseTwoWayWindowNight(benchmark::State& state) {
+    rideAndTime(state, true, true);
+}
+void BM_DenseTwoWayHeadlessNight(benchmark::State& state) {
+    rideAndTime(state, true, false);
+}
+BENCHMARK(BM_DenseTwoWayWindowDay)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_DenseTwoWayWindowNight)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_DenseTwoWayHeadlessNight)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The game's own log would bury the table; its errors still show.
+    lr::Log::setSink([](lr::LogLevel level, std::string_view line) {
+        if (level == lr::LogLevel::Error)
+            std::fprintf(stderr, "[error] %.*s\n", int(line.size()), line.data());
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_display.reset();
+    return 0;
+}
