@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Bikes.h"
-#include "content/RivalBike.h"
 #include "content/Rider.h"
+#include "content/RivalBike.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
@@ -384,6 +384,31 @@ lr::Mesh handsMesh(float forkTop, float barWidth) {
     return m;
 }
 
+/// Sparks and bits of fairing thrown up where the bike meets a vehicle: a crash halts the race
+/// on the spot, and this burst is what shows it hit. Only a crash that takes the last of the
+/// bike's health bursts; the home button and the clock running out halt it quietly.
+class Crashburst : public lr::Behaviour {
+  public:
+    lr::Ref<lr::ParticleSystem> sparks, debris;
+
+    void LateUpdate() override {
+        if (!bike_) bike_ = gameObject().GetComponent<Gamecontrol>();
+        const Gamecontrol* bike = bike_.get();
+        const bool crashed = bike && Gamecontrol::Gamestopnow && bike->Health <= 0.0f;
+        if (crashed && !crashed_) {
+            if (lr::ParticleSystem* p = sparks.get()) p->emit(kSparks);
+            if (lr::ParticleSystem* p = debris.get()) p->emit(kDebris);
+        }
+        crashed_ = crashed;
+    }
+    static constexpr int kSparks = 48;
+    static constexpr int kDebris = 14;
+
+  private:
+    lr::Ref<Gamecontrol> bike_;
+    bool crashed_ = false;
+};
+
 lr::ParticleSystem* addParticles(GameObject* g, const Color& colour, float rate, float life, float speed,
                                  float size, lr::ParticleBlend blend) {
     auto* p = g->AddComponent<lr::ParticleSystem>();
@@ -572,6 +597,23 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
         smoke->SetActive(false);
         control->Allwheelparticles.push_back(smoke);
     }
+    // The crash: bursts only, nothing streams.
+    GameObject* crash = child(bike, "Crashburst", Vec3(0.0f, 0.7f, 1.0f));
+    crash->transform().setLocalEulerAngles(Vec3(-60.0f, 0.0f, 0.0f));
+    auto* crashSparks = addParticles(crash, Color(1.0f, 0.7f, 0.25f, 1.0f), 0.0f, 0.5f, 8.0f, 0.1f,
+                                     lr::ParticleBlend::Additive);
+    crashSparks->coneAngle = 70.0f;
+    crashSparks->gravityModifier = 1.2f;
+    crashSparks->colorOverLifeEnd = Color(1.0f, 0.25f, 0.05f, 0.0f);
+    GameObject* bits = child(crash, "Crashdebris");
+    auto* debris = addParticles(bits, Color(k.body, 1.0f), 0.0f, 1.0f, 4.5f, 0.16f, lr::ParticleBlend::Alpha);
+    debris->coneAngle = 60.0f;
+    debris->gravityModifier = 2.0f;
+    debris->colorOverLifeEnd = Color(0.6f, 0.6f, 0.6f, 0.0f);
+    auto* burst = bike->AddComponent<Crashburst>();
+    burst->sparks = crashSparks;
+    burst->debris = debris;
+
     // The same bike carries the computer rider in a race against it.
     equipRival(*bike, *control);
     return bike;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/traffic/TrafficFixture.h"
@@ -89,6 +90,10 @@ TEST(BikeContact, RidingIntoTrafficCrashesOnceAndOffersTheResumePage) {
     EXPECT_FLOAT_EQ(t.bike->Health, 0.0f);
     EXPECT_TRUE(t.bike->Crashsound->isPlaying());
     const float haltedAt = t.time();
+    const Transform* burst = t.bike->transform().find("Crashburst");
+    ASSERT_TRUE(burst);
+    EXPECT_GT(burst->gameObject().GetComponent<ParticleSystem>()->particles().size(), 20u)
+        << "the crash throws sparks";
 
     t.ride(0.25);
     EXPECT_FALSE(shown(Ref<GameObject>(&t.hud->Glasseffectimage->gameObject())));
