@@ -415,10 +415,21 @@ Button* UiSystem::findButton(std::string_view name) const {
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
         for (Button* b : (*it)->gameObject().GetComponentsInChildren<Button>())
             if (b->isLive()) all.push_back(b);
-    for (Button* b : all)
-        if (b->gameObject().name == name) return b;
-    for (Button* b : all)
-        if (b->hasHandler(name)) return b;
+    // Several pages may have a button of the same name (every pop-up's "CloseBtn"): the one a
+    // finger at its centre would press wins, then the first by name, then by handler.
+    auto uncovered = [this](Button* b) {
+        auto* rt = b->gameObject().GetComponent<RectTransform>();
+        return rt && pressTarget(hitTest(rt->screenCenter())) == &b->gameObject();
+    };
+    for (bool byName : {true, false}) {
+        Button* first = nullptr;
+        for (Button* b : all) {
+            if (byName ? b->gameObject().name != name : !b->hasHandler(name)) continue;
+            if (uncovered(b)) return b;
+            if (!first) first = b;
+        }
+        if (first) return first;
+    }
     return nullptr;
 }
 

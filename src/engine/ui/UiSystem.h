@@ -59,8 +59,9 @@ class UiSystem : public RuntimeSystem {
     static GameObject* pressTarget(GameObject* hit);
 
     // Automation for scripts and tests: a button is found by its object name or by the name
-    // of an operation bound to it; only live buttons count. Presses go through the same
-    // dispatch as a real pointer, at the button's centre (so a covered button is not hit).
+    // of an operation bound to it; only live buttons count, and of several the one not covered
+    // by another page. Presses go through the same dispatch as a real pointer, at the button's
+    // centre (so a covered button is not hit).
     Button* findButton(std::string_view name) const;
     bool press(std::string_view name);
     bool release(std::string_view name);

@@ -102,6 +102,15 @@ TEST_F(ButtonEvents, FindButtonByObjectNameOrBoundHandlerAmongLiveButtons) {
     Button* home = u.button("Home2", {0, 100});
     home->bind(UiEvent::Click, hud, "Homeclicked");
     EXPECT_EQ(u.ui->findButton("Homeclicked"), home);
+
+    // Pop-ups share button names: of two live ones, the one not covered is the one meant.
+    Button* under = u.button("CloseBtn", {300, 200});
+    GameObject* popup = u.element("Popup", nullptr, {700, 500});
+    popup->AddComponent<Image>();
+    Button* top = u.button("CloseBtn", {300, 200}, {80, 80}, popup);
+    EXPECT_EQ(u.ui->findButton("CloseBtn"), top);
+    popup->SetActive(false);
+    EXPECT_EQ(u.ui->findButton("CloseBtn"), under);
 }
 
 TEST_F(ButtonEvents, AutomatedPressesGoThroughTheRealDispatch) {
