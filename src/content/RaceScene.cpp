@@ -4,6 +4,7 @@
 #include "content/RaceScene.h"
 
 #include <cmath>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Ui.h"
+#include "game/engagement/AdManager.h"
 #include "game/engagement/BoosterPopUpHandler.h"
 #include "game/engagement/DoubleCoinsHandler.h"
 #include "game/engagement/PopupManager.h"
@@ -48,9 +50,11 @@ namespace {
 
 // ---- Camera and keyboard --------------------------------------------------------------------
 
-/// Keyboard riding in a window: arrows or WASD, space for the booster, H horn, C camera and
-/// P pause go to the same HUD handlers as the on-screen buttons. Presses count only while
-/// the riding buttons are up; releases always count, so nothing stays held.
+/// Keyboard and game controller riding in a window: the arrows, A/D and W/S, a controller's
+/// d-pad, left stick and triggers (all through the two axes), Space or the controller's A for
+/// the booster, H (X) horn, C (Y) camera, and P or Escape (B) pause go to the same HUD handlers
+/// as the on-screen buttons. A pedal or lean held while the riding buttons are up goes down;
+/// it is let go when released or when the buttons go, so nothing stays held.
 class Keyboardrider : public lr::Behaviour {
   public:
     lr::Ref<GameObject> camera;
@@ -61,40 +65,55 @@ class Keyboardrider : public lr::Behaviour {
         UIcontrol* hud = UIcontrol::Obj.get();
         if (!hud) return;
         const bool riding = hud->Ingamecontrols && hud->Ingamecontrols->activeInHierarchy();
-        auto down = [](KeyCode a, KeyCode b) { return Input::GetKeyDown(a) || Input::GetKeyDown(b); };
-        auto up = [](KeyCode a, KeyCode b) { return Input::GetKeyUp(a) || Input::GetKeyUp(b); };
-        auto held = [](KeyCode a, KeyCode b) { return Input::GetKey(a) || Input::GetKey(b); };
+        const float h = Input::GetAxisRaw("Horizontal"), v = Input::GetAxisRaw("Vertical");
 
-        const bool left = held(KeyCode::LeftArrow, KeyCode::A), right = held(KeyCode::RightArrow, KeyCode::D);
-        if (riding && down(KeyCode::LeftArrow, KeyCode::A)) hud->Leftmove();
-        if (riding && down(KeyCode::RightArrow, KeyCode::D)) hud->Rightmove();
-        if (up(KeyCode::LeftArrow, KeyCode::A) || up(KeyCode::RightArrow, KeyCode::D)) {
-            hud->Idlenow();
-            // Letting go of one arrow while the other is still down leans the other way.
-            if (riding && left) hud->Leftmove();
-            if (riding && right) hud->Rightmove();
-        }
+        const bool left = riding && h < -kDeadZone, right = riding && h > kDeadZone;
+        if ((left_ && !left) || (right_ && !right)) hud->Idlenow();
+        if (left && !left_) hud->Leftmove();
+        if (right && !right_) hud->Rightmove();
+        left_ = left;
+        right_ = right;
 
-        if (riding && down(KeyCode::UpArrow, KeyCode::W)) hud->Accelnow();
-        if (riding && down(KeyCode::DownArrow, KeyCode::S)) hud->Deaccel();
-        if (riding && Input::GetKeyDown(KeyCode::Space)) hud->BoosterClicked();
-        if (up(KeyCode::UpArrow, KeyCode::W) || up(KeyCode::DownArrow, KeyCode::S) ||
-            Input::GetKeyUp(KeyCode::Space)) {
-            // The release handler lets go of all three pedals; keep the ones still held.
+        const bool accel = riding && v > kDeadZone, brake = riding && v < -kDeadZone;
+        const bool boost = riding && Input::GetKey(KeyCode::Space);
+        if ((accel_ && !accel) || (brake_ && !brake) || (boost_ && !boost)) {
+            // The release handler lets go of all three pedals; those still held go down again.
             hud->Disablebooster();
-            if (riding && held(KeyCode::UpArrow, KeyCode::W)) hud->Accelnow();
-            if (riding && held(KeyCode::DownArrow, KeyCode::S)) hud->Deaccel();
-            if (riding && Input::GetKey(KeyCode::Space)) hud->BoosterClicked();
+            accel_ = brake_ = boost_ = false;
         }
+        if (accel && !accel_) hud->Accelnow();
+        if (brake && !brake_) hud->Deaccel();
+        if (boost && !boost_) hud->BoosterClicked();
+        accel_ = accel;
+        brake_ = brake;
+        boost_ = boost;
 
         if (riding && Input::GetKeyDown(KeyCode::H)) hud->BlowHorn();
         if (riding && Input::GetKeyDown(KeyCode::C) && camera) camera->SendMessage("Checkcamveiew");
-        if (Input::GetKeyDown(KeyCode::P)) {
+        if (Input::GetKeyDown(KeyCode::P) || Input::GetKeyDown(KeyCode::Escape)) {
             if (hud->Pauseset && hud->Pauseset->activeSelf())
                 hud->Hidepauseset();
             else if (riding)
                 hud->Showpauseset();
         }
+    }
+
+    /// How far a stick or trigger goes before it counts as held (keys give all or nothing).
+    static constexpr float kDeadZone = 0.5f;
+
+  private:
+    bool left_ = false, right_ = false, accel_ = false, brake_ = false, boost_ = false;
+};
+
+/// The results page brings the hub's more-games tile up in its corner, and takes it away
+/// again with the page.
+class Resultsmoregames : public lr::Behaviour {
+  public:
+    void OnEnable() override {
+        if (AdManager* hub = AdManager::instance.get()) hub->ShowLCMoreGames();
+    }
+    void OnDisable() override {
+        if (AdManager* hub = AdManager::instance.get()) hub->HideLCMoreGames();
     }
 };
 
@@ -302,9 +321,11 @@ lr::Button* holdButton(GameObject* parent, const char* name, Vec2 anchor, Vec2 p
                   {{lr::UiEvent::PointerDown, press}, {lr::UiEvent::PointerUp, release}});
 }
 
-GameObject* card(GameObject* parent, const char* name, Vec2 size, Vec2 position = Vec2(0.0f)) {
+// Opaque: whatever moves behind a page must not show through its text.
+GameObject* card(GameObject* parent, const char* name, Vec2 size, Vec2 position = Vec2(0.0f),
+                 float alpha = 1.0f) {
     GameObject* g = uiNode(parent, name, Vec2(0.5f), position, size);
-    addImage(g, Color(0.09f, 0.11f, 0.16f, 0.94f), lr::Sprites::roundedRect(26.0f));
+    addImage(g, Color(0.09f, 0.11f, 0.16f, alpha), lr::Sprites::roundedRect(26.0f));
     return g;
 }
 
@@ -322,7 +343,7 @@ void hidden(GameObject* g) {
 
 const Color kGreen = lr::hexColor(0x2fb34a, 0.85f), kRed = lr::hexColor(0xd8413a, 0.85f);
 const Color kOrange = lr::hexColor(0xff8a1f, 0.9f), kBlue = lr::hexColor(0x2f7de0, 0.85f);
-const Color kGrey = lr::hexColor(0x3b4250, 0.8f);
+const Color kGrey = lr::hexColor(0x3b4250, 0.8f), kPurple = lr::hexColor(0x7b55d8, 0.85f);
 
 void buildReadouts(GameObject* canvas, UIcontrol* hud) {
     const Vec2 topLeft(0.0f, 1.0f);
@@ -412,10 +433,13 @@ void buildRidingButtons(GameObject* canvas, UIcontrol* hud, lr::Behaviour* camer
     hud->Tiltcontrols = tilt;
 
     GameObject* arrows = fullScreen(controls, "Arrowkeycontrols");
-    holdButton(arrows, "Leftbutton", bl, Vec2(115.0f, 125.0f), 180.0f, kBlue, "\u25C0", hud, "Leftmove",
-               "Idlenow");
-    holdButton(arrows, "Rightbutton", bl, Vec2(310.0f, 125.0f), 180.0f, kBlue, "\u25B6", hud, "Rightmove",
-               "Idlenow");
+    for (auto [name, x, arrow, press] : {std::tuple{"Leftbutton", 115.0f, "\u25C0", "Leftmove"},
+                                         std::tuple{"Rightbutton", 310.0f, "\u25B6", "Rightmove"}}) {
+        lr::Button* b =
+            holdButton(arrows, name, bl, Vec2(x, 125.0f), 180.0f, kBlue, arrow, hud, press, "Idlenow");
+        b->gameObject().GetComponentInChildren<lr::Text>(true)->fontSize =
+            72;  // a thumb's target, seen at a glance
+    }
     holdButton(arrows, "Brake", br, Vec2(-340.0f, 105.0f), 150.0f, kRed, "BRAKE", hud, "Deaccel",
                "Disablebooster");
     holdButton(arrows, "Accelerator", br, Vec2(-135.0f, 135.0f), 200.0f, kGreen, "GAS", hud, "Accelnow",
@@ -425,7 +449,7 @@ void buildRidingButtons(GameObject* canvas, UIcontrol* hud, lr::Behaviour* camer
 
     holdButton(controls, "Boosterbutton", br, Vec2(-135.0f, 345.0f), 150.0f, kOrange, "BOOST", hud,
                "BoosterClicked", "Disablebooster");
-    button(controls, "Hornbutton", br, Vec2(-320.0f, 300.0f), Vec2(110.0f), kGrey, "HORN", 22, hud,
+    button(controls, "Hornbutton", br, Vec2(-320.0f, 300.0f), Vec2(110.0f), kPurple, "HORN", 22, hud,
            {{lr::UiEvent::Click, "BlowHorn"}});
     button(controls, "Pausebutton", tr, Vec2(-62.0f, -62.0f), Vec2(96.0f), kGrey, "II", 34, hud,
            {{lr::UiEvent::Click, "Showpauseset"}});
@@ -483,7 +507,8 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
     const Vec2 c(0.5f);
     // Drawn in this order: the help bubbles under the pages, the loading screen over all.
     {
-        GameObject* help = card(canvas, "helpObj", Vec2(760.0f, 360.0f), Vec2(0.0f, 40.0f));
+        // The road stays in sight through the riding help, which shows while the bike rides.
+        GameObject* help = card(canvas, "helpObj", Vec2(760.0f, 360.0f), Vec2(0.0f, 40.0f), 0.85f);
         label(help, "Helptitle", "HOW TO RIDE", 40, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 130.0f),
               Vec2(700.0f, 60.0f));
         lr::Text* body = label(
@@ -502,6 +527,7 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
             uiNode(canvas, "Camerahelpobj", Vec2(1.0f, 1.0f), Vec2(-172.0f, -168.0f), Vec2(300.0f, 72.0f));
         addImage(camHelp, lr::hexColor(0x2f7de0, 0.92f), lr::Sprites::roundedRect(18.0f), false);
         fill(camHelp, "Camerahelptext", "\u25B2 Try the rider's view!", 22);
+        camHelp->AddComponent<Disableit>()->Timedelay = 12.0f;  // a hint, not a fixture of the screen
         hidden(camHelp);
         hud->Camerahelpobj = camHelp;
     }
@@ -568,6 +594,7 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
                {{lr::UiEvent::Click, "Nextbuttonclicked"}}, false);
         button(page, "Moregamesbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 46.0f), Vec2(260.0f, 64.0f), kGrey,
                "MORE GAMES", 24, hud, {{lr::UiEvent::Click, "Showmoregamesfunc"}}, false);
+        page->AddComponent<Resultsmoregames>();
         hidden(page);
         hud->Levelcompleteset = page;
     }

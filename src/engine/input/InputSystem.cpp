@@ -88,9 +88,9 @@ KeyCode padButtonKey(int button) {
         case SDL_CONTROLLER_BUTTON_B:
             return KeyCode::Escape;
         case SDL_CONTROLLER_BUTTON_X:
-            return KeyCode::F;
+            return KeyCode::H;
         case SDL_CONTROLLER_BUTTON_Y:
-            return KeyCode::LeftControl;
+            return KeyCode::C;
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
             return KeyCode::Q;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:

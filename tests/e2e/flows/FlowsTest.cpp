@@ -221,9 +221,10 @@ TEST_F(OnlineFlow, SocialRateShareMoreGamesAndLeaderboards) {
     ledgerHolds(r, 0);
     inOrder(r, {"OpenURL: https://www.facebook.com/lanerushgame", "cash +100 ", "VideoWatchedSuccessfully",
                 "toast: 50 coins added successfully", "toast: 50 Coins added successfully",
-                "RunActions pageType=LC", "OpenURL: https://lanerush.example/more-games",
-                "RunActions pageType=LC", "OpenURL: https://lanerush.example/store/com.lanerush.game",
-                "RunActions pageType=LC", "toast: Link copied"});
+                "RunActions pageType=LC", "OpenURL: https://lanerush.example/games/skyline-drift",
+                "OpenURL: https://lanerush.example/more-games", "RunActions pageType=LC",
+                "OpenURL: https://lanerush.example/store/com.lanerush.game", "RunActions pageType=LC",
+                "toast: Link copied"});
     EXPECT_EQ(r.count("interstitial opened"), 4) << "the garage's first visit and each results page";
 
     const nlohmann::json& s = r.store;
@@ -233,6 +234,7 @@ TEST_F(OnlineFlow, SocialRateShareMoreGamesAndLeaderboards) {
     EXPECT_EQ(s["IsRated"], "true");
     EXPECT_EQ(s["IsFBShared"], "true");
     EXPECT_EQ(s["IsGoogleAuthenticate"], "true");
+    EXPECT_EQ(s["LastShownMGIndex"], 2) << "one tile further on each results page";
     // Three rides: achievements at the first and second race counts, three distances.
     auto boards = nlohmann::json::parse(s["StandInLeaderboards"].get<std::string>());
     EXPECT_EQ(boards["achievements"].size(), 2u) << boards.dump();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "RaceFixture.h"
 #include "content/RaceScene.h"
 #include "engine/anim/Animator.h"
@@ -226,6 +228,87 @@ TEST(RaceScene, NightRaceSwitchesTheLightsAndTheHeadlight) {
     EXPECT_EQ(hud->Directionlightref->color, hud->Directionlightcolor);
     EXPECT_TRUE(Gamecontrol::Obj->Sportlightobj->gameObject().activeInHierarchy());
     RenderSettings::reset();
+}
+
+// A desktop rider has the keyboard or a game controller in hand: both press what the HUD's
+// buttons press, and letting go lets go.
+TEST(RaceControls, KeysAndAControllerDriveTheHudsHandlers) {
+    lr::test::RaceHud r;
+    UIcontrol* hud = r.loadAndStart();
+    ASSERT_TRUE(shown(hud->Ingamecontrols));
+    hud->ShowTitlcontrol();  // the lean buttons: tilt would ignore the lean flags
+    auto key = [&](KeyCode k) {
+        return std::function<void(bool)>([&r, k](bool down) { r.input->feedKey(k, down); });
+    };
+    auto pad = [&](int sdlAxis, float value) {
+        return std::function<void(bool)>([&r, sdlAxis, value](bool down) {
+            SDL_Event ev{};
+            ev.type = SDL_CONTROLLERAXISMOTION;
+            ev.caxis.axis = static_cast<Uint8>(sdlAxis);
+            ev.caxis.value = static_cast<Sint16>(down ? value * 32767.0f : 0.0f);
+            r.input->handleSdlEvent(ev);
+        });
+    };
+    auto button = [&](int sdlButton) {
+        return std::function<void(bool)>([&r, sdlButton](bool down) {
+            SDL_Event ev{};
+            ev.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+            ev.cbutton.button = static_cast<Uint8>(sdlButton);
+            r.input->handleSdlEvent(ev);
+        });
+    };
+    struct Case {
+        const char* what;
+        std::function<void(bool)> hold;
+        bool* flag;
+    };
+    const Case cases[] = {
+        {"W", key(KeyCode::W), &Gamecontrol::Accel},
+        {"down arrow", key(KeyCode::DownArrow), &Gamecontrol::Deaccel},
+        {"Space", key(KeyCode::Space), &Gamecontrol::Boosterclicked},
+        {"left arrow", key(KeyCode::LeftArrow), &Gamecontrol::Leftlean},
+        {"D", key(KeyCode::D), &Gamecontrol::Rightlean},
+        {"right trigger", pad(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f), &Gamecontrol::Accel},
+        {"left trigger", pad(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.8f), &Gamecontrol::Deaccel},
+        {"left stick to the left", pad(SDL_CONTROLLER_AXIS_LEFTX, -0.9f), &Gamecontrol::Leftlean},
+        {"d-pad right", button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), &Gamecontrol::Rightlean},
+        {"A", button(SDL_CONTROLLER_BUTTON_A), &Gamecontrol::Boosterclicked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.hold(true);
+        r.step();
+        EXPECT_TRUE(*c.flag);
+        c.hold(false);
+        r.step();
+        EXPECT_FALSE(*c.flag);
+    }
+    // A light touch of the stick is not a lean.
+    pad(SDL_CONTROLLER_AXIS_LEFTX, 0.3f)(true);
+    r.step();
+    EXPECT_FALSE(Gamecontrol::Leftlean || Gamecontrol::Rightlean);
+    pad(SDL_CONTROLLER_AXIS_LEFTX, 0.0f)(false);
+
+    button(SDL_CONTROLLER_BUTTON_X)(true);
+    r.step();
+    EXPECT_TRUE(hud->carHornSrc->isPlaying()) << "X blows the horn";
+    button(SDL_CONTROLLER_BUTTON_X)(false);
+
+    // Escape (a controller's B) pauses and continues, as P does.
+    for (auto back : {key(KeyCode::Escape), button(SDL_CONTROLLER_BUTTON_B)}) {
+        back(true);
+        r.step();
+        back(false);
+        r.step();
+        EXPECT_TRUE(shown(hud->Pauseset));
+        EXPECT_EQ(r.w.rt.time().timeScale(), 0.0f);
+        back(true);
+        r.step();
+        back(false);
+        r.step();
+        EXPECT_FALSE(shown(hud->Pauseset));
+        EXPECT_EQ(r.w.rt.time().timeScale(), 1.0f);
+    }
 }
 
 }  // namespace
