@@ -118,6 +118,13 @@ TEST_F(Flow, ProfileSettingsAndTheExitPopUp) {
     ledgerHolds(r, 0);
 }
 
+TEST_F(Flow, TheKeyboardAloneRidesAndEscapePauses) {
+    Outcome r = play("keyboard_ride.txt", 30);
+    EXPECT_EQ(r.summary["result"], "quit") << "ended from the pause page";
+    EXPECT_GT(r.summary["distance"].get<int>(), 60) << "the throttle held; without it about 25";
+    EXPECT_TRUE(r.logged("RunActions pageType=LC"));
+}
+
 // The first challenge lost on time (nobody rides), then won by the built-in rider: the reward
 // comes once with the race's coins and the second challenge opens.
 TEST_F(Flow, ChallengeLostOnTimeThenWon) {
