@@ -409,6 +409,29 @@ class Crashburst : public lr::Behaviour {
     bool crashed_ = false;
 };
 
+/// The engine's note climbs with the speed, as a motor revs: a low idle at the start, near
+/// twice as high at a top speed of 50, higher again on the booster. Player and rival alike.
+class Enginenote : public lr::Behaviour {
+  public:
+    lr::Ref<lr::AudioSource> engine;
+
+    void Start() override {
+        player_ = gameObject().GetComponent<Gamecontrol>();
+        rival_ = gameObject().GetComponent<AIcontrol>();
+    }
+    void LateUpdate() override {
+        lr::AudioSource* s = engine.get();
+        if (!s) return;
+        const float v = player_ ? player_->speed : rival_ ? rival_->speed : 0.0f;
+        s->pitch = pitchAt(v);
+    }
+    static float pitchAt(float speed) { return lr::math::clamp(0.75f + speed / 60.0f, 0.75f, 2.2f); }
+
+  private:
+    lr::Ref<Gamecontrol> player_;
+    lr::Ref<AIcontrol> rival_;
+};
+
 lr::ParticleSystem* addParticles(GameObject* g, const Color& colour, float rate, float life, float speed,
                                  float size, lr::ParticleBlend blend) {
     auto* p = g->AddComponent<lr::ParticleSystem>();
@@ -503,6 +526,7 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
     control->Maxspeed = spec.maxspeed;
 
     control->Bikesound = addSource(bike, lr::SoundBank::kEngine, true, 0.55f);
+    bike->AddComponent<Enginenote>()->engine = control->Bikesound;
     control->Crashsound = addSource(bike, {}, false, 1.0f);
     control->Crashsounds = {lr::SoundBank::get(lr::SoundBank::kCrash)};
     control->Landsoundsource = addSource(bike, {}, false, 0.9f);
@@ -583,6 +607,8 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
         p->coneAngle = 55.0f;
         p->gravityModifier = 0.6f;
         fx->AddComponent<Disableit>()->Timedelay = 0.6f;
+        // Each burst rings the coin's chime as it shows.
+        addSource(fx, lr::SoundBank::kCoin, false, 0.7f)->playOnAwake = true;
         fx->SetActive(false);
         control->Coineffect.push_back(fx);
     }

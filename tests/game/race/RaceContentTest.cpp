@@ -230,6 +230,28 @@ TEST(RaceScene, NightRaceSwitchesTheLightsAndTheHeadlight) {
     RenderSettings::reset();
 }
 
+// The engine revs with the speed, and a coin's burst rings its chime.
+TEST(BikeSound, TheEngineRevsWithTheSpeedAndACoinChimes) {
+    RaceWorld r;
+    UIcontrol::IsTilt = false;
+    Gamecontrol* b = r.ridingBike();
+    r.step();
+    const float idle = b->Bikesound->pitch;
+    Gamecontrol::Accel = true;
+    r.ride(4.0);
+    EXPECT_GT(b->Bikesound->pitch, idle + 0.5f) << "from the start speed of 10 to the top speed of 50";
+
+    GameObject* coin = GameObject::Create("Coin");
+    coin->tag = Tags::Coin;
+    auto* zone = coin->AddComponent<SphereCollider>();
+    zone->isTrigger = true;
+    b->OnTriggerEnter(*zone);
+    r.step();
+    ASSERT_FALSE(b->Coineffect.empty());
+    EXPECT_TRUE(shown(b->Coineffect.front()));
+    EXPECT_TRUE(b->Coineffect.front()->GetComponent<AudioSource>()->isPlaying());
+}
+
 // A desktop rider has the keyboard or a game controller in hand: both press what the HUD's
 // buttons press, and letting go lets go.
 TEST(RaceControls, KeysAndAControllerDriveTheHudsHandlers) {
