@@ -128,6 +128,7 @@ void Runtime::Destroy(GameObject* g) {
         o->markDead();
     }
     hasDeadBehaviours_ = true;
+    hasDeadObjects_ = true;
     if (g->transform().parent()) {
         auto& sib = g->transform().parent()->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &g->transform()), sib.end());
@@ -213,6 +214,8 @@ void Runtime::flushDestroyed() {
         std::erase_if(g->components_, [](const std::unique_ptr<Component>& c) { return !c->alive(); });
     }
     withDeadComponents_.clear();
+    if (!hasDeadObjects_) return;
+    hasDeadObjects_ = false;
     // Move dead objects out of the live list (swap-pop keeps it compact), then free them.
     for (size_t i = 0; i < objects_.size();) {
         if (!objects_[i]->alive()) {

@@ -117,6 +117,7 @@ private:
     int buildDepth_ = 0;
     int sceneSerial_ = 1;
     bool hasDeadBehaviours_ = false;
+    bool hasDeadObjects_ = false;  // the live list is only walked on frames that destroyed an object
     Runtime* previous_ = nullptr;
 };
 
