@@ -2,7 +2,9 @@
 // dimmed full screen with a card that slides in, laid out for the 1280x720 reference.
 #include "content/EngagementUi.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -36,7 +38,7 @@ using lr::Vec2;
 namespace {
 
 const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const Color kCard{0.09f, 0.11f, 0.16f, 0.96f};
+const Color kCard{0.09f, 0.11f, 0.16f, 1.0f};  // opaque: the page behind must not show through
 const Color kGold = lr::hexColor(0xffc928);
 const Color kGreen = lr::hexColor(0x2fb34a);
 const Color kBlue = lr::hexColor(0x2f7de0);
@@ -213,15 +215,17 @@ void buildMenuAd(GameObject* canvas) {
 }
 
 void buildMoreGames(GameObject* canvas) {
-    // A corner panel, not a page: the results behind it stay usable.
-    const Vec2 size(300.0f, 250.0f);
-    GameObject* panel = node(canvas, "LCMoreGames", Vec2(-170.0f, 150.0f), size, Vec2(1.0f, 0.0f));
+    // A corner panel, not a page: the results behind it stay usable, and it sits right of
+    // their card, which it must not cover.
+    const Vec2 size(270.0f, 240.0f);
+    GameObject* panel = node(canvas, "LCMoreGames", Vec2(-150.0f, 150.0f), size, Vec2(1.0f, 0.0f));
     image(panel, kCard, lr::Sprites::roundedRect(22.0f));
     auto* more = panel->AddComponent<LCMoreGames>();
-    label(panel, "Title", "MORE GAMES", 26, Vec2(0.0f, 100.0f), Vec2(280.0f, 40.0f), kGold);
+    label(panel, "Title", "MORE GAMES", 22, Vec2(-18.0f, 96.0f), Vec2(200.0f, 40.0f),
+          kGold);  // clear of the X
     for (int i = 0; i < 10; ++i) {
         const std::string name = "MGTile" + std::to_string(i + 1);
-        GameObject* tile = node(panel, name.c_str(), Vec2(0.0f, -15.0f), Vec2(260.0f, 170.0f));
+        GameObject* tile = node(panel, name.c_str(), Vec2(0.0f, -15.0f), Vec2(240.0f, 160.0f));
         image(tile, kWhite)->preserveAspect = true;
         tile->AddComponent<lr::Button>()->bind(lr::UiEvent::Click, more, "MGBtnClick", std::to_string(i));
         tile->SetActive(false);
@@ -295,7 +299,9 @@ GameObject* buildSocialButtons(GameObject* parent) {
         GameObject* b = node(panel, n.name, Vec2(0.0f), size);
         image(b, n.colour, lr::Sprites::circle(192));
         b->AddComponent<lr::Button>()->bind(lr::UiEvent::Click, social, n.op);
-        label(b, "Caption", n.caption, 22, Vec2(0.0f, 22.0f), Vec2(140.0f, 36.0f));
+        // Long words get a smaller size, so every caption stays inside its circle.
+        const int captionSize = std::min(22, 130 / static_cast<int>(std::strlen(n.caption)));
+        label(b, "Caption", n.caption, captionSize, Vec2(0.0f, 22.0f), Vec2(130.0f, 36.0f));
         *texts[i] =
             label(b, "CoinsTxt", std::to_string(n.coins), 30, Vec2(0.0f, -22.0f), Vec2(140.0f, 40.0f), kGold);
         *buttons[i] = b;
