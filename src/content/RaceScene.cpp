@@ -480,19 +480,24 @@ void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
                "\u25BC", 22, hud, {{lr::UiEvent::Click, "MissionObjToggle"}});
     hidden(&hud->missionToggleButton->gameObject());
 
-    GameObject* timer =
-        uiNode(canvas, "Missiontimerobj", Vec2(1.0f, 1.0f), Vec2(-400.0f, -62.0f), Vec2(150.0f, 64.0f));
+    // Under the other readouts, in their column, clear of the booster gauge and the buttons.
+    GameObject* timer = uiNode(canvas, "Missiontimerobj", Vec2(0.0f, 1.0f), Vec2(20.0f, -270.0f),
+                               Vec2(230.0f, 64.0f), Vec2(0.0f, 1.0f));
     addImage(timer, kPanel, lr::Sprites::roundedRect(16.0f), false);
-    hud->Missiontimertext = label(timer, "Missiontimertext", "TIME", 16, lr::TextAnchor::UpperCenter,
-                                  Vec2(0.5f), Vec2(0.0f, 14.0f), Vec2(150.0f, 24.0f), lr::hexColor(0xa9b4c6));
-    hud->Missiontimershowtext = label(timer, "Missiontimershowtext", "", 32, lr::TextAnchor::MiddleCenter,
-                                      Vec2(0.5f), Vec2(0.0f, -8.0f), Vec2(150.0f, 40.0f));
+    hud->Missiontimertext =
+        label(timer, "Missiontimertext", "TIME", 22, lr::TextAnchor::MiddleRight, Vec2(1.0f, 0.5f),
+              Vec2(-40.0f, 0.0f), Vec2(70.0f, 30.0f), lr::hexColor(0xa9b4c6));
+    hud->Missiontimershowtext = label(timer, "Missiontimershowtext", "", 36, lr::TextAnchor::MiddleCenter,
+                                      Vec2(0.0f, 0.5f), Vec2(80.0f, 0.0f), Vec2(140.0f, 50.0f));
     hidden(timer);
     hud->Missiontimerobj = timer;
 
     GameObject* bar = uiNode(canvas, "Multiplayerset", Vec2(0.5f, 1.0f), Vec2(0.0f, -150.0f),
                              Vec2(400.0f, 14.0f), Vec2(0.5f, 1.0f));
-    addImage(bar, kPanel, lr::Sprites::roundedRect(7.0f), false);
+    // A light track with a gold finish post, readable over any scenery.
+    addImage(bar, lr::hexColor(0xe8ecf4, 0.8f), lr::Sprites::roundedRect(7.0f), false);
+    addImage(uiNode(bar, "Finishpost", Vec2(1.0f, 0.5f), Vec2(0.0f), Vec2(10.0f, 36.0f)), kGold,
+             lr::Sprites::roundedRect(4.0f), false);
     GameObject* ai = uiNode(bar, "AIplayericon", Vec2(0.0f, 0.5f), Vec2(0.0f), Vec2(30.0f));
     addImage(ai, kRed, lr::Sprites::circle(64), false);
     GameObject* me = uiNode(bar, "Playericon", Vec2(0.0f, 0.5f), Vec2(0.0f), Vec2(30.0f));
