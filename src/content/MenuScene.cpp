@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Bikes.h"
+#include "content/Challenges.h"
 #include "content/EngagementUi.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -672,6 +673,29 @@ void buildDayNight(Page& p, Daynightmodeselection* daynight) {
                 "Showmodespage");
 }
 
+const ChallengeTable& challengeTable() {
+    static const ChallengeTable table = ChallengeTable::loadDefault();
+    return table;
+}
+
+std::string goalLine(const UIcontrol::Missiondata& m) {
+    using Kind = UIcontrol::Missiondata::Missiontype;
+    const std::string n = std::to_string(ChallengeTable::target(m));
+    switch (m.Currentmissintype) {
+        case Kind::Coins:
+            return n + " COINS";
+        case Kind::Distance:
+            return "RIDE " + n;
+        case Kind::Overtake:
+            return "PASS " + n + " HEAVY";
+        case Kind::Checkpoint:
+            return "FLAG AT " + n;
+        case Kind::Stunts:
+            return n + (n == "1" ? " STUNT" : " STUNTS");
+    }
+    return n;
+}
+
 void buildChallenges(Page& p, Missionselectionpage* missions) {
     GameObject* c = p.content;
     pageTitle(c, "CHALLENGES");
@@ -709,12 +733,20 @@ void buildChallenges(Page& p, Missionselectionpage* missions) {
         g->AddComponent<ButtonAnimation>();
         label(g, "Number", std::to_string(i + 1), 56, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f),
               Vec2(70.0f, 0.0f), Vec2(100.0f, 90.0f));
-        label(g, "Name", "CHALLENGE", 22, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(180.0f, 0.0f),
-              Vec2(160.0f, 40.0f), kWhite, false);
+        // The goal at a glance: what to do, then the time it gets and the first win's coins.
+        const auto& m = challengeTable().missions[static_cast<size_t>(i)];
+        label(g, "Goal", goalLine(m), 20, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(200.0f, 14.0f),
+              Vec2(170.0f, 34.0f));
+        label(g, "Terms",
+              std::to_string(static_cast<int>(m.Missiontime)) + " s  \u00b7  +" +
+                  std::to_string(m.Missionrewardvalue),
+              18, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(200.0f, -20.0f), Vec2(170.0f, 30.0f),
+              kGold, false);
         // Lock overlays are the scene's: the page only lifts them.
         GameObject* lock = fullScreen(g, "Lock");
         addImage(lock, lr::hexColor(0x05070c, 0.72f), lr::Sprites::roundedRect(20.0f), false);
-        addImage(uiNode(lock, "Padlock", Vec2(1.0f, 0.5f), Vec2(-40.0f, 0.0f), Vec2(48.0f)), kMuted,
+        // In the corner, clear of the goal line beneath it.
+        addImage(uiNode(lock, "Padlock", Vec2(1.0f, 1.0f), Vec2(-26.0f, -28.0f), Vec2(34.0f)), kMuted,
                  padlock(), false);
         missions->Totallocks.push_back(lock);
     }
