@@ -40,8 +40,6 @@ FREE_CHOICES = ["Daymodeoneway", "Daymodetwoway", "Nightmodeoneway", "Nightmodet
 # Whatever may be covering the page: advert, coins pop-up, sign-in question, push banner, web
 # page, exit question, results pop-ups.
 CLEANUP = ["AdClose", "Close", "SignInNo", "PushDismiss", "WebExit", "NoClick", "ClosePopUp"]
-# Back towards the mode page from the garage, the challenge list or the day/night page.
-BACK = ["Backbuttonclicked", "Showmodenow", "Showmodespage"]
 SLACK_MB = 3.0
 
 
@@ -63,8 +61,10 @@ class Script:
     def __init__(self, rng, words):
         self.rng, self.words, self.events, self.t = rng, words, [], 0.0
 
-    def click(self, name, gap=1.2):
-        self.events.append((self.t, "click", name))
+    def click(self, name, gap=1.2, wait=0):
+        # With a wait the rest of the script holds until the button turns up (or the wait
+        # runs out), so the trips follow the pages however long they take to open.
+        self.events.append((self.t, "click", f"{name} wait {wait:g}" if wait else name))
         self.t += gap
 
     def wait(self, seconds):
@@ -79,28 +79,35 @@ class Script:
         self.t = end
 
 
-def race_trip(s, rng, kind):
-    """From wherever the menu is, to a race of `kind`, through it, and back to the menu."""
+def race_trip(s, rng, kind, unlocked):
+    """From wherever Next left the menu, to a race of `kind`, through it, and back to the menu."""
     for name in CLEANUP:
         s.click(name, 0.3)
-    for name in BACK:
-        s.click(name)
-    s.click("ShowModesNow")
+    # Back to the main menu: from the garage, the day/night page, the mode page or the
+    # challenge list (whichever Next reopened); the buttons that are not there cost a wait.
+    s.click("Backbuttonclicked", 0.5, wait=2)
+    s.click("Showmodespage", 0.5, wait=2)
+    s.click("ShowMenunow", 0.5, wait=2)
     if kind == "free":
-        s.click("ShowDayNightmodeselection")
-        s.click(rng.choice(FREE_CHOICES))
+        s.click("ShowDayNightmodepage", wait=3)
+        s.click(rng.choice(FREE_CHOICES), wait=3)
     elif kind == "challenge":
-        s.click("ShowChallengeselection")
-        s.click("Challenge1" if rng.random() < 0.5 else f"Challenge{rng.randint(2, 15)}")
+        # Mostly an open challenge; now and then a locked one, which leaves the list up.
+        n = rng.randint(1, unlocked) if rng.random() < 0.9 else rng.randint(1, 15)
+        s.click("ShowChallengespage", wait=3)
+        s.click(f"Challenge{n}", wait=3)
     else:
-        s.click("Multiplayerbuttonclick")
-    # A look along the garage, perhaps a purchase, then back to an owned bike and Play.
+        s.click("ShowModesNow", wait=3)
+        s.click("Multiplayerbuttonclick", wait=3)
+    # A look along the garage and perhaps a purchase; Play shows only on an owned bike, so
+    # failing that, back to bike 0.
+    s.click("Nextbuttonclicked", 0.5, wait=3)
     for _ in range(rng.randint(0, 4)):
-        s.click(rng.choice(["Nextbuttonclicked", "Nextbuttonclicked", "Purchasebikenow"]), 0.5)
-    if rng.random() < 0.5:
-        for _ in range(20):
-            s.click("Prevbuttonclicked", 0.1)
-    s.click("Playbuttonclicked", 8.0)
+        s.click(rng.choice(["Nextbuttonclicked", "Purchasebikenow", "Purchasebikenow"]), 0.5)
+    s.click("Playbuttonclicked", 1.0)
+    for _ in range(20):
+        s.click("Prevbuttonclicked", 0.1)
+    s.click("Playbuttonclicked", 8.0, wait=3)
     race_end(s, rng)
 
 
@@ -112,8 +119,10 @@ def race_end(s, rng):
     for _ in range(2):
         s.wait(third)
         if rng.random() < 0.3:
-            s.click("watchvideobuttonclicked", 17.0)
-            s.click("AdClose", 1.0)
+            # Waits for the next crash's resume page, if one comes in time; the video's close
+            # button is there from the start, but only a video watched to the end rewards.
+            s.click("watchvideobuttonclicked", 17.0, wait=40)
+            s.click("AdClose", 1.0, wait=5)
         if rng.random() < 0.3:
             s.click("Showpauseset", 1.0)
             s.click("Hidepauseset", 1.0)
@@ -121,29 +130,31 @@ def race_end(s, rng):
     s.wait(third)
     s.click("Showpauseset", 0.5)
     s.click("Homeclicked", 2.5)
-    s.click("AdClose", 2.0)
-    s.click("AdClose", 1.5)
+    # The results page (a crash may have brought it already, or a resume page on the way),
+    # perhaps its interstitial, perhaps its video.
+    s.click("AdClose", 1.0, wait=8)
+    s.click("AdClose", 1.0)
     if rng.random() < 0.4:
-        s.click("watchvideoRewardclicked", 17.0)
-        s.click("AdClose", 1.5)
+        s.click("watchvideoRewardclicked", 17.0, wait=3)
+        s.click("AdClose", 1.0, wait=5)
         s.click("Close", 1.0)
-    s.click("Nextbuttonclicked", 3.0)
+    s.click("Nextbuttonclicked", 3.0, wait=5)
 
 
-def build_script(rng, words, seconds, kind, first_start):
+def build_script(rng, words, seconds, kind, first_start, unlocked):
     s = Script(rng, words)
     s.t = 0.5
     if first_start:
-        s.click("claimBtnClick", 1.0)
-    s.click("SignInNo", 1.0)
+        s.click("claimBtnClick", 1.0, wait=5)
     if kind != "menu":
         s.t = 6.0
         race_end(s, rng)
     else:
-        s.t = 12.0
-    while s.t < seconds - 60:
-        race_trip(s, rng, rng.choice(KINDS))
-    return [e for e in s.events if e[0] < seconds]
+        s.click("SignInNo", 1.0, wait=15)
+    # Waits can stretch the script; the run ends at its seconds whatever is left.
+    while s.t < seconds * 1.5:
+        race_trip(s, rng, rng.choice(KINDS), unlocked)
+    return s.events
 
 
 def start_args(kind, rng):
@@ -180,7 +191,11 @@ class Sampler(threading.Thread):
 
 def one_run(game, data, work, index, kind, seconds, rng, words, first_start):
     script = os.path.join(work, f"run{index}.txt")
-    gk.write_script(script, build_script(rng, words, seconds, kind, first_start))
+    try:
+        unlocked = max(1, min(15, int(gk.read_store(data).get("Totalchallengesunlocked", 1))))
+    except gk.StoreProblem:
+        unlocked = 1
+    gk.write_script(script, build_script(rng, words, seconds, kind, first_start, unlocked))
     args = [game, "--headless", "--autopilot", "--seconds", str(seconds), "--seed", str(rng.randrange(1 << 30)),
             "--data-dir", data, "--script", script, "--print-store"] + start_args(kind, rng)
     err_path = os.path.join(work, f"run{index}.log")
@@ -213,6 +228,63 @@ def memory_verdict(samples, wall, seconds):
     return base, late, late - base, buckets
 
 
+RACE_LINE = re.compile(r"^\[info\] ((race): |race (result): )(.+)$")
+VIDEO_LINE = re.compile(r"^\[info\] ----- VideoWatchedSuccessfully isRewarded=(true|false)$")
+
+
+def ledger(lines, prices):
+    """Sorts every balance change of the logs by its source. A credit is a reward when the reward
+    crediting names it on the next line, or when a video watched to the end came just before
+    it (the results page's extra coins); else it must come on a results page. A debit must be
+    the price of a bike not bought before."""
+    book = {"race": 0, "paid": 0, "reward": 0, "rewards": 0, "purchases": 0, "bought": set(), "changes": 0}
+    problems = []
+    by_price = {p: i for i, p in enumerate(prices) if p > 0}
+    balance = 0
+    on_results = False  # between a results page's report and the next race or menu
+    since_video = None  # lines since the last video watched to the end
+    for n, line in enumerate(lines):
+        text = line.rstrip("\n")
+        if since_video is not None:
+            since_video += 1
+        if re.search(r"pageType=L[CF]\b", text):
+            on_results = True
+        elif re.search(r"pageType=(InGame|Menu)\b", text):
+            on_results = False
+        v = VIDEO_LINE.match(text)
+        if v:
+            since_video = 0 if v.group(1) == "true" else None
+        m = gk.CASH_LINE.match(text)
+        if not m or not line.endswith("\n"):
+            continue
+        delta, logged = int(m.group(1)), int(m.group(2))
+        book["changes"] += 1
+        if logged != balance + delta:
+            problems.append(f"ledger: {balance} {delta:+d} was logged as {logged}")
+        balance = logged
+        after = lines[n + 1].rstrip("\n") if n + 1 < len(lines) else ""
+        r = gk.REWARD_LINE.match(after)
+        if delta < 0:
+            bike = by_price.get(-delta)
+            if bike is None:
+                problems.append(f"ledger: a debit of {-delta} is no bike's price")
+            elif bike in book["bought"]:
+                problems.append(f"ledger: bike {bike} was paid for twice")
+            else:
+                book["bought"].add(bike)
+            book["purchases"] -= delta
+        elif r and int(r.group(1)) == delta or since_video is not None and since_video <= 3:
+            book["reward"] += delta
+            book["rewards"] += 1
+            since_video = None
+        elif on_results:
+            book["race"] += delta
+            book["paid"] += 1
+        else:
+            problems.append(f"ledger: a credit of {delta} neither on a results page nor a reward: {text}")
+    return book, problems
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--hours", type=float, default=2.0, help="game time in all (default 2)")
@@ -239,6 +311,7 @@ def main():
 
     failures, all_lines = [], []
     races = results = resumes = errors = 0
+    by_kind, by_result = {}, {}
     last_cash = None
     print(f"  {'run':<4}{'start':<13}{'wall s':>7}{'races':>6}{'ends':>5}{'peak MB by 5 min of game time':>34}")
     for i in range(args.runs):
@@ -250,6 +323,14 @@ def main():
         races, results = races + n_races, results + n_ends
         resumes += sum("pageType=PreLF" in l for l in lines)
         errors += sum(l.startswith("[error]") for l in lines)
+        for line in lines:
+            m = RACE_LINE.match(line.rstrip("\n"))
+            if m:
+                # Challenges by number would make a long line; the kind is what counts here.
+                what = m.group(4)
+                key = "challenge" if m.group(2) and what.startswith("challenge") else what
+                tally = by_kind if m.group(2) else by_result
+                tally[key] = tally.get(key, 0) + 1
         mem = memory_verdict(samples, wall, seconds)
         buckets = " ".join(f"{b:.0f}" if b else "-" for b in (mem[3] if mem else []))
         print(f"  {i:<4}{kind:<13}{wall:>7.1f}{n_races:>6}{n_ends:>5}  {buckets}")
@@ -270,33 +351,32 @@ def main():
                             f"{store.get(gk.CASH_KEY)}")
         last_cash = store.get(gk.CASH_KEY, 0)
 
-    # The ledger over every run: each balance line follows from the one before it, and the sum
-    # of all of them is what the store holds at the end.
-    ledger = gk.cash_lines(all_lines)
-    balance, credits, purchases = 0, 0, 0
-    for delta, logged in ledger:
-        if logged != balance + delta:
-            failures.append(f"ledger: {balance} {delta:+d} was logged as {logged}")
-        balance = logged
-        if delta >= 0:
-            credits += delta
-        else:
-            purchases -= delta
-    rewards = gk.rewards(all_lines)
+    # The ledger over every run: each balance line follows from the one before it, every credit
+    # is a results page's coins or a reward, every debit is the price of a bike that is now
+    # owned, and coins in plus rewards less purchases is what the store holds at the end.
+    book, problems = ledger(all_lines, gk.bike_prices())
+    failures += problems
     try:
-        stored = gk.read_store(data).get(gk.CASH_KEY, 0)
+        values = gk.read_store(data)
     except gk.StoreProblem as e:
         failures.append(f"the store does not read: {e}")
-        stored = None
-    if stored is not None and stored != credits - purchases:
-        failures.append(f"ledger: stored {stored} but coins in {credits} less purchases {purchases} "
-                        f"is {credits - purchases}")
+        values = None
+    stored = values.get(gk.CASH_KEY, 0) if values is not None else None
+    expected = book["race"] + book["reward"] - book["purchases"]
+    if stored is not None and stored != expected:
+        failures.append(f"ledger: stored {stored} but race coins {book['race']} + rewards {book['reward']} "
+                        f"- purchases {book['purchases']} is {expected}")
+    if values is not None and gk.owned_set(values) - {0} != book["bought"]:
+        failures.append(f"ledger: bikes owned {sorted(gk.owned_set(values))} but bought {sorted(book['bought'])}")
     if last_cash is not None and stored is not None and last_cash != stored:
         failures.append(f"the last run printed cash {last_cash}, the store holds {stored}")
 
     print(f"races started {races}, results pages {results}, resume pages {resumes}, error lines {errors}")
-    print(f"ledger: {len(ledger)} balance changes; coins in {credits} (rewards among them {rewards}), "
-          f"purchases {purchases}, stored {stored}")
+    print("races by kind: " + ", ".join(f"{k} {n}" for k, n in sorted(by_kind.items())))
+    print("results: " + ", ".join(f"{k} {n}" for k, n in sorted(by_result.items())))
+    print(f"ledger: {book['changes']} balance changes; race coins {book['race']} on {book['paid']} results "
+          f"pages, rewards {book['reward']} ({book['rewards']} of them), purchases {book['purchases']} "
+          f"({len(book['bought'])} bikes), stored {stored}")
     for f in failures:
         print("FAIL:", f)
     print("soak:", "FAILED" if failures else "passed")

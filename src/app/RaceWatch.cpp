@@ -1,15 +1,22 @@
 #include "app/RaceWatch.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "game/menu/Menupage.h"
 #include "game/race/Gamecontrol.h"
 #include "game/race/UIcontrol.h"
+#include "game/traffic/AIvehilcecontrol.h"
 
 namespace lr {
 
 void RaceWatch::onEndFrame(Runtime&) {
     UIcontrol* hud = UIcontrol::Obj.get();
+    if (hud_.get() != hud) {
+        // One line per race scene, so the long-run tools can count races of each kind.
+        hud_ = hud;
+        if (hud) Log::info("race: " + kind());
+    }
     if (!hud) {
         resultsShown_ = false;
         return;
@@ -29,8 +36,16 @@ void RaceWatch::onEndFrame(Runtime&) {
             result_ = hud->Challengefailed ? "lost" : "won";
         else
             result_ = crashedLast_ ? "lost" : "quit";
+        Log::info("race result: " + result_);
     }
     resultsShown_ = results;
+}
+
+std::string RaceWatch::kind() {
+    if (Menupage::IsMultiplayer) return "multiplayer";
+    if (Menupage::Missionmode) return "challenge " + std::to_string(UIcontrol::Missionnumber + 1);
+    return std::string("free ") + (Menupage::Nightmode ? "night" : "day") +
+           (AIvehilcecontrol::Istwoway || Menupage::Checkistwoway ? " two-way" : " one-way");
 }
 
 }  // namespace lr

@@ -1,7 +1,10 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Object.h"
 #include "engine/core/RuntimeSystem.h"
+
+class UIcontrol;
 
 namespace lr {
 
@@ -15,7 +18,11 @@ class RaceWatch : public RuntimeSystem {
     int crashes() const { return crashes_; }
     const std::string& result() const { return result_; }
 
+    /// The kind of race the flags describe: "free day one-way", "challenge 3", "multiplayer".
+    static std::string kind();
+
   private:
+    Ref<UIcontrol> hud_;  // the race HUD already announced; empty once its scene unloads
     int crashes_ = 0;
     bool glass_ = false;         // the cracked glass of a crash is showing
     bool crashedLast_ = false;   // the last halt was a crash (not the home button)
