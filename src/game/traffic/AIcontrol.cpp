@@ -1,6 +1,7 @@
 #include "game/traffic/AIcontrol.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
@@ -116,8 +117,28 @@ void AIcontrol::Decidesides() {
         Leftlean = true;
 }
 
+void AIcontrol::Getfree() {
+    const float sent = Forcedir.z * lr::Runtime::current().time().deltaTime();
+    const bool held = _Haslaststep && sent > 0.0f && pos.z - _Laststepz < sent * 0.5f;
+    const lr::GameObject* other = _Pressedobj.get();
+    if (!held || !other || !other->activeInHierarchy()) {
+        _Pressedobj.reset();
+        return;
+    }
+    // Round the side it is nearer to; from straight behind, towards the middle of the road.
+    const float dx = other->transform().position().x - pos.x;
+    bool left = std::fabs(dx) > 0.1f ? dx > 0.0f : pos.x > 0.0f;
+    if (left && pos.x <= -kRoadHalfWidth) left = false;
+    if (!left && pos.x >= kRoadHalfWidth) left = true;
+    Leftlean = left;
+    Rightlean = !left;
+}
+
 void AIcontrol::FixedUpdate() {
-    if (Gamecontrol::Gamestopnow || Intronow) return;
+    if (Gamecontrol::Gamestopnow || Intronow) {
+        _Haslaststep = false;
+        return;
+    }
     const float dt = lr::Runtime::current().time().deltaTime();
     const float blend = std::min(1.0f, dt * kRate);
     pos = transform().position();
@@ -134,6 +155,9 @@ void AIcontrol::FixedUpdate() {
     }
     // The lean chosen here holds until the way ahead is clear again.
     if (CheckLeftandRight) Decidesides();
+    if (_Pressedobj) Getfree();
+    _Laststepz = pos.z;
+    _Haslaststep = true;
 
     pos.x = math::clamp(pos.x + Steerinput * kSidewaysStep, -kRoadHalfWidth, kRoadHalfWidth);
     Reachedboundaries = pos.x <= -kRoadHalfWidth || pos.x >= kRoadHalfWidth;
@@ -197,9 +221,12 @@ void AIcontrol::OnCollisionEnter(const lr::Collision& collision) {
     const lr::GameObject* other = collision.gameObject;
     if (!other) return;
     // A touch never crashes the rider; it only stops gaining speed for a while.
-    if (other->CompareTag(Tags::AI) && !Deaccel) {
-        Deaccel = true;
-        Invoke("Accelarateagain", 2.0f);
+    if (other->CompareTag(Tags::AI)) {
+        _Pressedobj = collision.gameObject;
+        if (!Deaccel) {
+            Deaccel = true;
+            Invoke("Accelarateagain", 2.0f);
+        }
     }
     if (other->CompareTag(Tags::Base) && IsInAir) IsInAir = false;
 }

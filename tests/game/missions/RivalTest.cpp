@@ -216,6 +216,36 @@ TEST(Rival, TouchingTrafficHoldsItsSpeedForTwoSecondsOnce) {
     EXPECT_NEAR(ai->speed, before + 11.0f, 1.0f);
 }
 
+TEST(Rival, PressedAgainstAVehicleItsProbeMissesItGetsFreeAndRidesOn) {
+    struct Case {
+        const char* what;
+        float riderX, carX, gapZ;  // the car's rear is gapZ units beyond the rider's nose
+    };
+    // A vehicle at rest (braking for the rider in its path, or crashed), in ways the forward
+    // probe down the rider's middle never sees: only the bike's side meets its corner, or the
+    // probe starts inside a vehicle that is already at the nose.
+    const std::vector<Case> cases = {
+        {"its left rear corner against the bike's right side", 0.0f, 1.1f, 25.0f},
+        {"its right rear corner against the bike's left side", 0.0f, -1.1f, 25.0f},
+        {"straight across the nose, the probe inside it", 1.0f, 1.0f, 0.2f},
+        {"at the road's edge, with the vehicle's corner on the inner side", 5.0f, 4.0f, 25.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RivalWorld r;
+        AIcontrol* ai = r.ridingRival(c.riderX);
+        const float nose = ai->transform().position().z + 1.0f;
+        GameObject* car = GameObject::Create("Car");
+        car->tag = Tags::AI;
+        car->layer = Layers::TrafficBodies;
+        car->transform().setPosition(Vec3(c.carX, 0.8f, nose + c.gapZ + 2.2f));
+        car->AddComponent<BoxCollider>()->size = Vec3(1.9f, 1.6f, 4.4f);
+        r.ride(4.0);
+        EXPECT_GT(ai->transform().position().z, car->transform().position().z + 10.0f)
+            << "the rider is past the vehicle, at x " << RivalWorld::x(ai);
+    }
+}
+
 TEST(Rival, TimedBoosterEveryFortyFiveSecondsFromThirtyFiveAfterItAppears) {
     RivalWorld r;
     AIcontrol* ai = r.rival(0.0f, 5);
