@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/Pictures.h"
 #include "engine/core/DataFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Color.h"
@@ -135,7 +136,7 @@ void buildCoinsAdded(GameObject* canvas, const AdManager* hub) {
     auto* popup = p->AddComponent<CoinsAddedPopUp>();
     popup->PopUp = card;
     popup->Desc = label(card, "Desc", "Thank you!", 40, Vec2(0.0f, 130.0f), Vec2(580.0f, 60.0f), kGold);
-    image(node(card, "Coinicon", Vec2(0.0f, 40.0f), Vec2(90.0f)), kGold, lr::Sprites::circle(128), false);
+    image(node(card, "Coinicon", Vec2(0.0f, 40.0f), Vec2(90.0f)), kWhite, coinPicture(), false);
     popup->RewardDesc =
         label(card, "RewardDesc", "Your reward 0 Coins", 32, Vec2(0.0f, -40.0f), Vec2(580.0f, 50.0f));
     const int extra = hub ? hub->RewardToWatchAnotherVideo : 0;
@@ -193,7 +194,7 @@ void buildWelcomeGift(GameObject* canvas, const AdManager* hub) {
     auto* gift = p->AddComponent<WelcomeGiftPage>();
     gift->PopUp = card;
     label(card, "Title", "WELCOME GIFT", 46, Vec2(0.0f, 140.0f), Vec2(580.0f, 64.0f), kGold);
-    image(node(card, "Coinicon", Vec2(0.0f, 50.0f), Vec2(100.0f)), kGold, lr::Sprites::circle(128), false);
+    image(node(card, "Coinicon", Vec2(0.0f, 50.0f), Vec2(100.0f)), kWhite, coinPicture(), false);
     const int coins = hub ? hub->WelcomeGiftReward : 0;
     gift->Desc = label(card, "Desc", std::to_string(coins) + " coins to start your first ride!", 30,
                        Vec2(0.0f, -40.0f), Vec2(580.0f, 60.0f), kWhite, false);

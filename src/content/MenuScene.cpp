@@ -14,6 +14,7 @@
 #include "content/Bikes.h"
 #include "content/Challenges.h"
 #include "content/EngagementUi.h"
+#include "content/Pictures.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioListener.h"
@@ -188,18 +189,6 @@ lr::SpriteRef padlock() {
         const float body = smoothEdge(boxDistance(p, Vec2(32.0f, 42.0f), Vec2(20.0f, 15.0f), 4.0f));
         const float hole = smoothEdge(circleDistance(p, Vec2(32.0f, 40.0f), 4.0f));
         return Vec4(1.0f, 1.0f, 1.0f, std::max(shackle, body * (1.0f - hole)));
-    });
-    return sprite;
-}
-
-lr::SpriteRef coinPicture() {
-    static lr::SpriteRef sprite = lr::Sprites::paint(64, 64, [](float x, float y) {
-        const Vec2 p(x, y);
-        Vec4 c(0.0f);
-        c = over(c, hex3(0xc98a12), smoothEdge(circleDistance(p, Vec2(32.0f), 30.0f)));
-        c = over(c, hex3(0xffd23f), smoothEdge(circleDistance(p, Vec2(32.0f), 24.0f)));
-        c = over(c, hex3(0xffe88a), smoothEdge(boxDistance(p, Vec2(32.0f), Vec2(5.0f, 13.0f), 3.0f)));
-        return c;
     });
     return sprite;
 }

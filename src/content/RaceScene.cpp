@@ -12,6 +12,7 @@
 
 #include "content/CameraRig.h"
 #include "content/Challenges.h"
+#include "content/Pictures.h"
 #include "content/Track.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -240,7 +241,11 @@ lr::SpriteRef crackedGlass() {
 
 // ---- HUD building blocks --------------------------------------------------------------------
 
-const Color kPanel{0.06f, 0.07f, 0.1f, 0.62f};
+// The readouts sit on near-solid dark plates with a faint rim: the road and the buildings
+// move behind them all race long, and the figures must not have to compete with that.
+const Color kReadout{0.05f, 0.06f, 0.09f, 0.92f};
+const Color kRim{1.0f, 1.0f, 1.0f, 0.16f};
+const Color kUnit = lr::hexColor(0x9aa6ba);
 const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const Color kGold = lr::hexColor(0xffc928);
 
@@ -343,45 +348,61 @@ void hidden(GameObject* g) {
 
 const Color kGreen = lr::hexColor(0x2fb34a, 0.85f), kRed = lr::hexColor(0xd8413a, 0.85f);
 const Color kOrange = lr::hexColor(0xff8a1f, 0.9f), kBlue = lr::hexColor(0x2f7de0, 0.85f);
-const Color kGrey = lr::hexColor(0x3b4250, 0.8f), kPurple = lr::hexColor(0x7b55d8, 0.85f);
+const Color kGrey = lr::hexColor(0x2c323e, 0.92f), kPurple = lr::hexColor(0x7b55d8, 0.85f);
+
+GameObject* readoutPanel(GameObject* canvas, const char* name, Vec2 position, Vec2 size) {
+    const Vec2 topLeft(0.0f, 1.0f);
+    GameObject* g = uiNode(canvas, name, topLeft, position, size, topLeft);
+    addImage(g, kRim, lr::Sprites::roundedRect(18.0f), false);
+    addImage(uiNode(g, "Plate", Vec2(0.5f), Vec2(0.0f), size - Vec2(4.0f)), kReadout,
+             lr::Sprites::roundedRect(16.0f), false);
+    return g;
+}
 
 void buildReadouts(GameObject* canvas, UIcontrol* hud) {
-    const Vec2 topLeft(0.0f, 1.0f);
-    GameObject* speed =
-        uiNode(canvas, "Speedpanel", topLeft, Vec2(20.0f, -20.0f), Vec2(230.0f, 92.0f), topLeft);
-    addImage(speed, kPanel, lr::Sprites::roundedRect(18.0f), false);
-    hud->Bikespeedtext = label(speed, "Bikespeedtext", "0", 52, lr::TextAnchor::MiddleRight, Vec2(0.5f),
-                               Vec2(-45.0f, 6.0f), Vec2(140.0f, 80.0f));
+    GameObject* speed = readoutPanel(canvas, "Speedpanel", Vec2(20.0f, -20.0f), Vec2(230.0f, 92.0f));
+    hud->Bikespeedtext = label(speed, "Bikespeedtext", "0", 56, lr::TextAnchor::MiddleRight, Vec2(0.5f),
+                               Vec2(-40.0f, 4.0f), Vec2(140.0f, 80.0f));
     label(speed, "Speedunit", "SPEED", 18, lr::TextAnchor::LowerRight, Vec2(0.5f), Vec2(70.0f, -24.0f),
-          Vec2(80.0f, 30.0f), lr::hexColor(0xa9b4c6));
+          Vec2(80.0f, 30.0f), kUnit);
 
-    GameObject* dist =
-        uiNode(canvas, "Distancepanel", topLeft, Vec2(20.0f, -122.0f), Vec2(230.0f, 64.0f), topLeft);
-    addImage(dist, kPanel, lr::Sprites::roundedRect(18.0f), false);
+    GameObject* dist = readoutPanel(canvas, "Distancepanel", Vec2(20.0f, -122.0f), Vec2(230.0f, 64.0f));
     hud->Ingamedistancetravelled =
-        label(dist, "Ingamedistancetravelled", "0", 36, lr::TextAnchor::MiddleRight, Vec2(0.5f),
-              Vec2(-45.0f, 0.0f), Vec2(140.0f, 60.0f));
+        label(dist, "Ingamedistancetravelled", "0", 38, lr::TextAnchor::MiddleRight, Vec2(0.5f),
+              Vec2(-40.0f, 0.0f), Vec2(140.0f, 60.0f));
     label(dist, "Distanceunit", "DIST", 18, lr::TextAnchor::MiddleRight, Vec2(0.5f), Vec2(70.0f, 0.0f),
-          Vec2(80.0f, 30.0f), lr::hexColor(0xa9b4c6));
+          Vec2(80.0f, 30.0f), kUnit);
 
-    GameObject* coins =
-        uiNode(canvas, "Coinpanel", topLeft, Vec2(20.0f, -196.0f), Vec2(230.0f, 64.0f), topLeft);
-    addImage(coins, kPanel, lr::Sprites::roundedRect(18.0f), false);
-    addImage(uiNode(coins, "Coinicon", Vec2(0.0f, 0.5f), Vec2(36.0f, 0.0f), Vec2(40.0f)), kGold,
-             lr::Sprites::circle(96), false);
-    hud->Ingamecollectedcoins = label(coins, "Ingamecollectedcoins", "0", 36, lr::TextAnchor::MiddleRight,
-                                      Vec2(0.5f), Vec2(10.0f, 0.0f), Vec2(190.0f, 60.0f), kGold);
+    GameObject* coins = readoutPanel(canvas, "Coinpanel", Vec2(20.0f, -196.0f), Vec2(230.0f, 64.0f));
+    addImage(uiNode(coins, "Coinicon", Vec2(0.0f, 0.5f), Vec2(36.0f, 0.0f), Vec2(44.0f)), kWhite, coinPicture(),
+             false);
+    hud->Ingamecollectedcoins = label(coins, "Ingamecollectedcoins", "0", 38, lr::TextAnchor::MiddleRight,
+                                      Vec2(0.5f), Vec2(5.0f, 0.0f), Vec2(190.0f, 60.0f), kGold);
 
-    GameObject* gauge = uiNode(canvas, "Boostergauge", Vec2(0.5f, 1.0f), Vec2(0.0f, -26.0f),
-                               Vec2(420.0f, 36.0f), Vec2(0.5f, 1.0f));
-    addImage(gauge, kPanel, lr::Sprites::roundedRect(14.0f), false);
-    GameObject* fillObj = fullScreen(gauge, "Boosterfillimg");
+    // The booster gauge: a framed trough with quarter marks and a bolt, so an empty gauge still
+    // reads as something to fill, and the fill grows from the bolt's end.
+    GameObject* gauge = uiNode(canvas, "Boostergauge", Vec2(0.5f, 1.0f), Vec2(0.0f, -24.0f),
+                               Vec2(440.0f, 44.0f), Vec2(0.5f, 1.0f));
+    addImage(gauge, kRim, lr::Sprites::roundedRect(16.0f), false);
+    addImage(uiNode(gauge, "Plate", Vec2(0.5f), Vec2(0.0f), Vec2(436.0f, 40.0f)), kReadout,
+             lr::Sprites::roundedRect(14.0f), false);
+    addImage(uiNode(gauge, "Boostericon", Vec2(0.0f, 0.5f), Vec2(24.0f, 0.0f), Vec2(30.0f)), kGold, boltPicture(),
+             false);
+    GameObject* trough = uiNode(gauge, "Boostertrough", Vec2(0.0f, 0.5f), Vec2(44.0f, 0.0f), Vec2(384.0f, 24.0f),
+                                Vec2(0.0f, 0.5f));
+    addImage(trough, lr::hexColor(0x2a303d), nullptr, false);
+    GameObject* fillObj = fullScreen(trough, "Boosterfillimg");
     auto* fillImg = addImage(fillObj, lr::hexColor(0xff9d2e), nullptr, false);
     fillImg->type = lr::Image::Type::Filled;
     fillImg->fillMethod = lr::Image::FillMethod::Horizontal;
     fillImg->setFillAmount(0.0f);
     hud->Boosterfillimg = fillImg;
-    fill(gauge, "Boosterlabel", "BOOST", 20);
+    for (int i = 1; i < 4; ++i)
+        addImage(uiNode(trough, "Boostermark", Vec2(0.25f * static_cast<float>(i), 0.5f), Vec2(0.0f),
+                        Vec2(3.0f, 24.0f)),
+                 kReadout, nullptr, false);
+    label(trough, "Boosterlabel", "BOOST", 18, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f),
+          Vec2(200.0f, 24.0f));
 }
 
 void buildPopupsOfScore(GameObject* canvas, UIcontrol* hud) {
@@ -468,7 +489,7 @@ void buildRidingButtons(GameObject* canvas, UIcontrol* hud, lr::Behaviour* camer
 void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
     GameObject* mission = uiNode(canvas, "Missionobj", Vec2(0.5f, 1.0f), Vec2(0.0f, -80.0f),
                                  Vec2(640.0f, 56.0f), Vec2(0.5f, 1.0f));
-    addImage(mission, kPanel, lr::Sprites::roundedRect(16.0f), false);
+    addImage(mission, kReadout, lr::Sprites::roundedRect(16.0f), false);
     hud->MissionText = fill(mission, "MissionText", "", 28);
     hud->overTakeUpdateTxt = label(mission, "overTakeUpdateTxt", "", 24, lr::TextAnchor::MiddleRight,
                                    Vec2(1.0f, 0.5f), Vec2(-50.0f, 0.0f), Vec2(80.0f, 40.0f), kGold);
@@ -481,12 +502,10 @@ void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
     hidden(&hud->missionToggleButton->gameObject());
 
     // Under the other readouts, in their column, clear of the booster gauge and the buttons.
-    GameObject* timer = uiNode(canvas, "Missiontimerobj", Vec2(0.0f, 1.0f), Vec2(20.0f, -270.0f),
-                               Vec2(230.0f, 64.0f), Vec2(0.0f, 1.0f));
-    addImage(timer, kPanel, lr::Sprites::roundedRect(16.0f), false);
+    GameObject* timer = readoutPanel(canvas, "Missiontimerobj", Vec2(20.0f, -270.0f), Vec2(230.0f, 64.0f));
     hud->Missiontimertext =
         label(timer, "Missiontimertext", "TIME", 22, lr::TextAnchor::MiddleRight, Vec2(1.0f, 0.5f),
-              Vec2(-40.0f, 0.0f), Vec2(70.0f, 30.0f), lr::hexColor(0xa9b4c6));
+              Vec2(-40.0f, 0.0f), Vec2(70.0f, 30.0f), kUnit);
     hud->Missiontimershowtext = label(timer, "Missiontimershowtext", "", 36, lr::TextAnchor::MiddleCenter,
                                       Vec2(0.0f, 0.5f), Vec2(80.0f, 0.0f), Vec2(140.0f, 50.0f));
     hidden(timer);
