@@ -246,28 +246,33 @@ TEST_F(HubTest, ResultsSubmitTheScoreOnlyWhenAboveZero) {
 
 TEST_F(HubTest, SocialActionsOpenTheirPageRememberItAndPayTwoSecondsLater) {
     build();
+    // Plain functions rather than pointers to members: GCC's vptr check of `hub->*op` on a
+    // fixture member takes the wrong object for `this` and, in the sanitizer build, even calls
+    // through it.
     struct Row {
-        void (AdManager::*op)(int);
+        void (*op)(AdManager&, int);
         const char* link;
         const char* key;
     };
     const Row rows[] = {
-        {&AdManager::FBLike, "https://facebook.example/lanerush", "FacebookUsed"},
-        {&AdManager::TwitterFollow, "https://twitter.example/lanerush", "TwitterUsed"},
-        {&AdManager::InstagramFollow, "https://instagram.example/lanerush", "InstagramUsed"},
-        {&AdManager::YoutubeSubscribe, "https://youtube.example/lanerush", "YoutubeUsed"},
+        {[](AdManager& h, int c) { h.FBLike(c); }, "https://facebook.example/lanerush", "FacebookUsed"},
+        {[](AdManager& h, int c) { h.TwitterFollow(c); }, "https://twitter.example/lanerush", "TwitterUsed"},
+        {[](AdManager& h, int c) { h.InstagramFollow(c); }, "https://instagram.example/lanerush",
+         "InstagramUsed"},
+        {[](AdManager& h, int c) { h.YoutubeSubscribe(c); }, "https://youtube.example/lanerush",
+         "YoutubeUsed"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
         const int before = cash();
-        (hub->*r.op)(0);
+        r.op(*hub, 0);
         ASSERT_FALSE(links.empty());
         EXPECT_EQ(links.back(), r.link);
         EXPECT_EQ(PlayerPrefs::GetString(r.key), "true");
         runGame(3.0);
         EXPECT_EQ(cash(), before) << "no reward: nothing is credited";
 
-        (hub->*r.op)(120);
+        r.op(*hub, 120);
         runGame(1.9);
         EXPECT_EQ(cash(), before);
         runGame(0.2);
