@@ -733,9 +733,10 @@ void buildChallenges(Page& p, Missionselectionpage* missions) {
               kGold, false);
         // Lock overlays are the scene's: the page only lifts them.
         GameObject* lock = fullScreen(g, "Lock");
-        addImage(lock, lr::hexColor(0x05070c, 0.72f), lr::Sprites::roundedRect(20.0f), false);
-        // In the corner, clear of the goal line beneath it.
-        addImage(uiNode(lock, "Padlock", Vec2(1.0f, 1.0f), Vec2(-26.0f, -28.0f), Vec2(34.0f)), kMuted,
+        // Dimmed, not blacked out: a locked challenge still shows what it will ask.
+        addImage(lock, lr::hexColor(0x05070c, 0.5f), lr::Sprites::roundedRect(20.0f), false);
+        // In the lower corner, clear of the longest goal line and of the terms' short one.
+        addImage(uiNode(lock, "Padlock", Vec2(1.0f, 0.0f), Vec2(-26.0f, 28.0f), Vec2(34.0f)), kWhite,
                  padlock(), false);
         missions->Totallocks.push_back(lock);
     }
