@@ -76,6 +76,10 @@ bool ServiceSettings::parse(const std::string& text, const std::string& fileName
     } catch (const json::parse_error& e) {
         error = fileName + ": not valid JSON at byte " + std::to_string(e.byte);
         return false;
+    } catch (const json::exception& e) {
+        // A number past the range of a double comes as out_of_range, not as a parse error.
+        error = fileName + ": not valid JSON (" + e.what() + ")";
+        return false;
     }
     if (!root.is_object()) {
         error = fileName + ": expected an object at the top";

@@ -28,6 +28,8 @@ TEST(ServiceSettings, BadInputNamesTheFileAndTheField) {
     };
     const Case cases[] = {
         {"{", "settings.json: not valid JSON at byte"},
+        // A number too large for a double is thrown as another kind of error than bad syntax.
+        {R"({"ads": {"fillRates": {"display": 1e999}}})", "settings.json: not valid JSON ("},
         {"[1]", "settings.json: expected an object at the top"},
         {R"({"packageIdentifier": ""})", "settings.json: packageIdentifier: must not be empty"},
         {R"({"ads": 3})", "settings.json: ads: expected an object"},
