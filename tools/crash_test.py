@@ -225,8 +225,11 @@ def main():
             print(f"  {name}: {run.duration * 1000:.0f} ms; writes at "
                   + ", ".join(f"{o * 1000:.1f}" for o in offsets) + f" ms after '{trigger}'")
 
-    top_ups = 0
-    for k in range(args.kills):
+    # A run that ends before its kill still has its store checked, but only real kills count
+    # towards the total.
+    top_ups = kills = runs = 0
+    while kills < args.kills and runs < 3 * args.kills:
+        runs += 1
         name = "purchase" if rng.random() < 0.4 else rng.choice(kinds)
         if name == "purchase":
             top_ups += top_up(data, prices)
@@ -247,7 +250,8 @@ def main():
         run = Run(game, ["--headless", "--data-dir", data, "--seed", str(rng.randrange(1 << 30)),
                          "--script", script_for("run", ev)] + a, **kill)
         scenarios[name] = scenarios.get(name, 0) + 1
-        where = f"kill {k + 1} ({name} at {when})"
+        kills += run.killed
+        where = f"run {runs}, kill {kills} ({name} at {when})" if run.killed else f"run {runs} ({name})"
         if not run.killed:
             states["ended before the kill"] = states.get("ended before the kill", 0) + 1
         if any("is damaged" in l or "cannot use" in l for l in run.lines):
@@ -286,6 +290,9 @@ def main():
     if "is damaged" in final.stderr:
         failures.append("the game found the final store damaged")
 
+    if kills < args.kills:
+        failures.append(f"only {kills} of {runs} runs were killed before they ended")
+    print(f"kills: {kills} in {runs} runs")
     print("scenarios: " + ", ".join(f"{n} {c}" for n, c in sorted(scenarios.items())))
     print("outcomes:  " + ", ".join(f"{n} {c}" for n, c in sorted(states.items())))
     print(f"fixture top-ups before purchases: {top_ups}")

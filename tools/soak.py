@@ -88,13 +88,24 @@ def race_trip(s, rng, kind, unlocked):
     s.click("Backbuttonclicked", 0.5, wait=2)
     s.click("Showmodespage", 0.5, wait=2)
     s.click("ShowMenunow", 0.5, wait=2)
+    # Mostly through the mode page, which clears the last race's mode; now and then by the main
+    # menu's own shortcuts, which keep it (the race's own log line says what it became).
+    direct = rng.random() < 0.15
     if kind == "free":
-        s.click("ShowDayNightmodepage", wait=3)
+        if direct:
+            s.click("ShowDayNightmodepage", wait=3)
+        else:
+            s.click("ShowModesNow", wait=3)
+            s.click("ShowDayNightmodeselection", wait=3)
         s.click(rng.choice(FREE_CHOICES), wait=3)
     elif kind == "challenge":
         # Mostly an open challenge; now and then a locked one, which leaves the list up.
         n = rng.randint(1, unlocked) if rng.random() < 0.9 else rng.randint(1, 15)
-        s.click("ShowChallengespage", wait=3)
+        if direct:
+            s.click("ShowChallengespage", wait=3)
+        else:
+            s.click("ShowModesNow", wait=3)
+            s.click("ShowChallengeselection", wait=3)
         s.click(f"Challenge{n}", wait=3)
     else:
         s.click("ShowModesNow", wait=3)
