@@ -37,6 +37,14 @@ constexpr int kOurShape = 0x4c523;
 
 struct BodyRec;
 
+/// Bullet's world, less one pass it would repeat: triggers riding on bodies have their boxes
+/// refreshed as their bodies move (placeTriggers), so the step does not compute them again.
+class StepWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+};
+
 /// A ray test over the world. Boxes and balls are hit exactly: Bullet's iterative test drifts
 /// by centimetres on large boxes such as the road, and now and then misses them. Other shapes
 /// go through Bullet. A ray starting inside a shape does not hit it.
@@ -44,6 +52,15 @@ void rayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to
              btCollisionWorld::RayResultCallback& cb);
 
 struct ColliderRec {
+    // One transform between the collider and its body (or the root), as last looked at.
+    struct Link {
+        const Transform* t = nullptr;
+        const Transform* parent = nullptr;
+        Vec3 pos{0.0f};
+        Quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 scale{1.0f};
+    };
+
     Collider* collider = nullptr;
     BodyRec* owner = nullptr;
     std::unique_ptr<btCollisionShape> shape;
@@ -54,6 +71,7 @@ struct ColliderRec {
     bool pending = false;
     bool trigger = false;
     int layer = 0;
+    const uint32_t* layerMatrix = nullptr;  // the world's: bit b of [a] set when layers a and b touch
     // What the shape was built from.
     ShapeDesc desc;
     std::vector<Vec3> points;
@@ -64,6 +82,10 @@ struct ColliderRec {
     Vec3 posePos{0.0f};
     Quat poseRot{1.0f, 0.0f, 0.0f, 0.0f};
     Transform* parentSeen = nullptr;
+    // Local poses from the collider up to its body (or the root) when its pose was last
+    // checked in full. While they all still match, the pose has not changed, and the step
+    // reads no world matrices for it. Empty: check in full.
+    std::vector<Link> chain;
 };
 
 struct BodyRec {
@@ -161,7 +183,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    detail::StepWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unique_ptr<btOverlapFilterCallback> filter;
 
     std::vector<std::unique_ptr<detail::BodyRec>> bodies;

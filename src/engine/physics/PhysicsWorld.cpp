@@ -39,7 +39,8 @@ bool childPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
     auto* ra = static_cast<const ColliderRec*>(a->getUserPointer());
     auto* rb = static_cast<const ColliderRec*>(b->getUserPointer());
     if (!ra || !rb || !ra->collider || !rb->collider) return false;  // left the world, not rebuilt yet
-    return ra->owner == nullptr || ra->owner != rb->owner;
+    if (ra->owner && ra->owner == rb->owner) return false;
+    return !ra->layerMatrix || ((ra->layerMatrix[ra->layer] >> rb->layer) & 1u) != 0;
 }
 
 struct ObjectInfo {
@@ -342,6 +343,15 @@ void detail::rayTest(btCollisionWorld& world, const btVector3& from, const btVec
     world.getBroadphase()->rayTest(from, to, visitor);
 }
 
+void detail::StepWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (o->getUserIndex() == kColliderObject && static_cast<const ColliderRec*>(o->getUserPointer())->owner)
+            continue;
+        if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Queries
 
@@ -521,6 +531,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
     std::fill(std::begin(allowed), std::end(allowed), ~0u);
     filter = std::make_unique<PairFilter>(*this);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    // New pairs are looked for once per step, dynamic tree against both trees, instead of at
+    // every box update: traffic refiles its boxes several times a step, and each refile would
+    // otherwise walk both trees on its own.
+    broadphase.m_deferedcollide = true;
     world.setGravity(btVector3(0, 0, 0));  // each body carries its own
     world.setForceUpdateAllAabbs(false);   // static colliders are refreshed when they move
     gCompoundChildShapePairCallback = &childPairAllowed;
@@ -610,6 +624,7 @@ void PhysicsWorld::Impl::colliderJoined(Collider& c) {
     auto rec = std::make_unique<ColliderRec>();
     ColliderRec* r = rec.get();
     r->collider = &c;
+    r->layerMatrix = allowed;
     if (!freeSlots.empty()) {
         r->id = freeSlots.back();
         freeSlots.pop_back();
@@ -718,6 +733,27 @@ void relativePose(const ColliderRec& r, const Transform& bodyT, const Vec3& body
     rot = glm::normalize(inv * ct.rotation());
 }
 
+// Whether every transform from the collider up to `stop` (its body, or null for the root) still
+// has the parent and local pose recorded in r.chain.
+bool chainUnchanged(const ColliderRec& r, const Transform* stop) {
+    if (r.chain.empty()) return false;
+    size_t i = 0;
+    for (const Transform* t = &r.collider->transform(); t != stop; t = t->parent(), ++i) {
+        if (!t || i == r.chain.size()) return false;
+        const ColliderRec::Link& l = r.chain[i];
+        if (l.t != t || l.parent != t->parent() || l.pos != t->localPosition() || l.rot != t->localRotation() ||
+            l.scale != t->localScale())
+            return false;
+    }
+    return i == r.chain.size();
+}
+
+void recordChain(ColliderRec& r, const Transform* stop) {
+    r.chain.clear();
+    for (const Transform* t = &r.collider->transform(); t && t != stop; t = t->parent())
+        r.chain.push_back({t, t->parent(), t->localPosition(), t->localRotation(), t->localScale()});
+}
+
 bool isIdentity(const Vec3& p, const Quat& q) {
     return glm::dot(p, p) < 1e-12f && std::fabs(std::fabs(q.w) - 1.0f) < 1e-7f;
 }
@@ -813,6 +849,7 @@ void PhysicsWorld::Impl::addStandalone(ColliderRec& r) {
         Transform& t = r.collider->transform();
         r.posePos = t.position();
         r.poseRot = t.rotation();
+        r.chain.clear();
         Vec3 c = Vec3(t.localToWorldMatrix() * Vec4(r.collider->center, 1.0f));
         o->setWorldTransform(toBt(c, r.poseRot));
     }
@@ -848,6 +885,7 @@ void PhysicsWorld::Impl::detach(ColliderRec& r) {
 
 void PhysicsWorld::Impl::resolve(ColliderRec& r) {
     r.pending = false;
+    r.chain.clear();
     Collider& c = *r.collider;
     GameObject* g = &c.gameObject();
     BodyRec* owner = nullptr;
@@ -990,7 +1028,10 @@ void PhysicsWorld::Impl::rebuild(BodyRec& b) {
 
     for (auto* list : {&b.solids, &b.triggers})
         // Against the transform the children hang from, whichever pose it shows just now.
-        for (ColliderRec* r : *list) relativePose(*r, t, t.position(), t.rotation(), r->posePos, r->poseRot);
+        for (ColliderRec* r : *list) {
+            relativePose(*r, t, t.position(), t.rotation(), r->posePos, r->poseRot);
+            r->chain.clear();
+        }
 
     // Centre of mass: as set, or the volume-weighted centre of the solid shapes.
     if (rb.centerOfMassSet_) {
@@ -1200,6 +1241,7 @@ void PhysicsWorld::Impl::checkColliders() {
             BodyRec& b = *r.owner;
             Transform& bt = b.rb->transform();
             if (&t == &bt || b.dirty) continue;
+            if (chainUnchanged(r, &bt)) continue;
             // Still below its body? A reparent further up is only seen here.
             bool below = false;
             for (Transform* p = t.parent(); p; p = p->parent())
@@ -1218,7 +1260,10 @@ void PhysicsWorld::Impl::checkColliders() {
             relativePose(r, bt, bt.position(), bt.rotation(), p, q);
             if (glm::distance(p, r.posePos) > 1e-5f || std::fabs(glm::dot(q, r.poseRot)) < 1.0f - 1e-7f)
                 markDirty(b);
+            else
+                recordChain(r, &bt);
         } else {
+            if (chainUnchanged(r, nullptr)) continue;
             if (t.parent()) {
                 bool underBody = false;
                 for (Transform* p = t.parent(); p && !underBody; p = p->parent())
@@ -1242,6 +1287,7 @@ void PhysicsWorld::Impl::checkColliders() {
                     world.updateSingleAabb(r.object.get());
                 }
             }
+            recordChain(r, nullptr);
         }
     }
 }

@@ -240,9 +240,22 @@ TEST_F(PhysicsTest, IgnoredLayersPassThrough) {
     solid->layer = 10;
     physics->ignoreLayerCollision(8, 9);
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+    // One body, a child on each layer: only the child on the ignored layer passes through.
+    GameObject* cart = GameObject::Create("Cart");
+    cart->transform().setPosition(Vec3(-4, 3, 0));
+    GameObject* low = GameObject::Create("Low", cart);
+    low->layer = 8;
+    low->transform().setLocalPosition(Vec3(0, -1, 0));
+    low->AddComponent<BoxCollider>();
+    GameObject* high = GameObject::Create("High", cart);
+    high->layer = 10;
+    high->transform().setLocalPosition(Vec3(1.5f, 0, 0));
+    high->AddComponent<BoxCollider>();
+    cart->AddComponent<Rigidbody>()->setConstraints(RigidbodyConstraints::FreezeRotation);
     steps(60);
     EXPECT_LT(ghost->transform().position().y, -2.0f);
     EXPECT_NEAR(solid->transform().position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(cart->transform().position().y, 0.5f, 0.03f) << "rests on the child that may touch the floor";
 }
 
 }  // namespace
