@@ -1,6 +1,9 @@
 #include "game/traffic/AIvehilcecontrol.h"
 
+#include <algorithm>
+
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/menu/Menupage.h"
 #include "game/race/Gamecontrol.h"
@@ -25,6 +28,25 @@ constexpr float kBoosterHeight = 1.0f;
 lr::GameObject* firstChild(lr::GameObject* root) {
     if (!root || root->transform().childCount() == 0) return nullptr;
     return &root->transform().child(0)->gameObject();
+}
+
+// The road a vehicle takes up: the box, across (x) and along (z), around its solid colliders
+// (body and ramp; the overtaking zones are not in the way of anything).
+struct Footprint {
+    float x0 = 0.0f, x1 = 0.0f, z0 = 0.0f, z1 = 0.0f;
+};
+
+bool footprintOf(const lr::GameObject& vehicle, Footprint& f) {
+    bool any = false;
+    for (const lr::Collider* c : vehicle.GetComponentsInChildren<lr::Collider>()) {
+        if (c->isTrigger) continue;
+        const lr::Bounds b = c->bounds();
+        const Vec3 lo = b.min(), hi = b.max();
+        if (!any) f = {lo.x, hi.x, lo.z, hi.z};
+        f = {std::min(f.x0, lo.x), std::max(f.x1, hi.x), std::min(f.z0, lo.z), std::max(f.z1, hi.z)};
+        any = true;
+    }
+    return any;
 }
 
 }  // namespace
@@ -107,6 +129,7 @@ void AIvehilcecontrol::CreatePlayernow() {
             vehicle->transform().setPosition(pos);
             vehicle->SetActive(true);
             Poolvehicles.erase(it);
+            keepClear(vehicle, vehicle->transform());
             return;
         }
     }
@@ -125,14 +148,44 @@ void AIvehilcecontrol::createVehicleAt(const Vec3& at) {
         return;
     }
     Allvehiclesrigidbodies.push_back(vehicle->GetComponent<lr::Rigidbody>());
-    if (!Istwoway || pos.x >= 0.0f) return;
-    MovingAICar* car = vehicle->GetComponent<MovingAICar>();
-    if (!car) return;
-    car->Istwoway = true;
-    if (car->Rampobj) {
-        car->Istwoway = false;
-        pos.x = lr::Random::Range(0.0f, Playerposx);
-        root->transform().setPosition(pos);
+    if (Istwoway && pos.x < 0.0f) {
+        if (MovingAICar* car = vehicle->GetComponent<MovingAICar>()) {
+            car->Istwoway = true;
+            if (car->Rampobj) {
+                car->Istwoway = false;
+                pos.x = lr::Random::Range(0.0f, Playerposx);
+                root->transform().setPosition(pos);
+            }
+        }
+    }
+    keepClear(vehicle, root->transform());
+}
+
+void AIvehilcecontrol::keepClear(lr::GameObject* vehicle, lr::Transform& placed) {
+    // Each tick places its vehicle the same distance ahead of the player. A player only just
+    // faster than 30 has gained only a few units on the traffic since the last tick, so the
+    // new vehicle can land on top of the last one on its line, and the two then shove each
+    // other along the road. A vehicle that would overlap one already there (or stand within
+    // a probe's reach of it) goes on ahead of it instead.
+    Footprint mine;
+    if (!footprintOf(*vehicle, mine)) return;
+    for (size_t pass = 0; pass <= Allvehilces.size(); ++pass) {
+        float push = 0.0f;
+        for (const auto& root : Allvehilces) {
+            lr::GameObject* other = firstChild(root.get());
+            if (!other || other == vehicle || !other->activeInHierarchy()) continue;
+            Footprint theirs;
+            if (!footprintOf(*other, theirs)) continue;
+            if (theirs.x1 <= mine.x0 || mine.x1 <= theirs.x0) continue;  // beside it
+            if (theirs.z1 + kSpawnClearance <= mine.z0 || mine.z1 + kSpawnClearance <= theirs.z0) continue;
+            push = std::max(push, theirs.z1 + kSpawnClearance - mine.z0);
+        }
+        if (push <= 0.0f) return;
+        push += 1e-3f;  // clear of rounding
+        placed.setPosition(placed.position() + Vec3(0.0f, 0.0f, push));
+        pos.z += push;
+        mine.z0 += push;
+        mine.z1 += push;
     }
 }
 

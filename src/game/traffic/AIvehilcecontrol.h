@@ -24,6 +24,9 @@ class AIvehilcecontrol : public lr::Behaviour {
     static constexpr int kPoolReuse = 20;        // reuse only when more vehicles than this wait
     static constexpr int kMaxCoinsets = 5;
     static constexpr int kMaxBoosters = 5;
+    /// Least gap, in units, between a new vehicle and one already on its line: past the reach
+    /// of the probe behind, so nobody brakes for a vehicle that has just appeared.
+    static constexpr float kSpawnClearance = 6.0f;
 
     std::vector<lr::Ref<lr::GameObject>> Allvehilces;  // root of every vehicle, in creation order
     std::vector<lr::Ref<lr::GameObject>> Coinsets;
@@ -75,4 +78,5 @@ class AIvehilcecontrol : public lr::Behaviour {
     float playerZ() const;
     float lateralPosition();
     void createVehicleAt(const lr::Vec3& at);
+    void keepClear(lr::GameObject* vehicle, lr::Transform& placed);
 };

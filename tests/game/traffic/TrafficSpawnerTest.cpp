@@ -119,13 +119,69 @@ TEST(TrafficSpawner, ThePoolIsUsedOnlyPastTwentyVehicles) {
     t.step();
     ASSERT_EQ(s->Poolvehicles.size(), 21u);
     GameObject* first = s->Poolvehicles[0].get();
+    player->transform().setPosition(Vec3(0.0f, 0.0f, 1100.0f));  // clear of the one just placed
     s->CreatePlayernow();
     EXPECT_EQ(s->Allvehilces.size(), 1u) << "twenty-one waiting: the first is reused";
     EXPECT_EQ(s->Poolvehicles.size(), 20u);
     EXPECT_TRUE(first->activeSelf());
-    EXPECT_NEAR(first->transform().position().z, 1000.0f + s->randomgap, 1e-3f);
+    EXPECT_NEAR(first->transform().position().z, 1100.0f + s->randomgap, 1e-3f);
     EXPECT_TRUE(std::none_of(s->Poolvehicles.begin(), s->Poolvehicles.end(),
                              [&](const Ref<GameObject>& r) { return r.get() == first; }));
+}
+
+// A rider only just over 30 gains a few units a tick on the traffic, so each tick's vehicle
+// would land on the last one placed. One on the same line goes ahead of it, past the probe's
+// reach, and both drive on at full speed on their lines; one beside it stays where it fell.
+TEST(TrafficSpawner, AVehicleIsNeverPlacedOnTopOfTheLastOne) {
+    struct Case {
+        const char* what;
+        int first, second;  // templates
+        double secondX;
+        bool pushed;
+    };
+    const Case cases[] = {
+        {"a coach behind a bus on its line", 11, 12, 2.0, true},
+        {"a hatchback beside a hatchback", 1, 1, 0.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrafficWorld t;
+        Gamecontrol::Intronow = false;
+        GameObject* player = t.runner(31.0f);
+        AIvehilcecontrol* s = t.handSpawner(player);
+        auto place = [&](double x, int n) {
+            const bool drawnBefore = std::count(s->Vehicleindex.begin(), s->Vehicleindex.end(), n) > 0;
+            Random::script({x, static_cast<double>(n)});
+            if (drawnBefore) Random::script({static_cast<double>(n)});  // its one redraw
+            s->CreatePlayernow();
+            return carOf(s->Allvehilces.back());
+        };
+        MovingAICar* a = place(2.0, c.first);
+        t.ride(0.45);  // the densest tick
+        const float expected = player->transform().position().z + s->randomgap;
+        MovingAICar* b = place(c.secondX, c.second);
+        ASSERT_NE(a, b);
+        auto span = [](MovingAICar* car) {  // along the road, of its body colliders
+            std::pair<float, float> z(1e9f, -1e9f);
+            for (Collider* col : car->Bodyobj->GetComponentsInChildren<Collider>()) {
+                z.first = std::min(z.first, col->bounds().min().z);
+                z.second = std::max(z.second, col->bounds().max().z);
+            }
+            return z;
+        };
+        if (c.pushed) {
+            EXPECT_GE(span(b).first, span(a).second + AIvehilcecontrol::kSpawnClearance - 1e-3f);
+        } else {
+            EXPECT_NEAR(b->transform().position().z, expected, 1e-3f);
+        }
+        t.ride(2.0);
+        for (MovingAICar* car : {a, b}) {
+            EXPECT_FLOAT_EQ(TrafficWorld::vz(car), 20.0f);
+            EXPECT_FALSE(car->Isslowdown);
+        }
+        EXPECT_FLOAT_EQ(a->transform().position().x, 2.0f) << "nobody was shoved off its line";
+        EXPECT_FLOAT_EQ(b->transform().position().x, static_cast<float>(c.secondX));
+    }
 }
 
 // Until more numbers than templates are drawn, a number already drawn gets one redraw, which
