@@ -149,24 +149,26 @@ TEST_F(Flow, ChallengeLostOnTimeThenWon) {
     ledgerHolds(won, 500);
 }
 
-// A race against the computer rider won by the built-in rider, then one lost without riding;
-// after each the garage opens again.
-TEST_F(Flow, MultiplayerWonThenLostBothReopenTheGarage) {
-    Outcome won = play("multiplayer_won.txt", 300, {"--autopilot"}, 12);
-    inOrder(won, {"Player rides SportCar1", "AIPlayer rides SportCar", "RunActions pageType=LC", "] cash +",
-                  "RunActions pageType=Menu", "RunActions pageType=Upgrade", "RunActions pageType=Upgrade"});
-    EXPECT_EQ(won.summary["result"], "won");
-    const auto paid = won.cashChanges();
-    ASSERT_EQ(paid.size(), 2u) << won.logFrom("pageType=LC");
-    EXPECT_GE(paid[1], 200) << "a prize of 200 to 500 with the coins";
-    ledgerHolds(won, 0);
+// A race against the computer rider ridden by the built-in rider, then one without riding;
+// after each the garage opens again. The rival's top speed is drawn from 50 to 140 and the
+// first bike's is 50: it does not get there first on it.
+TEST_F(Flow, MultiplayerRiddenThenStoodBothReopenTheGarage) {
+    Outcome ridden = play("multiplayer_ridden.txt", 300, {"--autopilot"}, 12);
+    inOrder(ridden, {"Player rides SportCar1", "AIPlayer rides SportCar", "RunActions pageType=LC", "] cash +",
+                     "RunActions pageType=Menu", "RunActions pageType=Upgrade", "RunActions pageType=Upgrade"});
+    EXPECT_EQ(ridden.summary["result"], "lost");
+    const auto paid = ridden.cashChanges();
+    ASSERT_EQ(paid.size(), 2u) << ridden.logFrom("pageType=LC");
+    EXPECT_GT(paid[1], 0) << "the coins picked up on the way";
+    EXPECT_LT(paid[1], 200) << "and no prize, which is 200 to 500";
+    ledgerHolds(ridden, 0);
 
     Outcome lost = play("multiplayer_lost.txt", 300, {}, 2);
     inOrder(lost, {"AIPlayer rides SportCar", "RunActions pageType=LC", "RunActions pageType=Menu",
                    "RunActions pageType=Upgrade", "Player rides SportCar1"});
     EXPECT_EQ(lost.summary["result"], "lost");
     EXPECT_TRUE(lost.cashChanges().empty()) << "no prize, and nobody rode for coins";
-    ledgerHolds(lost, won.store["CarsTotalcash"]);
+    ledgerHolds(lost, ridden.store["CarsTotalcash"]);
     EXPECT_EQ(lost.store["CarsTotalchallengesunlocked"], 1) << "races against the rider open no challenge";
 }
 
