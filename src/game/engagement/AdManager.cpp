@@ -135,6 +135,13 @@ void AdManager::LoadFirstScene() {
         StartCoroutine(OpenMenuScene(menuAdImg ? 0.0f : 8.0f, false));
         return;
     }
+    // A run that went somewhere else first (straight into a race) has no place for a pop-up
+    // of the menu's: the gift waits, unoffered, for the menu to open.
+    if (IsMenuLoaded) return;
+    offerWelcomeGift();
+}
+
+void AdManager::offerWelcomeGift() {
     PlayerPrefs::SetString(StoredKeys::IsGotWelcomeGift, "true");
     if (WelcomeGiftPage* gift = WelcomeGiftPage::instance.get()) {
         gift->Open();  // closing it comes back here, and the key is there by then
@@ -155,6 +162,7 @@ lr::Coroutine AdManager::OpenMenuScene(float waitTime, bool IsFromXml) {
 void AdManager::onSceneLoaded(const lr::SceneInfo& scene) {
     if (scene.buildIndex != SceneNames::MenuIndex) return;
     setShown(Loading, false);
+    if (!PlayerPrefs::HasKey(StoredKeys::IsGotWelcomeGift)) offerWelcomeGift();
     if (AdInPages[0] == 1 && menuAdImg && !IsMenuAdOpened) {
         if (MenuAdPage* page = MenuAdPage::instance.get()) {
             page->Open();

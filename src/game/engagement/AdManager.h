@@ -194,6 +194,9 @@ class AdManager : public lr::Behaviour {
 
   private:
     void onSceneLoaded(const lr::SceneInfo& scene);
+    /// The first start's gift: marked as offered, then the page (whose closing comes back
+    /// to LoadFirstScene).
+    void offerWelcomeGift();
     void showRewardVideoNow();
     void socialAction(const std::string& link, const char* usedKey, int rewardCoins);
     void advance(const std::vector<int32_t>& list, int32_t& index, int32_t& checkCount);

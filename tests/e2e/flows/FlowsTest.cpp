@@ -94,6 +94,21 @@ TEST_F(Flow, FirstInstallAllTheWayRoundThenARestartKeepsTheStore) {
     ledgerHolds(again, s["CarsTotalcash"]);
 }
 
+// A fresh install started straight in a race: the race is all there is (the built-in rider
+// rides, nothing of the menu's on top), and the first start's gift is still owed to the menu.
+TEST_F(Flow, AFirstStartStraightIntoARaceLeavesTheGiftForTheMenu) {
+    Outcome r = lanerush(tmp.path, data, {"--mode", "free", "--autopilot", "--seconds", "40", "--offline"});
+    ASSERT_EQ(r.rc, 0) << r.log;
+    EXPECT_GT(r.summary["distance"].get<int>(), 200) << "the rider's presses land";
+    EXPECT_FALSE(r.store.contains("IsGotWelcomeGift"));
+    EXPECT_TRUE(r.cashChanges().empty());
+
+    // Started the usual way, the install is offered its gift.
+    Outcome next = lanerush(tmp.path, data, {"--seconds", "5", "--offline"});
+    ASSERT_EQ(next.rc, 0) << next.log;
+    EXPECT_EQ(next.store["IsGotWelcomeGift"], "true");
+}
+
 TEST_F(Flow, BuyingABikeWithTheWholeBalanceAndRidingIt) {
     Outcome r = play("buy_bike.txt", 60);
     // The gift, bike 1 at exactly that price, then the results page's video.

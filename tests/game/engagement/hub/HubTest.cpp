@@ -30,6 +30,29 @@ TEST_F(HubTest, FirstStartOffersTheGiftAndOpensTheMenuOnlyAfterItCloses) {
     EXPECT_EQ(menuLoads, 1);
 }
 
+TEST_F(HubTest, FirstStartStraightIntoARaceKeepsTheGiftForTheMenu) {
+    // As a run started in a race sets the hub up: another scene is already on its way.
+    build(/*returning=*/false, [](AdManager& h) { h.IsMenuLoaded = true; });
+    runGame(10.0);
+    EXPECT_FALSE(WelcomeGiftPage::IsOnScreen()) << "no pop-up of the menu's over a race";
+    EXPECT_FALSE(PlayerPrefs::HasKey("IsGotWelcomeGift")) << "still owed";
+    EXPECT_EQ(menuLoads, 0);
+
+    w.rt.scenes().LoadScene(1);  // the results page's Next
+    w.tick();
+    ASSERT_EQ(menuLoads, 1);
+    ASSERT_TRUE(WelcomeGiftPage::IsOnScreen()) << "offered where the menu opens";
+    EXPECT_EQ(PlayerPrefs::GetString("IsGotWelcomeGift"), "true");
+    WelcomeGiftPage::instance->claimBtnClick();
+    EXPECT_EQ(cash(), hub->WelcomeGiftReward);
+    runGame(10.0);
+    EXPECT_EQ(menuLoads, 1) << "closing the gift leaves the open menu alone";
+
+    w.rt.scenes().LoadScene(1);
+    w.tick();
+    EXPECT_FALSE(WelcomeGiftPage::IsOnScreen()) << "once per install";
+}
+
 struct StartCase {
     const char* what;
     bool online;
