@@ -414,7 +414,7 @@ void buildPopupsOfScore(GameObject* canvas, UIcontrol* hud) {
         hud->Scoretexts.push_back(t);
     }
     GameObject* expert =
-        uiNode(canvas, "Experttextobj", Vec2(0.5f), Vec2(0.0f, 170.0f), Vec2(700.0f, 100.0f));
+        uiNode(canvas, "Experttextobj", Vec2(0.5f), Vec2(0.0f, 130.0f), Vec2(700.0f, 100.0f));
     hud->Experttext = fill(expert, "Experttext", "", 66, lr::hexColor(0xffe14d));
     hud->Experttext->outline = true;
     expert->AddComponent<Disableit>()->Timedelay = 1.5f;
@@ -487,17 +487,18 @@ void buildRidingButtons(GameObject* canvas, UIcontrol* hud, lr::Behaviour* camer
 }
 
 void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
+    // Between the readouts' column and the corner buttons, clear of both.
     GameObject* mission = uiNode(canvas, "Missionobj", Vec2(0.5f, 1.0f), Vec2(0.0f, -80.0f),
-                                 Vec2(640.0f, 56.0f), Vec2(0.5f, 1.0f));
+                                 Vec2(600.0f, 56.0f), Vec2(0.5f, 1.0f));
     addImage(mission, kReadout, lr::Sprites::roundedRect(16.0f), false);
     hud->MissionText = fill(mission, "MissionText", "", 28);
     hud->overTakeUpdateTxt = label(mission, "overTakeUpdateTxt", "", 24, lr::TextAnchor::MiddleRight,
                                    Vec2(1.0f, 0.5f), Vec2(-50.0f, 0.0f), Vec2(80.0f, 40.0f), kGold);
     hidden(mission);
     hud->Missionobj = mission;
-    // At the goal panel's left end: its right end sits under the control switch.
+    // Just off the goal panel's left end, a thumb's size, right of the readouts.
     hud->missionToggleButton =
-        button(canvas, "missionToggleButton", Vec2(0.5f, 1.0f), Vec2(-352.0f, -108.0f), Vec2(56.0f), kGrey,
+        button(canvas, "missionToggleButton", Vec2(0.5f, 1.0f), Vec2(-336.0f, -108.0f), Vec2(64.0f), kGrey,
                "\u25BC", 22, hud, {{lr::UiEvent::Click, "MissionObjToggle"}});
     hidden(&hud->missionToggleButton->gameObject());
 
@@ -511,7 +512,8 @@ void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
     hidden(timer);
     hud->Missiontimerobj = timer;
 
-    GameObject* bar = uiNode(canvas, "Multiplayerset", Vec2(0.5f, 1.0f), Vec2(0.0f, -150.0f),
+    // Right under the booster gauge, above where the praise for a stunt pops up.
+    GameObject* bar = uiNode(canvas, "Multiplayerset", Vec2(0.5f, 1.0f), Vec2(0.0f, -96.0f),
                              Vec2(400.0f, 14.0f), Vec2(0.5f, 1.0f));
     // A light track with a gold finish post, readable over any scenery.
     addImage(bar, lr::hexColor(0xe8ecf4, 0.8f), lr::Sprites::roundedRect(7.0f), false);
@@ -531,17 +533,19 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
     const Vec2 c(0.5f);
     // Drawn in this order: the help bubbles under the pages, the loading screen over all.
     {
-        // The road stays in sight through the riding help, which shows while the bike rides.
-        GameObject* help = card(canvas, "helpObj", Vec2(760.0f, 360.0f), Vec2(0.0f, 40.0f), 0.85f);
-        label(help, "Helptitle", "HOW TO RIDE", 40, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 130.0f),
-              Vec2(700.0f, 60.0f));
-        lr::Text* body = label(
-            help, "Helptext",
-            "Tilt to steer, or switch to the arrow buttons.\nHold GAS to speed up, BRAKE to slow "
-            "down.\nOvertake traffic to charge BOOST, then hold it.",
-            26, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 20.0f), Vec2(700.0f, 150.0f), kWhite, false);
+        // The road stays in sight through the riding help, which shows while the bike rides. A
+        // little left of centre, so it keeps clear of the horn, and small enough that the crash
+        // and results cards hide it whole.
+        GameObject* help = card(canvas, "helpObj", Vec2(560.0f, 330.0f), Vec2(-20.0f, 40.0f), 0.85f);
+        label(help, "Helptitle", "HOW TO RIDE", 36, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 122.0f),
+              Vec2(520.0f, 56.0f));
+        lr::Text* body = label(help, "Helptext",
+                               "Tilt to steer, or switch to the arrows.\nHold GAS to speed up, BRAKE to slow "
+                               "down.\nOvertake traffic to charge BOOST,\nthen hold BOOST to fire it.",
+                               22, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 18.0f), Vec2(530.0f, 140.0f),
+                               kWhite, false);
         body->lineSpacing = 1.2f;
-        button(help, "Helpclosebutton", c, Vec2(0.0f, -125.0f), Vec2(260.0f, 76.0f), kGreen, "GOT IT", 30,
+        button(help, "Helpclosebutton", c, Vec2(0.0f, -116.0f), Vec2(240.0f, 72.0f), kGreen, "GOT IT", 30,
                hud, {{lr::UiEvent::Click, "HideHelp"}}, false);
         hidden(help);
         hud->helpObj = help;
@@ -574,7 +578,7 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
     }
     {
         GameObject* page = dimmer(canvas, "Resumpageset", 0.55f);
-        GameObject* box = card(page, "Resumecard", Vec2(600.0f, 440.0f));
+        GameObject* box = card(page, "Resumecard", Vec2(640.0f, 440.0f));
         label(box, "Resumetitle", "CRASHED!", 56, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 160.0f),
               Vec2(560.0f, 80.0f), lr::hexColor(0xff5a4a));
         GameObject* ringBack = uiNode(box, "Resumering", c, Vec2(0.0f, 30.0f), Vec2(170.0f));
