@@ -52,10 +52,12 @@ namespace {
 // ---- Camera and keyboard --------------------------------------------------------------------
 
 /// Keyboard and game controller riding in a window: the arrows, A/D and W/S, a controller's
-/// d-pad, left stick and triggers (all through the two axes), Space or the controller's A for
-/// the booster, H (X) horn, C (Y) camera, and P or Escape (B) pause go to the same HUD handlers
-/// as the on-screen buttons. A pedal or lean held while the riding buttons are up goes down;
-/// it is let go when released or when the buttons go, so nothing stays held.
+/// d-pad, left stick and triggers (all through the two axes), Left Shift or the controller's A
+/// for the booster, H (X) horn, C (Y) camera, and P or Escape (B) pause go to the same HUD
+/// handlers as the on-screen buttons. The booster keeps off Space, Left Control, Q, E and F:
+/// the spawner and the bike keep those for development shortcuts. A pedal or lean held while
+/// the riding buttons are up goes down; it is let go when released or when the buttons go, so
+/// nothing stays held.
 class Keyboardrider : public lr::Behaviour {
   public:
     lr::Ref<GameObject> camera;
@@ -76,7 +78,7 @@ class Keyboardrider : public lr::Behaviour {
         right_ = right;
 
         const bool accel = riding && v > kDeadZone, brake = riding && v < -kDeadZone;
-        const bool boost = riding && Input::GetKey(KeyCode::Space);
+        const bool boost = riding && Input::GetKey(KeyCode::LeftShift);
         if ((accel_ && !accel) || (brake_ && !brake) || (boost_ && !boost)) {
             // The release handler lets go of all three pedals; those still held go down again.
             hud->Disablebooster();

@@ -14,7 +14,7 @@ namespace lr {
 /// Main thread only.
 ///
 /// Game controller buttons count as keys:
-///   A -> Space (booster), B -> Escape (back), X -> H (horn), Y -> C (camera),
+///   A -> LeftShift (booster), B -> Escape (back), X -> H (horn), Y -> C (camera),
 ///   left shoulder -> Q, right shoulder -> E, Start -> Return, Back -> Tab,
 ///   left stick press -> LeftShift, d-pad -> arrow keys.
 /// The left stick feeds the Horizontal and Vertical axes; the right trigger pushes

@@ -84,7 +84,7 @@ KeyCode fromSdl(SDL_Keycode sym) {
 KeyCode padButtonKey(int button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A:
-            return KeyCode::Space;
+            return KeyCode::LeftShift;
         case SDL_CONTROLLER_BUTTON_B:
             return KeyCode::Escape;
         case SDL_CONTROLLER_BUTTON_X:

@@ -74,16 +74,17 @@ TEST_F(InputTest, EdgesReachGameCodeWhicheverSideOfTheInputSystemTheyArriveOn) {
 }
 
 TEST_F(InputTest, ControllerButtonsAndKeyboardShareKeys) {
+    probe->key = KeyCode::LeftShift;
     SDL_Event ev{};
     ev.type = SDL_CONTROLLERBUTTONDOWN;
-    ev.cbutton.button = SDL_CONTROLLER_BUTTON_A;  // A is the booster: Space
+    ev.cbutton.button = SDL_CONTROLLER_BUTTON_A;  // A is the booster: Left Shift
     in->handleSdlEvent(ev);
-    in->feedKey(KeyCode::Space, true);
+    in->feedKey(KeyCode::LeftShift, true);
     w.tick();
     ev.type = SDL_CONTROLLERBUTTONUP;
     in->handleSdlEvent(ev);
     w.tick();
-    in->feedKey(KeyCode::Space, false);
+    in->feedKey(KeyCode::LeftShift, false);
     w.tick();
     EXPECT_EQ(probe->frames, (std::vector<std::string>{"DH.", ".H.", "..U"}))
         << "letting go of one of two sources keeps the key held";

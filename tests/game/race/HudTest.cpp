@@ -287,9 +287,9 @@ TEST(Hud, KeyboardGoesThroughTheSameHandlers) {
     r.ride(6.1);
 
     key(KeyCode::W, true);
-    key(KeyCode::Space, true);
+    key(KeyCode::LeftShift, true);
     EXPECT_TRUE(Gamecontrol::Accel && Gamecontrol::Boosterclicked);
-    key(KeyCode::Space, false);
+    key(KeyCode::LeftShift, false);
     EXPECT_TRUE(Gamecontrol::Accel) << "the key still held is pressed again";
     EXPECT_FALSE(Gamecontrol::Boosterclicked);
     key(KeyCode::LeftArrow, true);

@@ -16,6 +16,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Ui.h"
+#include "game/traffic/AIvehilcecontrol.h"
 
 using namespace lr;
 using lr::test::RaceWorld;
@@ -287,7 +288,7 @@ TEST(RaceControls, KeysAndAControllerDriveTheHudsHandlers) {
     const Case cases[] = {
         {"W", key(KeyCode::W), &Gamecontrol::Accel},
         {"down arrow", key(KeyCode::DownArrow), &Gamecontrol::Deaccel},
-        {"Space", key(KeyCode::Space), &Gamecontrol::Boosterclicked},
+        {"Left Shift", key(KeyCode::LeftShift), &Gamecontrol::Boosterclicked},
         {"left arrow", key(KeyCode::LeftArrow), &Gamecontrol::Leftlean},
         {"D", key(KeyCode::D), &Gamecontrol::Rightlean},
         {"right trigger", pad(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f), &Gamecontrol::Accel},
@@ -296,6 +297,9 @@ TEST(RaceControls, KeysAndAControllerDriveTheHudsHandlers) {
         {"d-pad right", button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), &Gamecontrol::Rightlean},
         {"A", button(SDL_CONTROLLER_BUTTON_A), &Gamecontrol::Boosterclicked},
     };
+    const AIvehilcecontrol* spawner = AIvehilcecontrol::Obj.get();
+    ASSERT_NE(spawner, nullptr);
+    const float gap = spawner->randomgap;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.hold(true);
@@ -305,6 +309,7 @@ TEST(RaceControls, KeysAndAControllerDriveTheHudsHandlers) {
         r.step();
         EXPECT_FALSE(*c.flag);
     }
+    EXPECT_FLOAT_EQ(spawner->randomgap, gap) << "Space thickens the traffic; no riding control does";
     // A light touch of the stick is not a lean.
     pad(SDL_CONTROLLER_AXIS_LEFTX, 0.3f)(true);
     r.step();
