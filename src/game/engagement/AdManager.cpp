@@ -447,7 +447,15 @@ void AdManager::HideLCMoreGames() {
     if (LCMoreGames* m = LCMoreGames::instance.get()) m->Close();
 }
 void AdManager::GoToPush() {
-    lr::Scenes::LoadScene("PushController");
+    // The push page is a scene of its own where a build has one; this game has none, and a
+    // push opened without it lands on the menu rather than on a scene that is not there.
+    lr::SceneManager& scenes = lr::Runtime::current().scenes();
+    if (scenes.hasScene(kPushScene)) {
+        scenes.LoadScene(kPushScene);
+        return;
+    }
+    Log::info(std::string("----- GoToPush: no ") + kPushScene + " scene; opening the menu");
+    scenes.LoadScene(SceneNames::MenuIndex);
 }
 
 const lr::OpTable* AdManager::operations() const {

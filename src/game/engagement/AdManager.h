@@ -185,7 +185,9 @@ class AdManager : public lr::Behaviour {
     void HideSocialBtns();
     void ShowLCMoreGames();
     void HideLCMoreGames();
+    /// Opens the push page's scene, or the menu in a build without one.
     void GoToPush();
+    static constexpr const char* kPushScene = "PushController";
 
     /// Page names as the log writes them ("Menu", "LvlSelection", ...).
     static const char* pageName(PageType page);

@@ -349,5 +349,22 @@ TEST_F(HubTest, CallbackOfAVideoThatNeverStartedTakesTheNextResult) {
     EXPECT_EQ(cash(), 0) << "the pending callback took the result";
 }
 
+TEST_F(HubTest, APushOpensItsPageOrTheMenuNeverAMissingScene) {
+    build();
+    runGame(9.0);
+    ASSERT_EQ(menuLoads, 1);
+    hub->GoToPush();
+    w.tick();
+    EXPECT_EQ(menuLoads, 2) << "no push page in this build: the menu";
+    EXPECT_FALSE(logged("no scene named"));
+
+    int pushLoads = 0;
+    w.rt.scenes().registerScene(AdManager::kPushScene, -1, [&] { ++pushLoads; });
+    hub->GoToPush();
+    w.tick();
+    EXPECT_EQ(pushLoads, 1);
+    EXPECT_EQ(menuLoads, 2);
+}
+
 }  // namespace
 }  // namespace lr::test
