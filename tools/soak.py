@@ -10,7 +10,7 @@ reports
 
   * crashes: any run that does not end with exit status 0 (must be none);
   * memory: resident memory sampled over each run; the peak of the last quarter may not be
-    above the peak of minutes 2 to 5 by more than the slack (must not grow after the first
+    above the peak of the second quarter by more than the slack (must not grow after the first
     minutes);
   * the ledger: the stored balance equals the coins paid in and the rewards less the
     purchases, from the game's own balance lines, across every run and restart.
@@ -163,8 +163,11 @@ def build_script(rng, words, seconds, kind, first_start, unlocked):
     else:
         s.click("SignInNo", 1.0, wait=15)
     # Waits can stretch the script; the run ends at its seconds whatever is left.
+    # Every kind once early on, so that what each builds at its first race is there before the
+    # memory baseline; then any.
+    first = rng.sample(KINDS, len(KINDS))
     while s.t < seconds * 1.5:
-        race_trip(s, rng, rng.choice(KINDS), unlocked)
+        race_trip(s, rng, first.pop() if first else rng.choice(KINDS), unlocked)
     return s.events
 
 
@@ -233,7 +236,10 @@ def memory_verdict(samples, wall, seconds):
         vals = [mb for g, mb in at if lo <= g < hi]
         return max(vals) if vals else None
 
-    base = peak(120, 300) or peak(0, seconds)
+    # The first race of each kind builds what it needs once (scenery, the rival, the night
+    # look); a run meets every kind in its first trips, a few minutes in, so growth after the
+    # first quarter is what a leak would show.
+    base = peak(seconds * 0.25, seconds * 0.5) or peak(0, seconds)
     late = peak(seconds * 0.75, seconds + 1) or base
     buckets = [peak(m * 60, (m + 5) * 60) for m in range(0, int(seconds // 60), 5)]
     return base, late, late - base, buckets
@@ -343,13 +349,13 @@ def main():
                 tally = by_kind if m.group(2) else by_result
                 tally[key] = tally.get(key, 0) + 1
         mem = memory_verdict(samples, wall, seconds)
-        buckets = " ".join(f"{b:.0f}" if b else "-" for b in (mem[3] if mem else []))
+        buckets = " ".join(f"{b:.1f}" if b else "-" for b in (mem[3] if mem else []))
         print(f"  {i:<4}{kind:<13}{wall:>7.1f}{n_races:>6}{n_ends:>5}  {buckets}")
         if rc != 0:
             failures.append(f"run {i} ({kind}) ended with status {rc}:\n" + "".join(lines[-15:]))
             continue
         if mem and mem[2] > max(SLACK_MB, mem[0] * 0.05):
-            failures.append(f"run {i} ({kind}): memory grew from {mem[0]:.1f} MB (minutes 2-5) to "
+            failures.append(f"run {i} ({kind}): memory grew from {mem[0]:.1f} MB (second quarter) to "
                             f"{mem[1]:.1f} MB (last quarter)")
         out_lines = out.strip().splitlines()
         try:
