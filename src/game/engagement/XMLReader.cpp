@@ -260,7 +260,13 @@ lr::Coroutine XMLReader::LoadMenuAdXML() {
         co_return;
     }
     AdManager* hub = AdManager::instance.get();
-    if (!hub || hub->MenuAdUrl.empty()) co_return;
+    if (!hub) co_return;
+    if (hub->MenuAdUrl.empty()) {
+        // A build with no server still has the network and the category's own push id: the
+        // reminders go out as after a category document that does not parse.
+        initPush();
+        co_return;
+    }
     const std::string url = hub->MenuAdUrl;
     lr::HttpResponse r = co_await lr::HttpGet(nullptr, url, DocumentTransfer);
     co_await lr::WaitUntil{[this] { return commonSettled_; }};  // bounded by the common transfer's time-out

@@ -138,6 +138,15 @@ TEST_F(ConfigTest, OfflineStartFetchesNothingAndKeepsTheBuiltInValues) {
     EXPECT_EQ(push->count("init"), 0) << "offline, no push service is started";
 }
 
+TEST_F(HubTest, OnlineWithoutAConfigurationServerTheRemindersStillGoOut) {
+    build();
+    runGame(1.0);
+    EXPECT_TRUE(logged("no configuration server"));
+    EXPECT_EQ(push->count("init racing-app-id"), 1) << "the category's built-in push id";
+    EXPECT_EQ(push->posted().size(), 1u) << "the first reminder is scheduled";
+    EXPECT_EQ(PlayerPrefs::GetString("firstTime"), "false");
+}
+
 TEST_F(ConfigTest, BothDocumentsFillTheHubAndTheMenuOpensWithThePicture) {
     start(CommonDoc().xml(), ownCategory());
     settle();
