@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/menu/Menupage.h"
 #include "game/race/Gamecontrol.h"
@@ -54,6 +55,11 @@ bool footprintOf(const lr::GameObject& vehicle, Footprint& f) {
 void AIvehilcecontrol::Awake() {
     Obj = this;
     Istwoway = Menupage::Checkistwoway;
+    // Every zone beside every vehicle, and every coin, would otherwise be tested each step
+    // against the vehicles and edges it overlaps, for contacts nobody listens to.
+    for (int a : {kZoneLayer, kPickupLayer})
+        for (int b : {Layers::TrafficBodies, Layers::RoadEdges, kZoneLayer, kPickupLayer})
+            lr::Physics::IgnoreLayerCollision(a, b);
 }
 
 void AIvehilcecontrol::Start() {

@@ -27,6 +27,11 @@ class AIvehilcecontrol : public lr::Behaviour {
     /// Least gap, in units, between a new vehicle and one already on its line: past the reach
     /// of the probe behind, so nobody brakes for a vehicle that has just appeared.
     static constexpr float kSpawnClearance = 6.0f;
+    /// Layers of the overtaking zones and of the coins and pickups. Only a bike has any use for
+    /// meeting them, so the spawner keeps them out of the pair tests against the traffic's
+    /// bodies, the road edges and one another.
+    static constexpr int kZoneLayer = 15;
+    static constexpr int kPickupLayer = 16;
 
     std::vector<lr::Ref<lr::GameObject>> Allvehilces;  // root of every vehicle, in creation order
     std::vector<lr::Ref<lr::GameObject>> Coinsets;

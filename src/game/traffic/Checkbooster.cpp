@@ -3,8 +3,13 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/race/Gamecontrol.h"
 #include "game/shared/GameNames.h"
+#include "game/traffic/AIvehilcecontrol.h"
 
 using lr::Vec3;
+
+void Checkbooster::Awake() {
+    gameObject().layer = AIvehilcecontrol::kPickupLayer;
+}
 
 void Checkbooster::OnEnable() {
     Movenow = false;

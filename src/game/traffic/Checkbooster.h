@@ -21,6 +21,7 @@ class Checkbooster : public lr::Behaviour {
     lr::Ref<lr::GameObject> Magnetobj;   // the magnet look
     lr::Ref<lr::GameObject> Playerobj;
 
+    void Awake() override;
     void OnEnable() override;
     void Start() override;
     void LateUpdate() override;

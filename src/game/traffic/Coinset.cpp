@@ -3,9 +3,15 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/race/Gamecontrol.h"
+#include "game/traffic/AIvehilcecontrol.h"
 #include "game/traffic/Coinpool.h"
 
 using lr::Vec3;
+
+void Coinset::Awake() {
+    for (auto& ref : Allcoins)
+        if (lr::GameObject* coin = ref.get()) coin->layer = AIvehilcecontrol::kPickupLayer;
+}
 
 void Coinset::OnEnable() {
     Resetelements();

@@ -32,6 +32,7 @@ class Coinset : public lr::Behaviour {
     lr::Ref<Gamecontrol> _gamecontrolref;
     lr::Ref<Coinpool> _Coinpoolref;
 
+    void Awake() override;
     void OnEnable() override;
     void Start() override;
     void LateUpdate() override;

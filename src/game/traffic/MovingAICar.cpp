@@ -40,6 +40,7 @@ void MovingAICar::OnEnable() {
     chooseBodyTexture();
     setUpSounds();
     show(Scoretriggerobj, true);
+    if (lr::GameObject* zone = Scoretriggerobj.get()) zone->layer = AIvehilcecontrol::kZoneLayer;
     if (body) {
         body->angularDrag = 0.0f;
         body->setConstraints(lr::RigidbodyConstraints::FreezePositionY |
