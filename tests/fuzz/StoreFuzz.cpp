@@ -106,7 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     if (size == 0) return 0;
-    static const fs::path dir = fs::temp_directory_path() / ("lr-fuzz-store-" + std::to_string(getpid()));
+    // Every store write is synced to disk; on a memory file system that costs nothing, and the
+    // fuzzer gets through several times more inputs.
+    static const fs::path base =
+        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    static const fs::path dir = base / ("lr-fuzz-store-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path file = dir / "store.db";
