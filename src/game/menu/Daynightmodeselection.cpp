@@ -50,6 +50,11 @@ void Daynightmodeselection::Twowayclicked(bool status) {
 }
 
 void Daynightmodeselection::Showupgradenow() {
+    // A choice here is a free ride, also when the main menu's shortcut skipped the mode page
+    // that clears what the last race was.
+    Menupage::Missionmode = false;
+    Menupage::IsMultiplayer = false;
+    Menupage::IsFromChallengespage = false;
     Menupage::IsFromDayNightmodepage = true;
     DaynightpopDown();
     Pageprotocol::Openlater(Upgradepage::Obj, "Upgradeup");

@@ -60,9 +60,13 @@ void Missionselectionpage::Challengeclicked(int Number) {
         return;
     }
     if (Number >= openChallenges()) return;  // locked
+    // A challenge, also when the main menu's shortcut skipped the mode page that clears what
+    // the last race was.
     Menupage::Missionmode = true;
+    Menupage::IsMultiplayer = false;
     UIcontrol::Missionnumber = Number;
     Menupage::IsFromChallengespage = true;
+    Menupage::IsFromDayNightmodepage = false;
     ShowUpgradepage();
     // Challenges are ridden by day; from challenge 5 on with two-way traffic.
     Menupage::Checkistwoway = false;

@@ -121,6 +121,60 @@ TEST(MenuStart, EachPathSetsTheFlagsTheRaceStartsWith) {
     }
 }
 
+TEST(MenuStart, TheMainMenuShortcutsStartTheRaceTheyNameWhateverTheLastRaceWas) {
+    // The shortcuts skip the mode page, which is what clears the last race's mode; the choice
+    // at their end must still decide it, or FREE RIDE after a challenge rides the challenge.
+    struct Case {
+        const char* what;
+        bool lastChallenge, lastMultiplayer;  // what the last race left
+        std::vector<const char*> clicks;
+        bool missionmode, fromChallenges, fromDayNight;
+    };
+    const Case cases[] = {
+        {"free ride after a challenge",
+         true,
+         false,
+         {"ShowDayNightmodepage", "Daymodeoneway"},
+         false,
+         false,
+         true},
+        {"free ride after a multiplayer race",
+         false,
+         true,
+         {"ShowDayNightmodepage", "Nightmodetwoway"},
+         false,
+         false,
+         true},
+        {"challenge after a multiplayer race",
+         false,
+         true,
+         {"ShowChallengespage", "Challenge1"},
+         true,
+         true,
+         false},
+        {"challenge after a free ride",
+         false,
+         false,
+         {"ShowChallengespage", "Challenge1"},
+         true,
+         true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuWorld m;
+        Menupage::Missionmode = Menupage::IsFromChallengespage = c.lastChallenge;
+        Menupage::IsMultiplayer = c.lastMultiplayer;
+        Menupage::IsFromDayNightmodepage = !c.lastChallenge && !c.lastMultiplayer;
+        for (const char* click : c.clicks) m.go(click);
+        EXPECT_EQ(shownPages(m), "Upgradepage");
+        EXPECT_EQ(Menupage::Missionmode, c.missionmode);
+        EXPECT_FALSE(Menupage::IsMultiplayer);
+        EXPECT_EQ(Menupage::IsFromChallengespage, c.fromChallenges) << "the menu reopens one page";
+        EXPECT_EQ(Menupage::IsFromDayNightmodepage, c.fromDayNight);
+    }
+}
+
 TEST(MenuStart, MultiplayerDrawsNightAndTwoWayApart) {
     struct Draw {
         int a, b;  // a in 1..99, b in 1..9
