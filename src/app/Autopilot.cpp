@@ -27,6 +27,7 @@ constexpr float kPrizeBonus = 30.0f;      // a reachable coin beats a lane this 
 constexpr float kPrizeClearance = 60.0f;  // and only with this much open road in its line
 constexpr float kTrafficSpeed = 20.0f;    // every vehicle drives at this speed
 constexpr float kPathMargin = 8.0f;       // a bike length and some room
+constexpr float kDropBackSpeed = 12.0f;   // hemmed in, it lets the traffic alongside go by
 
 // Free road ahead of a point, up to `range`: rays at knee height, which crosses every
 // vehicle's body (the lowest sports car and the low transporter bed included), down the
@@ -212,7 +213,10 @@ void Autopilot::onInput(Runtime&) {
     // Pedals: any pedal let go lets go of all three, so change them together.
     const bool boost = bike->Boostercount > 0.0f && here >= range && !boxedIn &&
                        (held_.count("BoosterClicked") || bike->Boostercount >= 30.0f);
-    const bool brake = boxedIn && bike->speed > 20.0f;
+    // With no other line to take, traffic level with the bike hems it in for as long as it
+    // rides at their speed: dropping back below it lets them go by and opens a line.
+    const bool hemmedIn = boxedIn && std::fabs(bestX - at.x) < 0.25f;
+    const bool brake = boxedIn && bike->speed > (hemmedIn ? kDropBackSpeed : kTrafficSpeed);
     const bool accel = !brake;
     const bool pedalsChange = held_.count("Accelnow") != static_cast<size_t>(accel) ||
                               held_.count("Deaccel") != static_cast<size_t>(brake) ||

@@ -56,6 +56,33 @@ TEST(Autopilot, SteersAroundWhatIsAheadAndGoesBackToIt) {
     EXPECT_GT(bike->speed, 40.0f) << "swerved without stopping";
 }
 
+/// Drives its object straight down the road at traffic speed.
+struct Cruise : Behaviour {
+    float speed = 20.0f;
+    void FixedUpdate() override {
+        Vec3 p = transform().position();
+        p.z += speed * Runtime::current().time().deltaTime();
+        transform().setPosition(p);
+    }
+};
+
+TEST(Autopilot, BoxedInByTrafficAheadAndAlongsideItDropsBackAndGetsOut) {
+    PilotedRace r;
+    r.load();
+    r.ride(6.3);
+    Gamecontrol* bike = r.bike();
+    bike->speed = 20.0f;
+    const Vec3 at = bike->transform().position();
+    // A car ahead in its line and one level with it on either side, all at traffic speed:
+    // riding at their speed it would stay hemmed in for good.
+    GameObject* ahead = parkedCar(at.x, at.z + 14.0f);
+    for (GameObject* car : {ahead, parkedCar(at.x - 2.2f, at.z + 0.5f), parkedCar(at.x + 2.2f, at.z + 0.5f)})
+        car->AddComponent<Cruise>();
+    r.ride(20.0);
+    EXPECT_GT(bike->transform().position().z, ahead->transform().position().z + 5.0f)
+        << "still behind at x " << bike->transform().position().x;
+}
+
 TEST(Autopilot, FiresTheBoosterWhenChargedAndLetsGoWhenItRunsOut) {
     PilotedRace r;
     r.load();
