@@ -130,6 +130,20 @@ bool parseShape(Reader& r, const json& looks, const std::string& path, BikeShape
 
 }  // namespace
 
+int bikeStyleCount(BikeShape shape) {
+    switch (shape) {
+        case BikeShape::Naked:
+            return 3;
+        case BikeShape::Dirt:
+            return 2;
+        case BikeShape::Sport:
+            return 4;
+        case BikeShape::Cruiser:
+            return 3;
+    }
+    return 1;
+}
+
 bool BikeTable::parse(const std::string& textIn, const std::string& fileName, BikeTable& out,
                       std::string& error) {
     Reader r{fileName, error};
@@ -173,6 +187,10 @@ bool BikeTable::parse(const std::string& textIn, const std::string& fileName, Bi
         if (!r.colour(*looks, lp, "rider", spec.looks.rider)) return false;
         if (!r.integer(*looks, lp, "exhausts", 1, 2, spec.looks.exhausts)) return false;
         if (!r.number(*looks, lp, "wheel", 0.2f, 0.6f, spec.looks.wheelRadius)) return false;
+        // Optional: older tables name only the shape, and get its first build.
+        if (looks->contains("style") &&
+            !r.integer(*looks, lp, "style", 0, bikeStyleCount(spec.looks.shape) - 1, spec.looks.style))
+            return false;
         table.bikes.push_back(std::move(spec));
     }
     if (table.bikes[0].price != 0)
@@ -314,19 +332,66 @@ lr::Mesh bodyMesh(const BikeSpec& spec) {
     add(MeshBuilder::box(Vec3(0.2f, 0.14f, 0.02f), Color(0.95f, 0.92f, 0.3f, 1.0f)),
         place(Vec3(0.0f, seatY - 0.16f, -0.93f), Vec3(20.0f, 0.0f, 0.0f)));
 
+    const int style = k.style;
+    bool lowPipes = true;
     switch (k.shape) {
         case BikeShape::Sport:
+            if (style == 3) {
+                // Streetfighter: the fairing gone, a radiator shroud and a stubby belly can.
+                for (float side : {-1.0f, 1.0f})
+                    add(MeshBuilder::box(Vec3(0.04f, 0.24f, 0.26f), accent),
+                        place(Vec3(side * 0.2f, r + 0.34f, 0.36f), Vec3(-12.0f, side * 10.0f, 0.0f)));
+                add(MeshBuilder::box(Vec3(0.2f, 0.12f, 0.34f), kDark), place(Vec3(0.0f, r - 0.04f, -0.12f)));
+                add(MeshBuilder::box(Vec3(0.14f, 0.08f, 0.04f), kChrome),
+                    place(Vec3(0.0f, r - 0.04f, -0.3f)));
+                lowPipes = false;
+                break;
+            }
             // Full fairing down the sides and a wedge nose.
             add(MeshBuilder::box(Vec3(0.42f, 0.34f, 0.62f), body),
                 place(Vec3(0.0f, r + 0.3f, 0.28f), Vec3(-8.0f, 0.0f, 0.0f)));
             add(MeshBuilder::box(Vec3(0.43f, 0.06f, 0.6f), accent),
                 place(Vec3(0.0f, r + 0.2f, 0.28f), Vec3(-8.0f, 0.0f, 0.0f)));
+            if (style == 1) {
+                // Race replica: a belly pan, a humped solo tail, number discs and winglets.
+                add(MeshBuilder::box(Vec3(0.38f, 0.1f, 0.56f), body), place(Vec3(0.0f, r - 0.05f, 0.08f)));
+                add(MeshBuilder::box(Vec3(0.28f, 0.16f, 0.3f), body),
+                    place(Vec3(0.0f, seatY + 0.09f, -0.54f)));
+                add(MeshBuilder::box(Vec3(0.29f, 0.04f, 0.3f), accent),
+                    place(Vec3(0.0f, seatY + 0.15f, -0.54f)));
+                for (float side : {-1.0f, 1.0f}) {
+                    add(MeshBuilder::cylinder(0.11f, 0.02f, 12, Color(0.97f, 0.97f, 0.97f, 1.0f)),
+                        place(Vec3(side * 0.22f, r + 0.34f, 0.3f), Vec3(0.0f, 0.0f, 90.0f)));
+                    add(MeshBuilder::box(Vec3(0.14f, 0.02f, 0.16f), accent),
+                        place(Vec3(side * 0.28f, r + 0.42f, 0.5f), Vec3(0.0f, 0.0f, side * -12.0f)));
+                }
+            } else if (style == 2) {
+                // Tourer: hard cases either side of the tail and a top box.
+                for (float side : {-1.0f, 1.0f}) {
+                    add(MeshBuilder::box(Vec3(0.18f, 0.3f, 0.46f), body),
+                        place(Vec3(side * 0.31f, r + 0.24f, -0.6f)));
+                    add(MeshBuilder::box(Vec3(0.19f, 0.04f, 0.47f), accent),
+                        place(Vec3(side * 0.31f, r + 0.3f, -0.6f)));
+                }
+                add(MeshBuilder::box(Vec3(0.4f, 0.26f, 0.32f), body),
+                    place(Vec3(0.0f, seatY + 0.17f, -0.84f)));
+                add(MeshBuilder::box(Vec3(0.41f, 0.04f, 0.33f), kDark),
+                    place(Vec3(0.0f, seatY + 0.28f, -0.84f)));
+            }
             break;
         case BikeShape::Dirt:
             // Side plates and a high rear mudguard.
             add(MeshBuilder::box(Vec3(0.34f, 0.2f, 0.3f), accent), place(Vec3(0.0f, seatY - 0.12f, -0.45f)));
             add(MeshBuilder::box(Vec3(0.16f, 0.03f, 0.5f), body),
                 place(Vec3(0.0f, seatY - 0.02f, -0.95f), Vec3(-12.0f, 0.0f, 0.0f)));
+            if (style == 1) {
+                // Supermoto: the silencer swept up under the tail, a flat seat to the tank.
+                add(MeshBuilder::cylinder(0.07f, 0.5f, 8, kChrome),
+                    place(Vec3(0.2f, seatY - 0.16f, -0.62f), Vec3(-62.0f, 0.0f, 0.0f)));
+                add(MeshBuilder::box(Vec3(0.3f, 0.06f, 0.4f), kDark),
+                    place(Vec3(0.0f, seatY + 0.04f, 0.02f)));
+                lowPipes = false;
+            }
             break;
         case BikeShape::Cruiser:
             // Wide fenders and crash bars.
@@ -334,13 +399,54 @@ lr::Mesh bodyMesh(const BikeSpec& spec) {
                 place(Vec3(0.0f, r * 2.0f + 0.04f, -0.62f), Vec3(8.0f, 0.0f, 0.0f)));
             add(MeshBuilder::cylinder(0.03f, 0.56f, 6, kChrome),
                 place(Vec3(0.0f, r + 0.28f, 0.36f), Vec3(0.0f, 0.0f, 90.0f)));
+            if (style == 1) {
+                // Bagger: saddlebags with chrome lids.
+                for (float side : {-1.0f, 1.0f}) {
+                    add(MeshBuilder::box(Vec3(0.2f, 0.3f, 0.5f), body),
+                        place(Vec3(side * 0.3f, r + 0.18f, -0.6f)));
+                    add(MeshBuilder::box(Vec3(0.21f, 0.04f, 0.51f), kChrome),
+                        place(Vec3(side * 0.3f, r + 0.33f, -0.6f)));
+                }
+            } else if (style == 2) {
+                // Chopper: a tall sissy bar, a teardrop on the tank, a solo seat with a pad.
+                for (float side : {-1.0f, 1.0f})
+                    add(MeshBuilder::cylinder(0.025f, 0.62f, 6, kChrome),
+                        place(Vec3(side * 0.1f, seatY + 0.3f, -0.66f), Vec3(-10.0f, 0.0f, 0.0f)));
+                add(MeshBuilder::cylinder(0.025f, 0.22f, 6, kChrome),
+                    place(Vec3(0.0f, seatY + 0.6f, -0.71f), Vec3(0.0f, 0.0f, 90.0f)));
+                add(MeshBuilder::box(Vec3(0.18f, 0.2f, 0.06f), kDark),
+                    place(Vec3(0.0f, seatY + 0.3f, -0.62f), Vec3(-10.0f, 0.0f, 0.0f)));
+                add(MeshBuilder::box(Vec3(0.26f, 0.1f, 0.3f), body),
+                    place(Vec3(0.0f, seatY + 0.22f, 0.3f), Vec3(-12.0f, 0.0f, 0.0f)));
+                add(MeshBuilder::box(Vec3(0.06f, 0.11f, 0.3f), accent),
+                    place(Vec3(0.0f, seatY + 0.225f, 0.3f), Vec3(-12.0f, 0.0f, 0.0f)));
+            }
             break;
         case BikeShape::Naked:
             add(MeshBuilder::box(Vec3(0.3f, 0.12f, 0.2f), accent), place(Vec3(0.0f, seatY - 0.1f, -0.12f)));
+            if (style == 1) {
+                // Cafe racer: a knee band round the tank and a humped seat cowl.
+                add(MeshBuilder::box(Vec3(0.38f, 0.24f, 0.07f), accent),
+                    place(Vec3(0.0f, seatY + 0.08f, 0.2f), Vec3(-6.0f, 0.0f, 0.0f)));
+                add(MeshBuilder::wedge(Vec3(0.3f, 0.2f, 0.26f), body),
+                    place(Vec3(0.0f, seatY + 0.04f, -0.52f)));
+                add(MeshBuilder::box(Vec3(0.31f, 0.05f, 0.05f), accent),
+                    place(Vec3(0.0f, seatY + 0.08f, -0.64f)));
+            } else if (style == 2) {
+                // Scrambler: a long bench seat and the pipe run high along the right with its
+                // heat shield.
+                add(MeshBuilder::box(Vec3(0.3f, 0.08f, 0.78f), kDark),
+                    place(Vec3(0.0f, seatY + 0.02f, -0.38f)));
+                add(MeshBuilder::cylinder(0.055f, 0.9f, 8, kChrome),
+                    place(Vec3(0.22f, seatY - 0.2f, -0.3f), Vec3(96.0f, 0.0f, 0.0f)));
+                add(MeshBuilder::box(Vec3(0.03f, 0.1f, 0.36f), kDark),
+                    place(Vec3(0.28f, seatY - 0.19f, -0.34f)));
+                lowPipes = false;
+            }
             break;
     }
     // Exhausts: one on the right, a second on the left when the model has two.
-    for (int i = 0; i < k.exhausts; ++i) {
+    for (int i = 0; i < (lowPipes ? k.exhausts : 0); ++i) {
         const float x = i == 0 ? 0.2f : -0.2f;
         add(MeshBuilder::cylinder(0.06f, 0.62f, 8, kChrome),
             place(Vec3(x, r + 0.12f, -0.52f), Vec3(-80.0f, 0.0f, 0.0f)));
@@ -370,9 +476,41 @@ lr::Mesh frontMesh(const BikeSpec& spec, float forkTop, bool withBars = true) {
         place(Vec3(0.0f, forkTop - 0.08f, 0.14f), Vec3(90.0f, 0.0f, 0.0f)));
     add(MeshBuilder::box(Vec3(0.18f, 0.04f, 0.46f), body),
         place(Vec3(0.0f, r * 2.0f + 0.06f, 0.12f), Vec3(-8.0f, 0.0f, 0.0f)));
-    if (spec.looks.shape == BikeShape::Sport)
+    const BikeShape shape = spec.looks.shape;
+    const int style = spec.looks.style;
+    const Color accent = opaque(spec.looks.accent);
+    const Color screen{0.16f, 0.2f, 0.26f, 1.0f};
+    if (shape == BikeShape::Sport && style != 3) {
         add(MeshBuilder::wedge(Vec3(0.4f, 0.26f, 0.3f), body),
             place(Vec3(0.0f, forkTop - 0.2f, 0.16f), Vec3(-20.0f, 0.0f, 0.0f)));
+        // A tinted screen over the nose: a low bubble on the racer, a tall one on the tourer.
+        const float tall = style == 2 ? 0.34f : (style == 1 ? 0.2f : 0.14f);
+        add(MeshBuilder::box(Vec3(style == 2 ? 0.42f : 0.32f, tall, 0.03f), screen),
+            place(Vec3(0.0f, forkTop + tall * 0.35f, 0.14f), Vec3(-50.0f, 0.0f, 0.0f)));
+    } else if (shape == BikeShape::Sport) {
+        // The streetfighter's bare lamp under a small fly screen.
+        add(MeshBuilder::box(Vec3(0.24f, 0.12f, 0.04f), body),
+            place(Vec3(0.0f, forkTop + 0.02f, 0.16f), Vec3(-30.0f, 0.0f, 0.0f)));
+    } else if (shape == BikeShape::Dirt && style == 1) {
+        // The supermoto's number board over the lamp.
+        add(MeshBuilder::box(Vec3(0.28f, 0.24f, 0.03f), accent),
+            place(Vec3(0.0f, forkTop - 0.04f, 0.18f), Vec3(-18.0f, 0.0f, 0.0f)));
+    } else if (shape == BikeShape::Naked && style == 1) {
+        add(MeshBuilder::box(Vec3(0.22f, 0.14f, 0.03f), screen),
+            place(Vec3(0.0f, forkTop + 0.02f, 0.16f), Vec3(-35.0f, 0.0f, 0.0f)));
+    } else if (shape == BikeShape::Naked && style == 2) {
+        // Fork gaiters and a grille over the lamp.
+        for (float side : {-1.0f, 1.0f})
+            add(MeshBuilder::cylinder(0.055f, 0.24f, 8, kDark),
+                place(Vec3(side * 0.11f, r + 0.3f, 0.07f), Vec3(-14.0f, 0.0f, 0.0f)));
+        add(MeshBuilder::box(Vec3(0.2f, 0.025f, 0.02f), kDark), place(Vec3(0.0f, forkTop - 0.08f, 0.235f)));
+        add(MeshBuilder::box(Vec3(0.025f, 0.2f, 0.02f), kDark), place(Vec3(0.0f, forkTop - 0.08f, 0.235f)));
+    } else if (shape == BikeShape::Cruiser && style == 1) {
+        // The bagger's batwing fairing, with its screen, round the bars.
+        add(MeshBuilder::box(Vec3(0.76f, 0.3f, 0.14f), body), place(Vec3(0.0f, forkTop - 0.04f, 0.09f)));
+        add(MeshBuilder::box(Vec3(0.6f, 0.16f, 0.03f), screen),
+            place(Vec3(0.0f, forkTop + 0.16f, 0.08f), Vec3(-20.0f, 0.0f, 0.0f)));
+    }
     return m;
 }
 

@@ -7,14 +7,20 @@
 namespace lr {
 class GameObject;
 class Resources;
-}
+}  // namespace lr
 
 /// Body style of a bike model: changes the fairing, tank, seat and bars.
 enum class BikeShape { Naked, Sport, Dirt, Cruiser };
 
+/// How many builds each body style comes in: naked roadster, cafe racer, scrambler; dirt
+/// enduro, supermoto; sport full fairing, race replica, tourer, streetfighter; cruiser classic,
+/// bagger, chopper.
+int bikeStyleCount(BikeShape shape);
+
 /// Colours (RGB, 0..1) and shape of one bike model.
 struct BikeLooks {
     BikeShape shape = BikeShape::Naked;
+    int style = 0;  // which build of the shape, 0 .. bikeStyleCount(shape) - 1
     lr::Vec3 body{0.8f, 0.2f, 0.2f};
     lr::Vec3 accent{0.95f, 0.95f, 0.95f};
     lr::Vec3 rider{0.15f, 0.2f, 0.4f};

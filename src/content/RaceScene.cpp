@@ -376,8 +376,8 @@ void buildReadouts(GameObject* canvas, UIcontrol* hud) {
           Vec2(80.0f, 30.0f), kUnit);
 
     GameObject* coins = readoutPanel(canvas, "Coinpanel", Vec2(20.0f, -196.0f), Vec2(230.0f, 64.0f));
-    addImage(uiNode(coins, "Coinicon", Vec2(0.0f, 0.5f), Vec2(36.0f, 0.0f), Vec2(44.0f)), kWhite, coinPicture(),
-             false);
+    addImage(uiNode(coins, "Coinicon", Vec2(0.0f, 0.5f), Vec2(36.0f, 0.0f), Vec2(44.0f)), kWhite,
+             coinPicture(), false);
     hud->Ingamecollectedcoins = label(coins, "Ingamecollectedcoins", "0", 38, lr::TextAnchor::MiddleRight,
                                       Vec2(0.5f), Vec2(5.0f, 0.0f), Vec2(190.0f, 60.0f), kGold);
 
@@ -388,10 +388,10 @@ void buildReadouts(GameObject* canvas, UIcontrol* hud) {
     addImage(gauge, kRim, lr::Sprites::roundedRect(16.0f), false);
     addImage(uiNode(gauge, "Plate", Vec2(0.5f), Vec2(0.0f), Vec2(436.0f, 40.0f)), kReadout,
              lr::Sprites::roundedRect(14.0f), false);
-    addImage(uiNode(gauge, "Boostericon", Vec2(0.0f, 0.5f), Vec2(24.0f, 0.0f), Vec2(30.0f)), kGold, boltPicture(),
-             false);
-    GameObject* trough = uiNode(gauge, "Boostertrough", Vec2(0.0f, 0.5f), Vec2(44.0f, 0.0f), Vec2(384.0f, 24.0f),
-                                Vec2(0.0f, 0.5f));
+    addImage(uiNode(gauge, "Boostericon", Vec2(0.0f, 0.5f), Vec2(24.0f, 0.0f), Vec2(30.0f)), kGold,
+             boltPicture(), false);
+    GameObject* trough = uiNode(gauge, "Boostertrough", Vec2(0.0f, 0.5f), Vec2(44.0f, 0.0f),
+                                Vec2(384.0f, 24.0f), Vec2(0.0f, 0.5f));
     addImage(trough, lr::hexColor(0x2a303d), nullptr, false);
     GameObject* fillObj = fullScreen(trough, "Boosterfillimg");
     auto* fillImg = addImage(fillObj, lr::hexColor(0xff9d2e), nullptr, false);
@@ -506,9 +506,8 @@ void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
 
     // Under the other readouts, in their column, clear of the booster gauge and the buttons.
     GameObject* timer = readoutPanel(canvas, "Missiontimerobj", Vec2(20.0f, -270.0f), Vec2(230.0f, 64.0f));
-    hud->Missiontimertext =
-        label(timer, "Missiontimertext", "TIME", 22, lr::TextAnchor::MiddleRight, Vec2(1.0f, 0.5f),
-              Vec2(-40.0f, 0.0f), Vec2(70.0f, 30.0f), kUnit);
+    hud->Missiontimertext = label(timer, "Missiontimertext", "TIME", 22, lr::TextAnchor::MiddleRight,
+                                  Vec2(1.0f, 0.5f), Vec2(-40.0f, 0.0f), Vec2(70.0f, 30.0f), kUnit);
     hud->Missiontimershowtext = label(timer, "Missiontimershowtext", "", 36, lr::TextAnchor::MiddleCenter,
                                       Vec2(0.0f, 0.5f), Vec2(80.0f, 0.0f), Vec2(140.0f, 50.0f));
     hidden(timer);
