@@ -329,6 +329,7 @@ def main():
     failures, all_lines = [], []
     races = results = resumes = errors = 0
     by_kind, by_result = {}, {}
+    ran = 0.0
     last_cash = None
     print(f"  {'run':<4}{'start':<13}{'wall s':>7}{'races':>6}{'ends':>5}{'peak MB by 5 min of game time':>34}")
     for i in range(args.runs):
@@ -367,6 +368,10 @@ def main():
             failures.append(f"run {i}: the summary says cash {summary.get('cash')}, the store "
                             f"{store.get(gk.CASH_KEY)}")
         last_cash = store.get(gk.CASH_KEY, 0)
+        ran += float(summary.get("seconds", 0))
+        if float(summary.get("seconds", 0)) < seconds - 1:
+            # The monkey found the exit pop-up's Yes: a clean end, only a shorter soak.
+            print(f"  run {i} ended at {summary.get('seconds')} s (the game quit)")
 
     # The ledger over every run: each balance line follows from the one before it, every credit
     # is a results page's coins or a reward, every debit is the price of a bike that is now
@@ -388,6 +393,7 @@ def main():
     if last_cash is not None and stored is not None and last_cash != stored:
         failures.append(f"the last run printed cash {last_cash}, the store holds {stored}")
 
+    print(f"game time run: {ran / 3600:.2f} h")
     print(f"races started {races}, results pages {results}, resume pages {resumes}, error lines {errors}")
     print("races by kind: " + ", ".join(f"{k} {n}" for k, n in sorted(by_kind.items())))
     print("results: " + ", ".join(f"{k} {n}" for k, n in sorted(by_result.items())))
