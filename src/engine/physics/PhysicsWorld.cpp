@@ -963,6 +963,10 @@ void PhysicsWorld::Impl::applyFactors(BodyRec& b) {
                   (f & C::FreezeRotationZ) ? 0 : 1);
     b.body->setLinearFactor(lin);
     b.body->setAngularFactor(ang);
+    // A body that cannot turn has no spin for the gyroscopic term to act on: skip its sums.
+    int bodyFlags = b.body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if (!ang.isZero()) bodyFlags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    b.body->setFlags(bodyFlags);
     b.body->setLinearVelocity(b.body->getLinearVelocity() * lin);
     b.body->setAngularVelocity(b.body->getAngularVelocity() * ang);
 }
