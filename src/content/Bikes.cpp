@@ -2,8 +2,6 @@
 // complaint about the table names the file and the field, so a typo is found in a second
 // rather than by riding every bike.
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
@@ -17,6 +15,7 @@
 #include "engine/audio/SoundBank.h"
 #include "engine/core/DataFiles.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonTable.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
@@ -33,86 +32,14 @@ namespace {
 
 using nlohmann::json;
 
-struct Reader {
-    const std::string& file;
-    std::string& error;
+bool colour(lr::JsonTable& r, const json& obj, const std::string& path, const char* key, lr::Vec3& out) {
+    uint32_t rgb = 0;
+    if (!r.colour(obj, path, key, rgb)) return false;
+    for (int c = 0; c < 3; ++c) out[c] = static_cast<float>((rgb >> (16 - 8 * c)) & 0xff) / 255.0f;
+    return true;
+}
 
-    bool fail(const std::string& field, const std::string& what) {
-        error = file + ": " + field + ": " + what;
-        return false;
-    }
-
-    const json* member(const json& obj, const std::string& path, const char* key) {
-        auto it = obj.find(key);
-        if (it == obj.end()) {
-            fail(path + "." + key, "missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    bool number(const json& obj, const std::string& path, const char* key, float lo, float hi, float& out) {
-        const json* v = member(obj, path, key);
-        if (!v) return false;
-        if (!v->is_number()) return fail(path + "." + key, "expected a number, found " + v->dump());
-        double d = v->get<double>();
-        if (!std::isfinite(d) || d < lo || d > hi) {
-            std::ostringstream s;
-            s << "expected a number from " << lo << " to " << hi << ", found " << v->dump();
-            return fail(path + "." + key, s.str());
-        }
-        out = static_cast<float>(d);
-        return true;
-    }
-
-    bool integer(const json& obj, const std::string& path, const char* key, int lo, int hi, int& out) {
-        const json* v = member(obj, path, key);
-        if (!v) return false;
-        if (!v->is_number_integer())
-            return fail(path + "." + key, "expected a whole number, found " + v->dump());
-        long long n = v->get<long long>();
-        if (n < lo || n > hi)
-            return fail(path + "." + key, "expected a whole number from " + std::to_string(lo) + " to " +
-                                              std::to_string(hi) + ", found " + v->dump());
-        out = static_cast<int>(n);
-        return true;
-    }
-
-    bool text(const json& obj, const std::string& path, const char* key, std::string& out) {
-        const json* v = member(obj, path, key);
-        if (!v) return false;
-        if (!v->is_string() || v->get<std::string>().empty())
-            return fail(path + "." + key, "expected a non-empty string, found " + v->dump());
-        out = v->get<std::string>();
-        return true;
-    }
-
-    bool colour(const json& obj, const std::string& path, const char* key, lr::Vec3& out) {
-        std::string s;
-        if (!text(obj, path, key, s)) return false;
-        auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        bool ok = s.size() == 7 && s[0] == '#';
-        int v[6] = {};
-        for (size_t i = 1; ok && i < 7; ++i) ok = (v[i - 1] = hex(s[i])) >= 0;
-        if (!ok) return fail(path + "." + key, "expected a colour like \"#e53935\", found \"" + s + "\"");
-        for (int c = 0; c < 3; ++c) out[c] = static_cast<float>(v[c * 2] * 16 + v[c * 2 + 1]) / 255.0f;
-        return true;
-    }
-
-    bool object(const json& obj, const std::string& path, const char* key, const json*& out) {
-        out = member(obj, path, key);
-        if (!out) return false;
-        if (!out->is_object()) return fail(path + "." + key, "expected an object, found " + out->dump());
-        return true;
-    }
-};
-
-bool parseShape(Reader& r, const json& looks, const std::string& path, BikeShape& out) {
+bool parseShape(lr::JsonTable& r, const json& looks, const std::string& path, BikeShape& out) {
     std::string s;
     if (!r.text(looks, path, "shape", s)) return false;
     if (s == "naked")
@@ -146,18 +73,12 @@ int bikeStyleCount(BikeShape shape) {
 
 bool BikeTable::parse(const std::string& textIn, const std::string& fileName, BikeTable& out,
                       std::string& error) {
-    Reader r{fileName, error};
+    lr::JsonTable r{fileName, error};
     json doc;
-    try {
-        doc = json::parse(textIn);
-    } catch (const json::exception& e) {
-        error = fileName + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
+    if (!r.parse(textIn, doc)) return false;
     if (!doc.is_object()) return r.fail("(top)", "expected an object with a \"bikes\" list");
-    auto it = doc.find("bikes");
-    if (it == doc.end()) return r.fail("bikes", "missing");
-    if (!it->is_array()) return r.fail("bikes", "expected a list, found " + it->dump());
+    const json* it = nullptr;
+    if (!r.list(doc, "", "bikes", it)) return false;
     if (it->size() != static_cast<size_t>(kCount))
         return r.fail("bikes",
                       "expected " + std::to_string(kCount) + " bikes, found " + std::to_string(it->size()));
@@ -182,9 +103,9 @@ bool BikeTable::parse(const std::string& textIn, const std::string& fileName, Bi
         if (!r.object(b, path, "looks", looks)) return false;
         std::string lp = path + ".looks";
         if (!parseShape(r, *looks, lp, spec.looks.shape)) return false;
-        if (!r.colour(*looks, lp, "body", spec.looks.body)) return false;
-        if (!r.colour(*looks, lp, "accent", spec.looks.accent)) return false;
-        if (!r.colour(*looks, lp, "rider", spec.looks.rider)) return false;
+        if (!colour(r, *looks, lp, "body", spec.looks.body)) return false;
+        if (!colour(r, *looks, lp, "accent", spec.looks.accent)) return false;
+        if (!colour(r, *looks, lp, "rider", spec.looks.rider)) return false;
         if (!r.integer(*looks, lp, "exhausts", 1, 2, spec.looks.exhausts)) return false;
         if (!r.number(*looks, lp, "wheel", 0.2f, 0.6f, spec.looks.wheelRadius)) return false;
         // Optional: older tables name only the shape, and get its first build.
@@ -200,14 +121,8 @@ bool BikeTable::parse(const std::string& textIn, const std::string& fileName, Bi
 }
 
 bool BikeTable::load(const std::string& path, BikeTable& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return parse(s.str(), path, out, error);
+    std::string text;
+    return lr::readTextFile(path, text, error) && parse(text, path, out, error);
 }
 
 BikeTable BikeTable::loadDefault() {

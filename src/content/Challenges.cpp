@@ -1,7 +1,6 @@
 #include "content/Challenges.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -10,6 +9,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/DataFiles.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonTable.h"
 #include "game/menu/AnimationEnd.h"
 
 namespace {
@@ -19,63 +19,33 @@ using Kind = UIcontrol::Missiondata::Missiontype;
 
 constexpr Kind kKinds[] = {Kind::Coins, Kind::Distance, Kind::Overtake, Kind::Checkpoint, Kind::Stunts};
 
-struct Reader {
-    const std::string& file;
-    std::string& error;
-
-    bool fail(const std::string& field, const std::string& what) {
-        error = file + ": " + field + ": " + what;
-        return false;
+// Seconds get their own wording: "expected seconds from 10 to 3600" says what the number is.
+bool seconds(lr::JsonTable& r, const json& obj, const std::string& path, const char* key, float lo, float hi,
+             float& out) {
+    const json* v = r.member(obj, path, key);
+    if (!v) return false;
+    const double d = v->is_number() ? v->get<double>() : NAN;
+    if (!std::isfinite(d) || d < lo || d > hi) {
+        std::ostringstream s;
+        s << "expected seconds from " << lo << " to " << hi << ", found " << v->dump();
+        return r.fail(lr::JsonTable::field(path, key), s.str());
     }
+    out = static_cast<float>(d);
+    return true;
+}
 
-    const json* member(const json& obj, const std::string& path, const char* key) {
-        auto it = obj.find(key);
-        if (it == obj.end()) {
-            fail(path + "." + key, "missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    bool integer(const json& obj, const std::string& path, const char* key, int lo, int hi, int& out) {
-        const json* v = member(obj, path, key);
-        if (!v) return false;
-        if (!v->is_number_integer())
-            return fail(path + "." + key, "expected a whole number, found " + v->dump());
-        const long long n = v->get<long long>();
-        if (n < lo || n > hi)
-            return fail(path + "." + key, "expected a whole number from " + std::to_string(lo) + " to " +
-                                              std::to_string(hi) + ", found " + v->dump());
-        out = static_cast<int>(n);
-        return true;
-    }
-
-    bool seconds(const json& obj, const std::string& path, const char* key, float lo, float hi, float& out) {
-        const json* v = member(obj, path, key);
-        if (!v) return false;
-        const double d = v->is_number() ? v->get<double>() : NAN;
-        if (!std::isfinite(d) || d < lo || d > hi) {
-            std::ostringstream s;
-            s << "expected seconds from " << lo << " to " << hi << ", found " << v->dump();
-            return fail(path + "." + key, s.str());
-        }
-        out = static_cast<float>(d);
-        return true;
-    }
-
-    bool kind(const json& obj, const std::string& path, Kind& out) {
-        const json* v = member(obj, path, "kind");
-        if (!v) return false;
-        if (v->is_string())
-            for (Kind k : kKinds)
-                if (v->get<std::string>() == ChallengeTable::kindName(k)) {
-                    out = k;
-                    return true;
-                }
-        return fail(path + ".kind",
-                    "expected one of coins, distance, overtake, checkpoint, stunts, found " + v->dump());
-    }
-};
+bool kind(lr::JsonTable& r, const json& obj, const std::string& path, Kind& out) {
+    const json* v = r.member(obj, path, "kind");
+    if (!v) return false;
+    if (v->is_string())
+        for (Kind k : kKinds)
+            if (v->get<std::string>() == ChallengeTable::kindName(k)) {
+                out = k;
+                return true;
+            }
+    return r.fail(path + ".kind",
+                  "expected one of coins, distance, overtake, checkpoint, stunts, found " + v->dump());
+}
 
 void setTarget(UIcontrol::Missiondata& m, int target) {
     switch (m.Currentmissintype) {
@@ -133,18 +103,12 @@ int ChallengeTable::target(const UIcontrol::Missiondata& m) {
 
 bool ChallengeTable::parse(const std::string& text, const std::string& fileName, ChallengeTable& out,
                            std::string& error) {
-    Reader r{fileName, error};
+    lr::JsonTable r{fileName, error};
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::exception& e) {
-        error = fileName + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
+    if (!r.parse(text, doc)) return false;
     if (!doc.is_object()) return r.fail("(top)", "expected an object with a \"challenges\" list");
-    auto it = doc.find("challenges");
-    if (it == doc.end()) return r.fail("challenges", "missing");
-    if (!it->is_array()) return r.fail("challenges", "expected a list, found " + it->dump());
+    const json* it = nullptr;
+    if (!r.list(doc, "", "challenges", it)) return false;
     if (it->size() != static_cast<size_t>(kCount))
         return r.fail("challenges", "expected " + std::to_string(kCount) + " challenges, found " +
                                         std::to_string(it->size()));
@@ -156,9 +120,9 @@ bool ChallengeTable::parse(const std::string& text, const std::string& fileName,
         if (!c.is_object()) return r.fail(path, "expected an object, found " + c.dump());
         UIcontrol::Missiondata m;
         int target = 0;
-        if (!r.kind(c, path, m.Currentmissintype)) return false;
+        if (!kind(r, c, path, m.Currentmissintype)) return false;
         // Much under 10 s and the time would be up about as soon as the bike sets off.
-        if (!r.seconds(c, path, "time", 10.0f, 3600.0f, m.Missiontime)) return false;
+        if (!seconds(r, c, path, "time", 10.0f, 3600.0f, m.Missiontime)) return false;
         if (!r.integer(c, path, "target", 1, 1000000, target)) return false;
         if (!r.integer(c, path, "reward", 0, 1000000, m.Missionrewardvalue)) return false;
         setTarget(m, target);
@@ -169,14 +133,8 @@ bool ChallengeTable::parse(const std::string& text, const std::string& fileName,
 }
 
 bool ChallengeTable::load(const std::string& path, ChallengeTable& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return parse(s.str(), path, out, error);
+    std::string text;
+    return lr::readTextFile(path, text, error) && parse(text, path, out, error);
 }
 
 ChallengeTable ChallengeTable::fallback() {

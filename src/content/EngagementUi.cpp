@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "content/Pictures.h"
 #include "engine/core/DataFiles.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonTable.h"
 #include "engine/render/Color.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Ui.h"
@@ -370,16 +369,9 @@ bool parseNotificationMessages(const std::string& text, const std::string& fileN
 }
 
 bool loadNotificationMessages(const std::string& path, NotificationController& into, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const size_t slash = path.find_last_of('/');
-    return parseNotificationMessages(ss.str(), slash == std::string::npos ? path : path.substr(slash + 1),
-                                     into, error);
+    std::string text;
+    return lr::readTextFile(path, text, error) &&
+           parseNotificationMessages(text, lr::fileNameOf(path), into, error);
 }
 
 std::string notificationMessagesPath() {

@@ -4,8 +4,6 @@
 #include "content/MenuScene.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -22,6 +20,7 @@
 #include "engine/audio/SoundBank.h"
 #include "engine/core/DataFiles.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonTable.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -1107,21 +1106,13 @@ const std::vector<lr::SpriteRef>& avatarPictures() {
 
 bool parseOpponentNames(const std::string& text, const std::string& fileName, std::vector<std::string>& out,
                         std::string& error) {
+    lr::JsonTable r{fileName, error};
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        error = fileName + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
-    auto fail = [&](const std::string& field, const std::string& what) {
-        error = fileName + ": " + field + ": " + what;
-        return false;
-    };
+    if (!r.parse(text, doc)) return false;
+    auto fail = [&](const std::string& field, const std::string& what) { return r.fail(field, what); };
     if (!doc.is_object()) return fail("(top)", "expected an object with a \"names\" list");
-    auto it = doc.find("names");
-    if (it == doc.end()) return fail("names", "missing");
-    if (!it->is_array()) return fail("names", "expected a list, found " + it->dump());
+    const nlohmann::json* it = nullptr;
+    if (!r.list(doc, "", "names", it)) return false;
     if (it->empty()) return fail("names", "expected at least one name");
     std::vector<std::string> names;
     for (size_t i = 0; i < it->size(); ++i) {
@@ -1141,16 +1132,9 @@ bool parseOpponentNames(const std::string& text, const std::string& fileName, st
 
 std::vector<std::string> loadOpponentNames() {
     const std::string path = lr::dataFile("opponents.json");
-    std::ifstream in(path, std::ios::binary);
-    std::string error;
+    std::string text, error;
     std::vector<std::string> names;
-    if (in) {
-        std::ostringstream s;
-        s << in.rdbuf();
-        if (parseOpponentNames(s.str(), path, names, error)) return names;
-    } else {
-        error = path + ": cannot be read";
-    }
+    if (lr::readTextFile(path, text, error) && parseOpponentNames(text, path, names, error)) return names;
     lr::Log::error(error + "; using the built-in rivals");
     return {"Blaze", "Vortex", "Nitro Nina", "Redline Rex"};
 }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +17,7 @@
 
 #include "engine/core/DataFiles.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonTable.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
@@ -43,54 +43,12 @@ namespace {
 
 using nlohmann::json;
 
-struct Reader {
-    const std::string& file;
-    std::string& error;
-
-    bool fail(const std::string& field, const std::string& what) {
-        error = file + ": " + field + ": " + what;
-        return false;
-    }
-    const json* member(const json& obj, const std::string& path, const char* key) {
-        auto it = obj.find(key);
-        if (it == obj.end()) {
-            fail(path + "." + key, "missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-    bool text(const json& obj, const std::string& path, const char* key, std::string& out) {
-        const json* v = member(obj, path, key);
-        if (!v) return false;
-        if (!v->is_string() || v->get<std::string>().empty())
-            return fail(path + "." + key, "expected a non-empty string, found " + v->dump());
-        out = v->get<std::string>();
-        return true;
-    }
-    bool colour(const json& obj, const std::string& path, const char* key, Color& out) {
-        std::string s;
-        if (!text(obj, path, key, s)) return false;
-        auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        bool ok = s.size() == 7 && s[0] == '#';
-        int v[6] = {};
-        for (size_t i = 1; ok && i < 7; ++i) ok = (v[i - 1] = hex(s[i])) >= 0;
-        if (!ok) return fail(path + "." + key, "expected a colour like \"#d4e0ea\", found \"" + s + "\"");
-        out = lr::rgba8(static_cast<uint8_t>(v[0] * 16 + v[1]), static_cast<uint8_t>(v[2] * 16 + v[3]),
-                        static_cast<uint8_t>(v[4] * 16 + v[5]));
-        return true;
-    }
-    bool object(const json& obj, const std::string& path, const char* key, const json*& out) {
-        out = member(obj, path, key);
-        if (!out) return false;
-        if (!out->is_object()) return fail(path + "." + key, "expected an object, found " + out->dump());
-        return true;
-    }
-};
+bool colour(lr::JsonTable& r, const json& obj, const std::string& path, const char* key, Color& out) {
+    uint32_t rgb = 0;
+    if (!r.colour(obj, path, key, rgb)) return false;
+    out = lr::hexColor(rgb);
+    return true;
+}
 
 const char* sceneryName(Scenery s) {
     switch (s) {
@@ -104,7 +62,7 @@ const char* sceneryName(Scenery s) {
     return "city";
 }
 
-bool parseTheme(Reader& r, const json& t, const std::string& path, ThemeSpec& spec) {
+bool parseTheme(lr::JsonTable& r, const json& t, const std::string& path, ThemeSpec& spec) {
     if (!t.is_object()) return r.fail(path, "expected an object, found " + t.dump());
     if (!r.text(t, path, "name", spec.name)) return false;
     std::string scenery;
@@ -120,21 +78,20 @@ bool parseTheme(Reader& r, const json& t, const std::string& path, ThemeSpec& sp
 
     const json* sky = nullptr;
     if (!r.object(t, path, "sky", sky)) return false;
-    if (!r.colour(*sky, path + ".sky", "top", spec.skyTop)) return false;
-    if (!r.colour(*sky, path + ".sky", "horizon", spec.skyHorizon)) return false;
-    if (!r.colour(*sky, path + ".sky", "bottom", spec.skyBottom)) return false;
-    if (!r.colour(t, path, "fog", spec.fog)) return false;
+    if (!colour(r, *sky, path + ".sky", "top", spec.skyTop)) return false;
+    if (!colour(r, *sky, path + ".sky", "horizon", spec.skyHorizon)) return false;
+    if (!colour(r, *sky, path + ".sky", "bottom", spec.skyBottom)) return false;
+    if (!colour(r, t, path, "fog", spec.fog)) return false;
     const json* colours = nullptr;
     if (!r.object(t, path, "colours", colours)) return false;
     const std::string cp = path + ".colours";
-    if (!r.colour(*colours, cp, "asphalt", spec.asphalt)) return false;
-    if (!r.colour(*colours, cp, "ground", spec.ground)) return false;
-    if (!r.colour(*colours, cp, "verge", spec.verge)) return false;
-    if (!r.colour(*colours, cp, "lines", spec.lines)) return false;
+    if (!colour(r, *colours, cp, "asphalt", spec.asphalt)) return false;
+    if (!colour(r, *colours, cp, "ground", spec.ground)) return false;
+    if (!colour(r, *colours, cp, "verge", spec.verge)) return false;
+    if (!colour(r, *colours, cp, "lines", spec.lines)) return false;
 
-    const json* pieces = r.member(t, path, "pieces");
-    if (!pieces) return false;
-    if (!pieces->is_array()) return r.fail(path + ".pieces", "expected a list, found " + pieces->dump());
+    const json* pieces = nullptr;
+    if (!r.list(t, path, "pieces", pieces)) return false;
     if (pieces->size() < static_cast<size_t>(ThemeTable::kMinPieces))
         return r.fail(path + ".pieces", "expected at least " + std::to_string(ThemeTable::kMinPieces) +
                                             " pieces (the piece moved ahead must be one the bike has left), "
@@ -146,12 +103,9 @@ bool parseTheme(Reader& r, const json& t, const std::string& path, ThemeSpec& sp
         const std::string pp = path + ".pieces[" + std::to_string(i) + "]";
         if (!p.is_object()) return r.fail(pp, "expected an object, found " + p.dump());
         PieceSpec piece;
-        const json* seed = r.member(p, pp, "seed");
-        if (!seed) return false;
-        if (!seed->is_number_integer() || seed->get<long long>() < 0 || seed->get<long long>() > 0x7fffffffLL)
-            return r.fail(pp + ".seed",
-                          "expected a whole number from 0 to 2147483647, found " + seed->dump());
-        piece.seed = static_cast<uint32_t>(seed->get<long long>());
+        int seed = 0;
+        if (!r.integer(p, pp, "seed", 0, 0x7fffffff, seed)) return false;
+        piece.seed = static_cast<uint32_t>(seed);
         if (!r.text(p, pp, "landmark", piece.landmark)) return false;
         if (std::find(known.begin(), known.end(), piece.landmark) == known.end()) {
             std::string list;
@@ -184,18 +138,12 @@ const std::vector<std::string>& ThemeTable::landmarks(Scenery scenery) {
 
 bool ThemeTable::parse(const std::string& textIn, const std::string& fileName, ThemeTable& out,
                        std::string& error) {
-    Reader r{fileName, error};
+    lr::JsonTable r{fileName, error};
     json doc;
-    try {
-        doc = json::parse(textIn);
-    } catch (const json::exception& e) {
-        error = fileName + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
+    if (!r.parse(textIn, doc)) return false;
     if (!doc.is_object()) return r.fail("(top)", "expected an object with a \"themes\" list");
-    auto it = doc.find("themes");
-    if (it == doc.end()) return r.fail("themes", "missing");
-    if (!it->is_array()) return r.fail("themes", "expected a list, found " + it->dump());
+    const json* it = nullptr;
+    if (!r.list(doc, "", "themes", it)) return false;
     if (it->empty()) return r.fail("themes", "expected at least one theme, found none");
     ThemeTable table;
     for (size_t i = 0; i < it->size(); ++i) {
@@ -208,14 +156,8 @@ bool ThemeTable::parse(const std::string& textIn, const std::string& fileName, T
 }
 
 bool ThemeTable::load(const std::string& path, ThemeTable& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return parse(s.str(), path, out, error);
+    std::string text;
+    return lr::readTextFile(path, text, error) && parse(text, path, out, error);
 }
 
 ThemeTable ThemeTable::loadDefault() {

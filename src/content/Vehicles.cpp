@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -19,6 +17,7 @@
 #include "engine/audio/SoundBank.h"
 #include "engine/core/DataFiles.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonTable.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -33,67 +32,6 @@ namespace {
 using nlohmann::json;
 
 // ---- Reading the table ----------------------------------------------------------------------
-
-struct Reader {
-    const std::string& file;
-    std::string& error;
-
-    bool fail(const std::string& field, const std::string& what) {
-        error = file + ": " + field + ": " + what;
-        return false;
-    }
-    const json* member(const json& obj, const std::string& path, const char* key) {
-        auto it = obj.find(key);
-        if (it == obj.end()) {
-            fail(path + "." + key, "missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-    bool number(const json& obj, const std::string& path, const char* key, float lo, float hi, float& out) {
-        const json* v = member(obj, path, key);
-        if (!v) return false;
-        if (!v->is_number()) return fail(path + "." + key, "expected a number, found " + v->dump());
-        const double d = v->get<double>();
-        if (!std::isfinite(d) || d < lo || d > hi) {
-            std::ostringstream s;
-            s << "expected a number from " << lo << " to " << hi << ", found " << v->dump();
-            return fail(path + "." + key, s.str());
-        }
-        out = static_cast<float>(d);
-        return true;
-    }
-    bool flag(const json& obj, const std::string& path, const char* key, bool& out) {
-        const json* v = member(obj, path, key);
-        if (!v) return false;
-        if (!v->is_boolean()) return fail(path + "." + key, "expected true or false, found " + v->dump());
-        out = v->get<bool>();
-        return true;
-    }
-    bool text(const json& obj, const std::string& path, const char* key, std::string& out) {
-        const json* v = member(obj, path, key);
-        if (!v) return false;
-        if (!v->is_string() || v->get<std::string>().empty())
-            return fail(path + "." + key, "expected a non-empty string, found " + v->dump());
-        out = v->get<std::string>();
-        return true;
-    }
-    bool colour(const json& v, const std::string& path, lr::Vec3& out) {
-        auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        const std::string s = v.is_string() ? v.get<std::string>() : std::string();
-        bool ok = s.size() == 7 && s[0] == '#';
-        int d[6] = {};
-        for (size_t i = 1; ok && i < 7; ++i) ok = (d[i - 1] = hex(s[i])) >= 0;
-        if (!ok) return fail(path, "expected a colour like \"#e53935\", found " + v.dump());
-        for (int c = 0; c < 3; ++c) out[c] = static_cast<float>(d[c * 2] * 16 + d[c * 2 + 1]) / 255.0f;
-        return true;
-    }
-};
 
 struct ShapeName {
     const char* name;
@@ -113,7 +51,14 @@ constexpr ShapeName kShapes[] = {
     {"transporter", VehicleShape::Transporter},
 };
 
-bool parseShape(Reader& r, const json& v, const std::string& path, VehicleShape& out) {
+bool colour(lr::JsonTable& r, const json& v, const std::string& path, lr::Vec3& out) {
+    uint32_t rgb = 0;
+    if (!r.colour(v, path, rgb)) return false;
+    for (int c = 0; c < 3; ++c) out[c] = static_cast<float>((rgb >> (16 - 8 * c)) & 0xff) / 255.0f;
+    return true;
+}
+
+bool parseShape(lr::JsonTable& r, const json& v, const std::string& path, VehicleShape& out) {
     std::string s;
     if (!r.text(v, path, "shape", s)) return false;
     std::string names;
@@ -127,14 +72,13 @@ bool parseShape(Reader& r, const json& v, const std::string& path, VehicleShape&
     return r.fail(path + ".shape", "expected one of " + names + ", found \"" + s + "\"");
 }
 
-bool parseVehicle(Reader& r, const json& v, const std::string& path, VehicleSpec& spec) {
+bool parseVehicle(lr::JsonTable& r, const json& v, const std::string& path, VehicleSpec& spec) {
     if (!v.is_object()) return r.fail(path, "expected an object, found " + v.dump());
     if (!r.text(v, path, "name", spec.name)) return false;
     if (!parseShape(r, v, path, spec.shape)) return false;
-    const json* size = r.member(v, path, "size");
-    if (!size) return false;
+    const json* size = nullptr;
+    if (!r.object(v, path, "size", size)) return false;
     const std::string sp = path + ".size";
-    if (!size->is_object()) return r.fail(sp, "expected an object, found " + size->dump());
     // Narrower than 1.2 or wider than 3 would not look like road traffic next to 2-unit lanes.
     if (!r.number(*size, sp, "width", 1.2f, 3.0f, spec.width)) return false;
     if (!r.number(*size, sp, "height", 0.9f, 4.5f, spec.height)) return false;
@@ -152,7 +96,7 @@ bool parseVehicle(Reader& r, const json& v, const std::string& path, VehicleSpec
         return r.fail(cp, "expected a list of 1 to 12 colours, found " + colours->dump());
     for (size_t i = 0; i < colours->size(); ++i) {
         lr::Vec3 c;
-        if (!r.colour((*colours)[i], cp + "[" + std::to_string(i) + "]", c)) return false;
+        if (!colour(r, (*colours)[i], cp + "[" + std::to_string(i) + "]", c)) return false;
         spec.colours.push_back(c);
     }
     return true;
@@ -162,18 +106,12 @@ bool parseVehicle(Reader& r, const json& v, const std::string& path, VehicleSpec
 
 bool VehicleTable::parse(const std::string& text, const std::string& fileName, VehicleTable& out,
                          std::string& error) {
-    Reader r{fileName, error};
+    lr::JsonTable r{fileName, error};
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::exception& e) {
-        error = fileName + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
+    if (!r.parse(text, doc)) return false;
     if (!doc.is_object()) return r.fail("(top)", "expected an object with a \"vehicles\" list");
-    auto it = doc.find("vehicles");
-    if (it == doc.end()) return r.fail("vehicles", "missing");
-    if (!it->is_array()) return r.fail("vehicles", "expected a list, found " + it->dump());
+    const json* it = nullptr;
+    if (!r.list(doc, "", "vehicles", it)) return false;
     if (it->size() != static_cast<size_t>(kCount))
         return r.fail("vehicles", "expected " + std::to_string(kCount) + " vehicles, found " +
                                       std::to_string(it->size()));
@@ -188,14 +126,8 @@ bool VehicleTable::parse(const std::string& text, const std::string& fileName, V
 }
 
 bool VehicleTable::load(const std::string& path, VehicleTable& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return parse(s.str(), path, out, error);
+    std::string text;
+    return lr::readTextFile(path, text, error) && parse(text, path, out, error);
 }
 
 VehicleTable VehicleTable::loadDefault() {

@@ -34,7 +34,7 @@ TEST(ServiceSettings, BadInputNamesTheFileAndTheField) {
         {R"({"packageIdentifier": ""})", "settings.json: packageIdentifier: must not be empty"},
         {R"({"ads": 3})", "settings.json: ads: expected an object"},
         {R"({"ads": {"fillRates": {"display": 1.5}}})",
-         "settings.json: ads.fillRates.display: expected a number from 0 to 1, got 1.5"},
+         "settings.json: ads.fillRates.display: expected a number from 0 to 1, found 1.5"},
         {R"({"ads": {"closeButtonDelaySeconds": 5}})", "settings.json: ads.closeButtonDelaySeconds"},
         {R"({"ads": {"mediationAppKey": 12}})", "settings.json: ads.mediationAppKey: expected a string"},
         {R"({"push": {"appIds": {"Racing": null}}})", "settings.json: push.appIds.Racing: expected a string"},
