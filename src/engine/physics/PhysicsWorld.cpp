@@ -121,11 +121,30 @@ bool GetIgnoreLayerCollision(int a, int b) {
 // ---------------------------------------------------------------------------------------------
 // PhysicsWorld
 
+namespace {
+// The last runtime asked about and its world: every ray cast asks, and a search of the
+// runtime's systems each time costs more than many a short ray. A world that goes clears it.
+const Runtime* g_lastRuntime = nullptr;
+PhysicsWorld* g_lastWorld = nullptr;
+}  // namespace
+
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+    if (g_lastWorld != this) return;
+    g_lastRuntime = nullptr;
+    g_lastWorld = nullptr;
+}
 
 PhysicsWorld* PhysicsWorld::current() {
-    return Runtime::hasCurrent() ? Runtime::current().system<PhysicsWorld>() : nullptr;
+    if (!Runtime::hasCurrent()) return nullptr;
+    const Runtime& rt = Runtime::current();
+    if (&rt == g_lastRuntime) return g_lastWorld;
+    PhysicsWorld* w = rt.system<PhysicsWorld>();
+    if (w) {
+        g_lastRuntime = &rt;
+        g_lastWorld = w;
+    }
+    return w;
 }
 
 void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
