@@ -98,7 +98,6 @@ Outcome lanerush(const TempDir& dir, const std::vector<std::string>& args) {
 // results page, close the interstitial it shows, then watch the results page's video to the
 // end and close it.
 const char* kScript = R"(# times are seconds since start
-1.0   click claimBtnClick
 12.0  click Showpauseset
 12.5  click Homeclicked
 16.0  click AdClose
@@ -148,9 +147,9 @@ TEST_F(RemoteConfigRun, OnlineRunReadsTheSamplesShowsAnInterstitialAndPaysTheVid
     auto summary = nlohmann::json::parse(r.out[0]);
     auto store = nlohmann::json::parse(r.out[1]);
     EXPECT_EQ(summary["result"], "quit");
-    EXPECT_EQ(store["IsGotWelcomeGift"], "true");
-    // The welcome gift, the ride's coins (none: nobody rode) and the video's 1000.
-    EXPECT_EQ(store["CarsTotalcash"], 500 + 1000);
+    EXPECT_FALSE(store.contains("IsGotWelcomeGift")) << "a race from the command line leaves the gift";
+    // The ride's coins (none: nobody rode) and the video's 1000.
+    EXPECT_EQ(store["CarsTotalcash"], 1000);
     EXPECT_EQ(summary["cash"], store["CarsTotalcash"]);
 }
 
