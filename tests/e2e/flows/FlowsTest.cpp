@@ -169,8 +169,9 @@ TEST_F(Flow, ChallengeLostOnTimeThenWon) {
 // first bike's is 50: it does not get there first on it.
 TEST_F(Flow, MultiplayerRiddenThenStoodBothReopenTheGarage) {
     Outcome ridden = play("multiplayer_ridden.txt", 300, {"--autopilot"}, 12);
-    inOrder(ridden, {"Player rides SportCar1", "AIPlayer rides SportCar", "RunActions pageType=LC", "] cash +",
-                     "RunActions pageType=Menu", "RunActions pageType=Upgrade", "RunActions pageType=Upgrade"});
+    inOrder(ridden,
+            {"Player rides SportCar1", "AIPlayer rides SportCar", "RunActions pageType=LC", "] cash +",
+             "RunActions pageType=Menu", "RunActions pageType=Upgrade", "RunActions pageType=Upgrade"});
     EXPECT_EQ(ridden.summary["result"], "lost");
     const auto paid = ridden.cashChanges();
     ASSERT_EQ(paid.size(), 2u) << ridden.logFrom("pageType=LC");
