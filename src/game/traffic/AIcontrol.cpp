@@ -1,7 +1,6 @@
 #include "game/traffic/AIcontrol.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
@@ -118,20 +117,35 @@ void AIcontrol::Decidesides() {
 }
 
 void AIcontrol::Getfree() {
-    const float sent = Forcedir.z * lr::Runtime::current().time().deltaTime();
-    const bool held = _Haslaststep && sent > 0.0f && pos.z - _Laststepz < sent * 0.5f;
-    const lr::GameObject* other = _Pressedobj.get();
-    if (!held || !other || !other->activeInHierarchy()) {
+    const lr::Collider* other = _Pressedobj.get();
+    if (!other || !other->gameObject().activeInHierarchy()) {
         _Pressedobj.reset();
+        _Gettingfree = false;
         return;
     }
-    // Round the side it is nearer to; from straight behind, towards the middle of the road.
-    const float dx = other->transform().position().x - pos.x;
-    bool left = std::fabs(dx) > 0.1f ? dx > 0.0f : pos.x > 0.0f;
-    if (left && pos.x <= -kRoadHalfWidth) left = false;
-    if (!left && pos.x >= kRoadHalfWidth) left = true;
-    Leftlean = left;
-    Rightlean = !left;
+    const lr::Bounds box = other->bounds();
+    const bool clear = pos.x + kClearance < box.min().x || pos.x - kClearance > box.max().x ||
+                       pos.z - kClearance > box.max().z;
+    if (!_Gettingfree) {
+        const float sent = Forcedir.z * lr::Runtime::current().time().deltaTime();
+        const bool held = _Haslaststep && sent > 0.0f && pos.z - _Laststepz < sent * 0.5f;
+        if (!held || clear) {
+            _Pressedobj.reset();  // a glancing touch: the bike rode on
+            return;
+        }
+        // Round the nearer side of it, unless that side runs off the road.
+        _Freeleft = pos.x - box.min().x <= box.max().x - pos.x;
+        if (_Freeleft && box.min().x - kClearance < -kRoadHalfWidth) _Freeleft = false;
+        if (!_Freeleft && box.max().x + kClearance > kRoadHalfWidth) _Freeleft = true;
+        _Gettingfree = true;
+    } else if (clear) {
+        _Pressedobj.reset();
+        _Gettingfree = false;
+        return;
+    }
+    // The side holds until the bike is clear, whatever the probes make of the view meanwhile.
+    Leftlean = _Freeleft;
+    Rightlean = !_Freeleft;
 }
 
 void AIcontrol::FixedUpdate() {
@@ -221,13 +235,14 @@ void AIcontrol::OnCollisionEnter(const lr::Collision& collision) {
     const lr::GameObject* other = collision.gameObject;
     if (!other) return;
     // A touch never crashes the rider; it only stops gaining speed for a while.
-    if (other->CompareTag(Tags::AI)) {
-        _Pressedobj = collision.gameObject;
-        if (!Deaccel) {
-            Deaccel = true;
-            Invoke("Accelarateagain", 2.0f);
-        }
+    if (other->CompareTag(Tags::AI) && !Deaccel) {
+        Deaccel = true;
+        Invoke("Accelarateagain", 2.0f);
     }
+    // Held at its height from the start on, the rider cannot ride up a transporter's ramp:
+    // to it the ramp is as much in the way as the vehicle.
+    if ((other->CompareTag(Tags::AI) || other->CompareTag(Tags::Ramp)) && !_Gettingfree)
+        _Pressedobj = collision.collider;
     if (other->CompareTag(Tags::Base) && IsInAir) IsInAir = false;
 }
 

@@ -5,6 +5,7 @@
 
 namespace lr {
 class AudioSource;
+class Collider;
 class Light;
 class Rigidbody;
 }  // namespace lr
@@ -77,13 +78,16 @@ class AIcontrol : public lr::Behaviour {
 
   private:
     void Decidesides();
-    /// Leans away from the vehicle last touched while it holds the bike back.
+    /// Leans round the vehicle that holds the bike back until it is clear of it.
     void Getfree();
 
     // A vehicle can hold the bike where no probe sees it: a corner beside the probe's line,
     // or a body so close that the probe starts inside it. Stuck there, the rider would wait
     // for good behind a vehicle that is itself waiting for the rider to move.
-    lr::Ref<lr::GameObject> _Pressedobj;  // the traffic last touched, until the bike runs free
-    float _Laststepz = 0.0f;              // the bike's z at the previous physics step
-    bool _Haslaststep = false;            // _Laststepz belongs to the step just before this one
+    static constexpr float kClearance = 0.6f;  // the bike's half-width and some room
+    lr::Ref<lr::Collider> _Pressedobj;         // the traffic last touched, until the bike is clear
+    float _Laststepz = 0.0f;                   // the bike's z at the previous physics step
+    bool _Haslaststep = false;                 // _Laststepz belongs to the step just before this one
+    bool _Gettingfree = false;                 // held back: leaning round _Pressedobj
+    bool _Freeleft = false;                    // the side it goes round by
 };

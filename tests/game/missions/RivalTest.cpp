@@ -30,6 +30,14 @@ class Pacer : public Behaviour {
     }
 };
 
+/// Drives its body straight down the road, as traffic writes its velocity every step.
+struct Cruise : Behaviour {
+    float speed = 20.0f;
+    void FixedUpdate() override {
+        if (auto* body = gameObject().GetComponent<Rigidbody>()) body->setVelocity(Vec3(0.0f, 0.0f, speed));
+    }
+};
+
 struct RivalWorld : RaceWorld {
     RivalWorld() {
         AIcontrol::Steerinput = 0.0f;
@@ -220,6 +228,8 @@ TEST(Rival, PressedAgainstAVehicleItsProbeMissesItGetsFreeAndRidesOn) {
     struct Case {
         const char* what;
         float riderX, carX, gapZ;  // the car's rear is gapZ units beyond the rider's nose
+        const char* tag = Tags::AI;
+        float width = 1.9f, speed = 0.0f;
     };
     // A vehicle at rest (braking for the rider in its path, or crashed), in ways the forward
     // probe down the rider's middle never sees: only the bike's side meets its corner, or the
@@ -229,6 +239,9 @@ TEST(Rival, PressedAgainstAVehicleItsProbeMissesItGetsFreeAndRidesOn) {
         {"its right rear corner against the bike's left side", 0.0f, -1.1f, 25.0f},
         {"straight across the nose, the probe inside it", 1.0f, 1.0f, 0.2f},
         {"at the road's edge, with the vehicle's corner on the inner side", 5.0f, 4.0f, 25.0f},
+        // Held at its height, it cannot ride up a transporter's ramp, which its probe does not
+        // take for traffic: it would trail the transporter at traffic speed for good.
+        {"against a transporter's ramp driving on", -0.3f, 0.0f, 25.0f, Tags::Ramp, 2.55f, 20.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,10 +249,17 @@ TEST(Rival, PressedAgainstAVehicleItsProbeMissesItGetsFreeAndRidesOn) {
         AIcontrol* ai = r.ridingRival(c.riderX);
         const float nose = ai->transform().position().z + 1.0f;
         GameObject* car = GameObject::Create("Car");
-        car->tag = Tags::AI;
+        car->tag = c.tag;
         car->layer = Layers::TrafficBodies;
         car->transform().setPosition(Vec3(c.carX, 0.8f, nose + c.gapZ + 2.2f));
-        car->AddComponent<BoxCollider>()->size = Vec3(1.9f, 1.6f, 4.4f);
+        car->AddComponent<BoxCollider>()->size = Vec3(c.width, 1.6f, 4.4f);
+        if (c.speed > 0.0f) {
+            auto* body = car->AddComponent<Rigidbody>();
+            body->mass = 8000.0f;
+            body->setConstraints(RigidbodyConstraints::FreezePositionY |
+                                 RigidbodyConstraints::FreezeRotation);
+            car->AddComponent<Cruise>()->speed = c.speed;
+        }
         r.ride(4.0);
         EXPECT_GT(ai->transform().position().z, car->transform().position().z + 10.0f)
             << "the rider is past the vehicle, at x " << RivalWorld::x(ai);
