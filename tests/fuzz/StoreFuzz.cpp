@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -132,8 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Upgradepage::CheckCash() < before) __builtin_trap();
     Upgradepage::Unlockbikenow(3);
     if (!Upgradepage::IsBikeOwned(3)) __builtin_trap();
-    const float f = store->getFloat("Speed", 1.5f);
-    (void)std::isnan(f);
     lr::PlayerPrefs::use(nullptr);
 
     // What was written must read back the same after a reopen.
