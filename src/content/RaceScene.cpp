@@ -416,7 +416,7 @@ void buildPopupsOfScore(GameObject* canvas, UIcontrol* hud) {
         hud->Scoretexts.push_back(t);
     }
     GameObject* expert =
-        uiNode(canvas, "Experttextobj", Vec2(0.5f), Vec2(0.0f, 130.0f), Vec2(700.0f, 100.0f));
+        uiNode(canvas, "Experttextobj", Vec2(0.5f), Vec2(0.0f, 130.0f), Vec2(560.0f, 100.0f));
     hud->Experttext = fill(expert, "Experttext", "", 66, lr::hexColor(0xffe14d));
     hud->Experttext->outline = true;
     expert->AddComponent<Disableit>()->Timedelay = 1.5f;
@@ -489,18 +489,25 @@ void buildRidingButtons(GameObject* canvas, UIcontrol* hud, lr::Behaviour* camer
 }
 
 void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
-    // Between the readouts' column and the corner buttons, clear of both.
-    GameObject* mission = uiNode(canvas, "Missionobj", Vec2(0.5f, 1.0f), Vec2(0.0f, -80.0f),
-                                 Vec2(600.0f, 56.0f), Vec2(0.5f, 1.0f));
+    // Stretched between the toggle, right of the readouts' column, and the corner buttons, so
+    // it keeps clear of both on a squarer screen too.
+    GameObject* mission = uiNode(canvas, "Missionobj", Vec2(0.5f, 1.0f), Vec2(3.0f, -80.0f),
+                                 Vec2(0.0f, 56.0f), Vec2(0.5f, 1.0f));
+    {
+        auto* rt = mission->GetComponent<lr::RectTransform>();
+        rt->anchorMin = Vec2(0.0f, 1.0f);
+        rt->anchorMax = Vec2(1.0f, 1.0f);
+        rt->sizeDelta = Vec2(-686.0f, 56.0f);
+    }
     addImage(mission, kReadout, lr::Sprites::roundedRect(16.0f), false);
-    hud->MissionText = fill(mission, "MissionText", "", 28);
+    hud->MissionText = fill(mission, "MissionText", "", 25);
     hud->overTakeUpdateTxt = label(mission, "overTakeUpdateTxt", "", 24, lr::TextAnchor::MiddleRight,
                                    Vec2(1.0f, 0.5f), Vec2(-50.0f, 0.0f), Vec2(80.0f, 40.0f), kGold);
     hidden(mission);
     hud->Missionobj = mission;
-    // Just off the goal panel's left end, a thumb's size, right of the readouts.
+    // Just off the goal panel's left end, a thumb's size, beside the readouts' column.
     hud->missionToggleButton =
-        button(canvas, "missionToggleButton", Vec2(0.5f, 1.0f), Vec2(-336.0f, -108.0f), Vec2(64.0f), kGrey,
+        button(canvas, "missionToggleButton", Vec2(0.0f, 1.0f), Vec2(298.0f, -108.0f), Vec2(64.0f), kGrey,
                "\u25BC", 22, hud, {{lr::UiEvent::Click, "MissionObjToggle"}});
     hidden(&hud->missionToggleButton->gameObject());
 
@@ -534,20 +541,22 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
     const Vec2 c(0.5f);
     // Drawn in this order: the help bubbles under the pages, the loading screen over all.
     {
-        // The road stays in sight through the riding help, which shows while the bike rides. A
-        // little left of centre, so it keeps clear of the horn, and small enough that the crash
-        // and results cards hide it whole.
-        GameObject* help = card(canvas, "helpObj", Vec2(560.0f, 330.0f), Vec2(-20.0f, 40.0f), 0.85f);
-        label(help, "Helptitle", "HOW TO RIDE", 36, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 122.0f),
+        // The road stays in sight through the riding help, which shows while the bike rides. Hung
+        // from the top under the goal panel and a little left of centre, it keeps clear of the
+        // horn on any screen, and the crash and results cards hide it whole.
+        GameObject* help = uiNode(canvas, "helpObj", Vec2(0.5f, 1.0f), Vec2(-20.0f, -150.0f),
+                                  Vec2(560.0f, 280.0f), Vec2(0.5f, 1.0f));
+        addImage(help, Color(0.09f, 0.11f, 0.16f, 0.85f), lr::Sprites::roundedRect(26.0f));
+        label(help, "Helptitle", "HOW TO RIDE", 36, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 100.0f),
               Vec2(520.0f, 56.0f));
-        lr::Text* body = label(help, "Helptext",
-                               "Tilt to steer, or switch to the arrows.\nHold GAS to speed up, BRAKE to slow "
-                               "down.\nOvertake traffic to charge BOOST,\nthen hold BOOST to fire it.",
-                               22, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 18.0f), Vec2(530.0f, 140.0f),
-                               kWhite, false);
+        lr::Text* body =
+            label(help, "Helptext",
+                  "Tilt to steer, or switch to the arrows.\nHold GAS to speed up, BRAKE to slow "
+                  "down.\nOvertake traffic to charge BOOST,\nthen hold BOOST to fire it.",
+                  22, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 8.0f), Vec2(530.0f, 120.0f), kWhite, false);
         body->lineSpacing = 1.2f;
-        button(help, "Helpclosebutton", c, Vec2(0.0f, -116.0f), Vec2(240.0f, 72.0f), kGreen, "GOT IT", 30,
-               hud, {{lr::UiEvent::Click, "HideHelp"}}, false);
+        button(help, "Helpclosebutton", c, Vec2(0.0f, -95.0f), Vec2(240.0f, 72.0f), kGreen, "GOT IT", 30, hud,
+               {{lr::UiEvent::Click, "HideHelp"}}, false);
         hidden(help);
         hud->helpObj = help;
     }

@@ -1,5 +1,6 @@
-// The race HUD at the 1280x720 reference: what stays up while riding never covers anything
-// else that stays up, so no figure hides behind a button and no button under a panel.
+// The race HUD on the 1280x720 reference, a squarer window and a long phone: what stays up while
+// riding never covers anything else that stays up, so no figure hides behind a button and no
+// button under a panel.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -33,6 +34,11 @@ std::map<std::string, UiRect> rectsOf(GameObject& root, const std::vector<std::s
     return out;
 }
 
+struct ScreenSize {
+    int width, height;
+};
+const ScreenSize kScreens[] = {{1280, 720}, {800, 600}, {2340, 1080}};
+
 bool overlap(const UiRect& a, const UiRect& b) {
     const UiRect i = UiRect::intersect(a, b);
     return i.width > 0.5f && i.height > 0.5f;
@@ -47,49 +53,62 @@ void expectApart(const std::map<std::string, UiRect>& rects, const std::string& 
 }  // namespace
 
 TEST(HudLayout, RidingElementsNeverCoverEachOther) {
-    RaceHud r;
-    r.load();
-    GameObject* hud = GameObject::Find("HUD");
-    ASSERT_NE(hud, nullptr);
-    const std::vector<std::string> always = {"Speedpanel",          "Distancepanel", "Coinpanel",
-                                             "Missiontimerobj",     "Boostergauge",  "Missionobj",
-                                             "missionToggleButton", "Pausebutton",   "Camerabutton",
-                                             "Tiltcontrolbutton",   "Boosterbutton", "Hornbutton"};
-    // The goal panel and the rival's bar never show in the same race; each is checked apart.
-    struct Layout {
-        const char* controls;
-        std::vector<std::string> buttons;
-    };
-    for (const Layout& l : {Layout{"Arrowkeycontrols", {"Leftbutton", "Rightbutton", "Brake", "Accelerator"}},
-                            Layout{"Tiltcontrols", {"Brake", "Accelerator"}}}) {
-        std::map<std::string, UiRect> rects = rectsOf(*hud, always);
-        for (auto& [name, rect] : rectsOf(*hud, l.buttons, l.controls)) rects[name] = rect;
-        EXPECT_EQ(rects.size(), always.size() + l.buttons.size()) << l.controls << ": every element found";
-        expectApart(rects, l.controls);
+    for (ScreenSize screen : kScreens) {
+        const std::string where = std::to_string(screen.width) + "x" + std::to_string(screen.height) + " ";
+        RaceHud r;
+        r.ui->setScreenSize(screen.width, screen.height);
+        r.load();
+        GameObject* hud = GameObject::Find("HUD");
+        ASSERT_NE(hud, nullptr);
+        const std::vector<std::string> always = {"Speedpanel",          "Distancepanel", "Coinpanel",
+                                                 "Missiontimerobj",     "Boostergauge",  "Missionobj",
+                                                 "missionToggleButton", "Pausebutton",   "Camerabutton",
+                                                 "Tiltcontrolbutton",   "Boosterbutton", "Hornbutton"};
+        // The goal panel and the rival's bar never show in the same race; each is checked apart.
+        struct Layout {
+            const char* controls;
+            std::vector<std::string> buttons;
+        };
+        for (const Layout& l :
+             {Layout{"Arrowkeycontrols", {"Leftbutton", "Rightbutton", "Brake", "Accelerator"}},
+              Layout{"Tiltcontrols", {"Brake", "Accelerator"}}}) {
+            std::map<std::string, UiRect> rects = rectsOf(*hud, always);
+            for (auto& [name, rect] : rectsOf(*hud, l.buttons, l.controls)) rects[name] = rect;
+            EXPECT_EQ(rects.size(), always.size() + l.buttons.size())
+                << where << l.controls << ": every element found";
+            expectApart(rects, where + l.controls);
 
-        std::map<std::string, UiRect> rival = rects;
-        rival.erase("Missionobj");
-        rival.erase("missionToggleButton");
-        rival.erase("Missiontimerobj");
-        for (auto& [name, rect] : rectsOf(*hud, {"Multiplayerset", "Experttextobj"})) rival[name] = rect;
-        expectApart(rival, std::string(l.controls) + " in a race against the rider");
+            std::map<std::string, UiRect> rival = rects;
+            rival.erase("Missionobj");
+            rival.erase("missionToggleButton");
+            rival.erase("Missiontimerobj");
+            for (auto& [name, rect] : rectsOf(*hud, {"Multiplayerset", "Experttextobj"})) rival[name] = rect;
+            expectApart(rival, where + l.controls + " in a race against the rider");
+        }
     }
 }
 
 TEST(HudLayout, TheRidingHelpKeepsClearAndTheCrashCardHidesIt) {
-    RaceHud r;
-    r.load();
-    GameObject* hud = GameObject::Find("HUD");
-    ASSERT_NE(hud, nullptr);
-    auto rects = rectsOf(*hud, {"helpObj", "Hornbutton", "Boosterbutton", "Speedpanel", "Distancepanel",
-                                "Coinpanel", "Resumecard", "Resultscard"});
-    ASSERT_EQ(rects.size(), 8u);
-    const UiRect help = rects["helpObj"];
-    for (const char* n : {"Hornbutton", "Boosterbutton", "Speedpanel", "Distancepanel", "Coinpanel"})
-        EXPECT_FALSE(overlap(help, rects[n])) << "the help covers " << n;
-    for (const char* n : {"Resumecard", "Resultscard"}) {
-        const UiRect c = rects[n];
-        EXPECT_TRUE(c.x <= help.x && c.y <= help.y && c.xMax() >= help.xMax() && c.yMax() >= help.yMax())
-            << n << " leaves the help's edges showing round it";
+    for (ScreenSize screen : kScreens) {
+        const std::string where = std::to_string(screen.width) + "x" + std::to_string(screen.height) + ": ";
+        RaceHud r;
+        r.ui->setScreenSize(screen.width, screen.height);
+        r.load();
+        GameObject* hud = GameObject::Find("HUD");
+        ASSERT_NE(hud, nullptr);
+        auto rects = rectsOf(
+            *hud, {"helpObj", "Hornbutton", "Boosterbutton", "Speedpanel", "Distancepanel", "Coinpanel",
+                   "Missiontimerobj", "Missionobj", "missionToggleButton", "Resumecard", "Resultscard"});
+        ASSERT_EQ(rects.size(), 11u);
+        const UiRect help = rects["helpObj"];
+        for (const char* n : {"Hornbutton", "Boosterbutton", "Speedpanel", "Distancepanel", "Coinpanel",
+                              "Missiontimerobj", "Missionobj", "missionToggleButton"})
+            EXPECT_FALSE(overlap(help, rects[n])) << where << "the help covers " << n;
+        if (screen.width * 9 != screen.height * 16) continue;  // the cards are sized for the reference
+        for (const char* n : {"Resumecard", "Resultscard"}) {
+            const UiRect c = rects[n];
+            EXPECT_TRUE(c.x <= help.x && c.y <= help.y && c.xMax() >= help.xMax() && c.yMax() >= help.yMax())
+                << where << n << " leaves the help's edges showing round it";
+        }
     }
 }
