@@ -85,6 +85,28 @@ struct PairFilter : btOverlapFilterCallback {
     PhysicsWorld::Impl& world;
 };
 
+namespace {
+
+// Writes a world pose to a body's transform. Under a parent that is itself a root (a vehicle
+// under its template's root) the local pose comes straight from the parent's position,
+// rotation and scale, without building and inverting the parent's matrix.
+void setWorldPose(Transform& t, const Vec3& pos, const Quat& rot) {
+    Transform* p = t.parent();
+    if (p && !p->parent()) {
+        const Vec3 s = p->localScale();
+        if (s.x != 0.0f && s.y != 0.0f && s.z != 0.0f) {
+            const Quat inv = glm::inverse(p->localRotation());
+            t.setLocalPosition((inv * (pos - p->localPosition())) / s);
+            t.setLocalRotation(inv * rot);
+            return;
+        }
+    }
+    t.setPosition(pos);
+    t.setRotation(rot);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // RaycastHit and the free functions
 
@@ -216,8 +238,7 @@ void PhysicsWorld::onInput(Runtime&) {
         b.showingBlend = false;
         Transform& t = b.rb->transform();
         if (t.position() != b.writtenPos || t.rotation() != b.writtenRot) continue;
-        t.setPosition(b.curPos);
-        t.setRotation(b.curRot);
+        setWorldPose(t, b.curPos, b.curRot);
         b.writtenPos = t.position();
         b.writtenRot = t.rotation();
     }
@@ -232,8 +253,7 @@ void PhysicsWorld::onTween(Runtime& rt, float, float) {
         if (!b.rb->interpolate || !b.body || b.kinematic) continue;
         Transform& t = b.rb->transform();
         if (t.position() != b.writtenPos || t.rotation() != b.writtenRot) continue;
-        t.setPosition(glm::mix(b.prevPos, b.curPos, alpha));
-        t.setRotation(glm::slerp(b.prevRot, b.curRot, alpha));
+        setWorldPose(t, glm::mix(b.prevPos, b.curPos, alpha), glm::slerp(b.prevRot, b.curRot, alpha));
         b.writtenPos = t.position();
         b.writtenRot = t.rotation();
         b.showingBlend = true;
@@ -1444,8 +1464,7 @@ void PhysicsWorld::Impl::postStep() {
         b.curRot = rot;
         if (pos != b.writtenPos || rot != b.writtenRot) {
             Transform& t = rb.transform();
-            t.setPosition(pos);
-            t.setRotation(rot);
+            setWorldPose(t, pos, rot);
             b.writtenPos = t.parent() ? t.position() : pos;
             b.writtenRot = t.rotation();
             placeTriggers(b, pos, rot);
