@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -62,6 +63,13 @@ double cpuSeconds() {
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// CPU time of the calling thread alone: the game's own thread, which also feeds the rasteriser.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 std::unique_ptr<test::XvfbDisplay> g_display;
@@ -178,6 +186,8 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
     }
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     std::vector<double> work;
+    double mainCpu = 0.0;
+    long paced = 0;
     double cpu = 0.0, wall = 0.0, vehicles = 0.0, drawCalls = 0.0, triangles = 0.0, uiCalls = 0.0;
     int peakVehicles = 0;
     for (auto _ : state) {
@@ -195,6 +205,7 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
         }
         const auto start = Clock::now();
         const double cpu0 = cpuSeconds();
+        const double main0 = threadCpuSeconds();
         auto deadline = start;
         const double seconds = measureSeconds();
         while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
@@ -202,6 +213,7 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
             race.frame();
             race.thicken();
             const auto t1 = Clock::now();
+            ++paced;
             if (race.riding()) {
                 work.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
                 const int n = race.vehiclesOnRoad();
@@ -220,6 +232,7 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
         }
         wall = std::chrono::duration<double>(Clock::now() - start).count();
         cpu = cpuSeconds() - cpu0;
+        mainCpu = threadCpuSeconds() - main0;
         state.SetIterationTime(wall);
     }
     const double frames = static_cast<double>(work.size());
@@ -235,6 +248,11 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
     state.counters["frame_median_ms"] = bench::percentile(work, 0.5);
     state.counters["frame_p95_ms"] = p95;
     state.counters["cpu_percent"] = wall > 0 ? 100.0 * cpu / wall : 0.0;
+    // Per frame, whatever the pacing: steadier than wall times on a busy machine.
+    if (paced > 0) {
+        state.counters["cpu_ms_per_frame"] = 1000.0 * cpu / static_cast<double>(paced);
+        state.counters["main_cpu_ms_per_frame"] = 1000.0 * mainCpu / static_cast<double>(paced);
+    }
     if (windowed) {
         state.counters["goal_met"] = p95 <= kBudgetMs && 100.0 * cpu / wall <= kCpuGoal ? 1.0 : 0.0;
     }

@@ -13,8 +13,9 @@ bool displayAvailable(std::string& why) {
         why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
-    // Start and stop the video system once: it fails here for a display that is named but
-    // not reachable, before anything else has been set up.
+    // Start the video system: it fails here for a display that is named but not reachable,
+    // before anything else has been set up. On success it stays up for the window, which then
+    // need not connect to the display a second time (a good part of a start in a window).
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = std::string("the video system did not start: ") + SDL_GetError();
         return false;
@@ -25,8 +26,10 @@ bool displayAvailable(std::string& why) {
     const std::string name = driver ? driver : "";
     const char* forced = std::getenv("SDL_VIDEODRIVER");
     const bool ok = (forced && *forced) || name == "x11" || name == "wayland";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!ok) why = "the display could not be reached (video driver '" + name + "')";
+    if (!ok) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        why = "the display could not be reached (video driver '" + name + "')";
+    }
     return ok;
 }
 

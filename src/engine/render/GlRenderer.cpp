@@ -27,6 +27,12 @@ namespace lr {
 namespace {
 
 constexpr int kMaxLights = 4;
+// A software rasteriser bins a whole batch of draws on our thread and only then shades it on
+// its own threads, so one frame in one batch runs the two halves back to back. Handing over
+// the work every few thousand triangles lets the shading of one part overlap the binning of
+// the next; the frame is done in about the longer half instead of the sum. A GPU driver
+// takes a flush as a hint and gets on with it.
+constexpr int kFlushTriangles = 6000;
 
 // Lighting runs per vertex (the shapes are flat-shaded, so a face is one colour anyway);
 // only the texture and the fog are worked out per pixel. Cheap on a software rasteriser.
@@ -310,9 +316,7 @@ bool GlRenderer::init(std::string* error) {
     if (!buildLit(lit_[0][0], false, 0, error)) return false;
 
     skyProgram_ = gl::buildProgram(kSkyVs, kSkyFs, "", error);
-    particleProgram_ = gl::buildProgram(kParticleVs, kParticleFs, "", error);
-    lineProgram_ = gl::buildProgram(kLineVs, kLineFs, "", error);
-    if (!skyProgram_ || !particleProgram_ || !lineProgram_) return false;
+    if (!skyProgram_) return false;
     skyInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
     skyCamPos_ = glGetUniformLocation(skyProgram_, "uCamPos");
     skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
@@ -321,13 +325,6 @@ bool GlRenderer::init(std::string* error) {
     skyFog_ = glGetUniformLocation(skyProgram_, "uFog");
     skyTex_ = glGetUniformLocation(skyProgram_, "uTex");
     skyTextured_ = glGetUniformLocation(skyProgram_, "uTextured");
-    partViewProj_ = glGetUniformLocation(particleProgram_, "uViewProj");
-    partCamPos_ = glGetUniformLocation(particleProgram_, "uCamPos");
-    partFogColor_ = glGetUniformLocation(particleProgram_, "uFogColor");
-    partFogParams_ = glGetUniformLocation(particleProgram_, "uFogParams");
-    partAdditive_ = glGetUniformLocation(particleProgram_, "uAdditive");
-    partTex_ = glGetUniformLocation(particleProgram_, "uTex");
-    lineViewProj_ = glGetUniformLocation(lineProgram_, "uViewProj");
 
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
@@ -508,6 +505,8 @@ void GlRenderer::drawFrame(Runtime& rt, const std::string& shotPath, bool& shotO
                 std::swap(cams[j], cams[j - 1]);
         for (Camera* cam : cams) renderCamera(rt, world, *cam, width, height);
     }
+    // The world goes to the rasteriser while the UI is laid out and painted.
+    if (!cams.empty()) flushWork();
     drawUi(rt, width, height);
     if (!shotPath.empty()) shotOk = saveScreenshot(shotPath, width, height);
     window_.swap();
@@ -663,6 +662,7 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     drawOpaque();
+    if (trianglesSinceFlush_ > 0) flushWork();
     if (cam.clearFlags == CameraClearFlags::Skybox) drawSky(cam, viewProj);
     drawTransparent();
     drawParticles(world, cam, viewProj);
@@ -729,10 +729,19 @@ void GlRenderer::drawOpaque() {
         glDrawElementsInstanced(GL_TRIANGLES, GLsizei(sm.indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(uintptr_t(sm.firstIndex) * 4), GLsizei(j - i));
         ++stats_.drawCalls;
-        stats_.triangles += int(sm.indexCount / 3 * (j - i));
+        const int tris = int(sm.indexCount / 3 * (j - i));
+        stats_.triangles += tris;
+        trianglesSinceFlush_ += tris;
+        if (trianglesSinceFlush_ >= kFlushTriangles) flushWork();
         i = j;
     }
     glBindVertexArray(0);
+}
+
+void GlRenderer::flushWork() {
+    glFlush();
+    trianglesSinceFlush_ = 0;
+    ++stats_.flushes;
 }
 
 void GlRenderer::drawTransparent() {
@@ -788,11 +797,46 @@ void GlRenderer::drawSky(const Camera& cam, const Mat4& viewProj) {
     ++stats_.drawCalls;
 }
 
+// The particle and debug-line programs are built when first needed: a compile is a few
+// milliseconds on a software driver, and the menu's first frame needs neither.
+bool GlRenderer::particleProgramReady() {
+    if (!particleProgram_ && !particleProgramFailed_) {
+        std::string error;
+        particleProgram_ = gl::buildProgram(kParticleVs, kParticleFs, "", &error);
+        if (!particleProgram_) {
+            particleProgramFailed_ = true;
+            Log::error("Renderer: " + error);
+            return false;
+        }
+        partViewProj_ = glGetUniformLocation(particleProgram_, "uViewProj");
+        partCamPos_ = glGetUniformLocation(particleProgram_, "uCamPos");
+        partFogColor_ = glGetUniformLocation(particleProgram_, "uFogColor");
+        partFogParams_ = glGetUniformLocation(particleProgram_, "uFogParams");
+        partAdditive_ = glGetUniformLocation(particleProgram_, "uAdditive");
+        partTex_ = glGetUniformLocation(particleProgram_, "uTex");
+    }
+    return particleProgram_ != 0;
+}
+
+bool GlRenderer::lineProgramReady() {
+    if (!lineProgram_ && !lineProgramFailed_) {
+        std::string error;
+        lineProgram_ = gl::buildProgram(kLineVs, kLineFs, "", &error);
+        if (!lineProgram_) {
+            lineProgramFailed_ = true;
+            Log::error("Renderer: " + error);
+            return false;
+        }
+        lineViewProj_ = glGetUniformLocation(lineProgram_, "uViewProj");
+    }
+    return lineProgram_ != 0;
+}
+
 void GlRenderer::drawParticles(RenderWorld& world, const Camera& cam, const Mat4& viewProj) {
     particleSystems_.clear();
     for (ParticleSystem* ps : world.particles)
         if (ps->particleCount() > 0) particleSystems_.push_back(ps);
-    if (particleSystems_.empty()) return;
+    if (particleSystems_.empty() || !particleProgramReady()) return;
     Vec3 camPos = cam.transform().position();
     Quat camRot = cam.transform().rotation();
     Vec3 right = camRot * Vec3(1, 0, 0), up = camRot * Vec3(0, 1, 0), fwd = camRot * Vec3(0, 0, 1);
@@ -898,6 +942,7 @@ void GlRenderer::drawParticles(RenderWorld& world, const Camera& cam, const Mat4
 }
 
 void GlRenderer::drawLines(const Mat4& viewProj) {
+    if (!lineProgramReady()) return;
     lineVerts_.clear();
     for (const RenderLine& l : debugLines_) {
         const float v[14] = {l.a.x, l.a.y, l.a.z, l.color.r, l.color.g, l.color.b, l.color.a,

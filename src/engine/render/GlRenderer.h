@@ -81,6 +81,8 @@ class GlRenderer final : public Renderer {
     void drawSky(const Camera& cam, const Mat4& viewProj);
     void drawParticles(RenderWorld& world, const Camera& cam, const Mat4& viewProj);
     void drawLines(const Mat4& viewProj);
+    bool particleProgramReady();
+    bool lineProgramReady();
     void drawUi(Runtime& rt, int width, int height);
     bool saveScreenshot(const std::string& path, int width, int height);
 
@@ -88,6 +90,8 @@ class GlRenderer final : public Renderer {
     uint32_t gpuTexture(const std::shared_ptr<Texture>& texture);
     void bindMaterial(const LitProgram& p, const Material& m, bool transparentPass);
     void setInstanceAttributes(size_t firstInstance);
+    /// Sends what has been drawn so far on to the driver without waiting for it.
+    void flushWork();
     void sweepCaches();
 
     Window& window_;
@@ -97,6 +101,7 @@ class GlRenderer final : public Renderer {
     Vec3 passCamPos_{0.0f}, passCamForward_{0.0f, 0.0f, 1.0f}, passSunDir_{0.0f, 1.0f, 0.0f},
         passSunColor_{0.0f}, passFogParams_{0.0f};
     uint32_t skyProgram_ = 0, particleProgram_ = 0, lineProgram_ = 0;
+    bool particleProgramFailed_ = false, lineProgramFailed_ = false;
     int skyInvViewProj_ = -1, skyCamPos_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyBottom_ = -1, skyFog_ = -1,
         skyTex_ = -1, skyTextured_ = -1;
     int partViewProj_ = -1, partCamPos_ = -1, partFogColor_ = -1, partFogParams_ = -1, partAdditive_ = -1,
@@ -120,6 +125,7 @@ class GlRenderer final : public Renderer {
     std::vector<uint8_t> shotPixels_;
     float lightPos_[16] = {}, lightColor_[16] = {}, lightDir_[16] = {};
     int lightCount_ = 0;
+    int trianglesSinceFlush_ = 0;
     std::unique_ptr<GlUiPainter> ui_;
     uint64_t frame_ = 0;
 };

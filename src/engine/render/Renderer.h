@@ -25,6 +25,7 @@ struct RenderStats {
     int meshesCulled = 0;
     int particles = 0;
     int uiDrawCalls = 0;
+    int flushes = 0;  // work handed to the driver before the swap
 };
 
 /// Draws the world at the end of each frame: the 3D scene from the main camera, then the UI.
