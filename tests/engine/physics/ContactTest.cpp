@@ -235,6 +235,48 @@ TEST_F(ContactTest, MovedStaticCollidersAndDestroyedObjectsUpdateQueries) {
     EXPECT_FALSE(Physics::Raycast(Vec3(0, 1, 0), Vec3(0, 0, 1), 50.0f));
 }
 
+// Colliders are re-read only when a transform between them and their body (or the root)
+// changed; each change below, made a few steps after the last, must still be seen.
+TEST_F(ContactTest, CollidersFollowAChangeOfAnyTransformAboveThem) {
+    auto zAhead = [](float x) {  // where a ray along +z at height 1 meets something
+        RaycastHit hit;
+        return Physics::Raycast(Vec3(x, 1, 0), Vec3(0, 0, 1), hit, 100.0f) ? hit.point.z : -1.0f;
+    };
+    GameObject* site = GameObject::Create("Site");
+    GameObject* post = GameObject::Create("Post", site);
+    GameObject* sign = box("Sign", Vec3(0, 1, 10), Vec3(2), 0);
+    sign->transform().setParent(&post->transform());
+    steps(3);
+    ASSERT_NEAR(zAhead(0), 9.0f, 1e-3f);
+    site->transform().setPosition(Vec3(0, 0, 20));  // the grandparent moves
+    steps(3);
+    EXPECT_NEAR(zAhead(0), 29.0f, 1e-3f);
+    post->transform().setLocalScale(Vec3(2));  // the parent grows: the box with it
+    steps(3);
+    EXPECT_NEAR(zAhead(0), 38.0f, 1e-3f);
+    GameObject* other = GameObject::Create("Other");
+    other->transform().setPosition(Vec3(0, 0, 50));
+    sign->transform().setParent(&other->transform(), false);  // same local pose, new parent
+    steps(3);
+    EXPECT_NEAR(zAhead(0), 59.0f, 1e-3f);
+
+    // A trigger riding on a resting body, below a node of its own: the node moves.
+    GameObject* cart = box("Cart", Vec3(5, 0.5f, 0));
+    GameObject* mount = GameObject::Create("Mount", cart);
+    GameObject* zone = GameObject::Create("Zone", mount);
+    zone->transform().setLocalPosition(Vec3(0, 0.5f, 10));
+    zone->AddComponent<BoxCollider>()->isTrigger = true;
+    steps(5);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(5, 1, 5), Vec3(0, 0, 1), hit, 100.0f));
+    EXPECT_NEAR(hit.point.z, 9.5f, 1e-2f);
+    mount->transform().setLocalPosition(Vec3(0, 0, 20));
+    steps(3);
+    ASSERT_TRUE(Physics::Raycast(Vec3(5, 1, 5), Vec3(0, 0, 1), hit, 100.0f));
+    EXPECT_NEAR(hit.point.z, 29.5f, 1e-2f);
+    EXPECT_EQ(hit.gameObject(), zone);
+}
+
 TEST_F(ContactTest, DebugLinesOutlineCollidersAndWheels) {
     box("Pillar", Vec3(10, 1, 0), Vec3(2), 0);
     GameObject* cart = box("Cart", Vec3(-10, 2, 0));
