@@ -272,6 +272,13 @@ void App::windowLoop() {
     bool requested = false, finished = false, paused = false;
     Uint64 last = SDL_GetPerformanceCounter();
     const double tickRate = double(SDL_GetPerformanceFrequency());
+    // Where the swap does not wait for the display (software GL under a virtual X server) we
+    // wait here instead, one refresh a frame, or the game would spin every core drawing
+    // frames nobody sees. Where it does wait, we do not wait twice. Screenshot runs go flat out.
+    const bool pace = !shooting && !window_->vsyncActive();
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / std::max(1, window_->refreshRate())));
+    auto nextFrame = std::chrono::steady_clock::now();
     for (frames_ = 0;; ++frames_) {
         if (auto* ui = runtime_->system<UiSystem>()) window_->setTextInput(ui->wantsTextInput());
         WindowEvents ev = window_->pollEvents();
@@ -302,7 +309,17 @@ void App::windowLoop() {
         if (finished) break;
         double ran = runtime_->time().unscaledTime();
         if (ran >= limit || ran >= shotDeadline) break;
-        if (window_->isMinimized()) SDL_Delay(20);  // nothing to show; no vsync to pace us
+        if (window_->isMinimized()) {
+            SDL_Delay(20);  // nothing to show; no vsync to pace us
+        } else if (pace) {
+            // A late frame starts the next at once rather than trying to catch up.
+            nextFrame += period;
+            const auto now = std::chrono::steady_clock::now();
+            if (nextFrame > now)
+                std::this_thread::sleep_until(nextFrame);
+            else
+                nextFrame = now;
+        }
     }
 }
 

@@ -61,7 +61,14 @@ class Window {
     bool isMinimized() const { return minimized_; }
     bool hasFocus() const { return focused_; }
     void setTitle(const std::string& title);
+    /// Asks for frames tied to the display's refresh; vsyncActive() says whether the driver
+    /// agreed (a software driver under a virtual X server does not).
     void setVsync(bool on);
+    /// True when swaps wait for the display: the caller must not wait again. False means the
+    /// caller paces its own frames (at refreshRate()) or runs flat out.
+    bool vsyncActive() const { return vsyncActive_; }
+    /// The display's refresh rate in Hz; 60 when it does not say.
+    int refreshRate() const;
     /// Turns typed-text events on while a text field has the focus (this also brings up the
     /// on-screen keyboard where there is one); off again it leaves the letters to the game.
     void setTextInput(bool on);
@@ -88,6 +95,7 @@ class Window {
     bool minimized_ = false;
     bool focused_ = true;
     bool textInput_ = false;
+    bool vsyncActive_ = false;
 };
 
 }  // namespace lr
