@@ -47,8 +47,13 @@ class LocalHttpServer {
     ~LocalHttpServer() {
         stop_ = true;
         acceptor_.join();
-        std::lock_guard<std::mutex> lock(mu_);
-        for (auto& t : workers_) t.join();
+        // Join outside the lock: a worker still reading its request takes it to count the hit.
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            workers.swap(workers_);
+        }
+        for (auto& t : workers) t.join();
         ::close(listen_);
     }
 
