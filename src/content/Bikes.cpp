@@ -625,11 +625,23 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
     // Booster flame at the exhaust, with its roar: the sound starts whenever the flame shows.
     GameObject* nitro = child(bike, "Nitroeffect", Vec3(0.2f, r + 0.2f, -0.9f));
     nitro->transform().setLocalEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
-    auto* flame = addParticles(nitro, Color(0.35f, 0.6f, 1.0f, 1.0f), 90.0f, 0.25f, 6.0f, 0.28f,
+    // A steady cone of flame on the silencer, white-blue inside an orange sheath, reads as the
+    // booster at any speed; the sparks behind it are only the trail.
+    for (auto [radius, length, glow] : {std::tuple{0.22f, 1.1f, Color(1.0f, 0.55f, 0.15f, 0.55f)},
+                                        std::tuple{0.12f, 0.7f, Color(0.75f, 0.9f, 1.0f, 0.9f)}}) {
+        GameObject* cone = child(nitro, "Flamecone", Vec3(0.0f, 0.0f, length * 0.5f));
+        cone->transform().setLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
+        auto m = lr::Material::create(glow, "Flame");
+        m->emission = Color(Vec3(glow), 1.0f);
+        m->unlit = true;
+        m->transparent = true;
+        addMesh(cone, MeshBuilder::cone(radius, length, 10), std::move(m));
+    }
+    auto* flame = addParticles(nitro, Color(0.6f, 0.8f, 1.0f, 1.0f), 240.0f, 0.12f, 6.0f, 0.8f,
                                lr::ParticleBlend::Additive);
     flame->coneAngle = 8.0f;
     flame->colorOverLifeEnd = Color(1.0f, 0.45f, 0.1f, 0.0f);
-    flame->sizeOverLife = Vec2(1.0f, 0.3f);
+    flame->sizeOverLife = Vec2(1.0f, 0.2f);
     auto* roar = addSource(nitro, lr::SoundBank::kBooster, true, 0.8f);
     roar->playOnAwake = true;
     nitro->SetActive(false);
