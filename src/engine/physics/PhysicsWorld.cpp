@@ -385,7 +385,8 @@ void detail::rayTest(btCollisionWorld& world, const btVector3& from, const btVec
 void detail::StepWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
-        if (o->getUserIndex() == kColliderObject && static_cast<const ColliderRec*>(o->getUserPointer())->owner)
+        if (o->getUserIndex() == kColliderObject &&
+            static_cast<const ColliderRec*>(o->getUserPointer())->owner)
             continue;
         if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
     }
@@ -780,8 +781,8 @@ bool chainUnchanged(const ColliderRec& r, const Transform* stop) {
     for (const Transform* t = &r.collider->transform(); t != stop; t = t->parent(), ++i) {
         if (!t || i == r.chain.size()) return false;
         const ColliderRec::Link& l = r.chain[i];
-        if (l.t != t || l.parent != t->parent() || l.pos != t->localPosition() || l.rot != t->localRotation() ||
-            l.scale != t->localScale())
+        if (l.t != t || l.parent != t->parent() || l.pos != t->localPosition() ||
+            l.rot != t->localRotation() || l.scale != t->localScale())
             return false;
     }
     return i == r.chain.size();
