@@ -1,5 +1,6 @@
 #include "app/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -126,8 +127,16 @@ void Autopilot::onInput(Runtime&) {
     if (live(hud->helpObj)) ui->click("HideHelp");  // read it, got it
 
     const Vec3 at = bike->transform().position();
-    const float range = std::max(40.0f, bike->speed * 2.0f);
-    const Vec3 nose = at + Vec3(0.0f, 0.0f, 1.2f);
+    // Boxed in means unable to brake down to the traffic's speed in the road it sees (coasting
+    // and the brake together take 18 units per second off), so on a fast bike it looks at least
+    // that far ahead: a shorter look would read every road, even an empty one, as boxed in.
+    const float closing = std::max(0.0f, bike->speed - kTrafficSpeed);
+    const float stopping = std::max(25.0f, closing * closing / 36.0f + 12.0f);
+    const float range = std::max({40.0f, bike->speed * 2.0f, stopping + kPathMargin});
+    // The look ahead starts from just behind the bike's middle, not its nose: pressed against a
+    // vehicle's tail, rays from the nose would start inside that vehicle, miss it and read the
+    // road as open, and the bike would push on into it for good.
+    const Vec3 eye = at + Vec3(0.0f, 0.0f, -0.5f);
     const float roomLeft = sideRoom(at, -1.0f), roomRight = sideRoom(at, 1.0f);
     auto sideOpen = [&](float x) {
         const float dx = x - at.x;
@@ -144,7 +153,7 @@ void Autopilot::onInput(Runtime&) {
         auto it = freeByLine.find(key);
         if (it == freeByLine.end()) {
             const float look = oncoming(x) ? range * 2.0f : range;
-            it = freeByLine.emplace(key, clearAhead(Vec3(x, at.y, nose.z), look)).first;
+            it = freeByLine.emplace(key, clearAhead(Vec3(x, at.y, eye.z), look)).first;
         }
         return it->second;
     };
@@ -196,10 +205,7 @@ void Autopilot::onInput(Runtime&) {
                     break;
                 }
     }
-    // Boxed in: brake while there is still room to match the traffic's speed (coasting and
-    // the brake together take 18 units per second off).
-    const float closing = std::max(0.0f, bike->speed - kTrafficSpeed);
-    const float stopping = std::max(25.0f, closing * closing / 36.0f + 12.0f);
+    // Boxed in: brake while there is still room to match the traffic's speed.
     const bool boxedIn = here < stopping && bestFree < stopping;
 
     // Steering: hold the arrow towards the chosen lane, let go near it.

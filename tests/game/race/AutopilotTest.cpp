@@ -100,3 +100,38 @@ TEST(Autopilot, FiresTheBoosterWhenChargedAndLetsGoWhenItRunsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// On an open road it rides the fastest bikes flat out: it must not read open road it cannot
+// see to the end of at that speed as a road it is boxed in on.
+TEST(Autopilot, RidesAFastBikeFlatOutOnAnOpenRoad) {
+    for (float top : {50.0f, 90.0f, 125.0f}) {
+        PilotedRace r;
+        r.load();
+        r.bike()->Maxspeed = top;
+        r.ride(6.3);
+        r.ride((top - 10.0f) / 10.0f + 2.0f);
+        EXPECT_FALSE(Gamecontrol::Deaccel) << "top speed " << top;
+        EXPECT_NEAR(r.bike()->speed, top, 0.5f) << "top speed " << top;
+    }
+}
+
+// Pressed against a vehicle's tail (knocked there, or caught by a ramp it cannot ride up), it
+// still sees that vehicle and moves out from behind it instead of pushing on.
+TEST(Autopilot, PressedAgainstAVehiclesTailItStillSeesItAndGoesRound) {
+    PilotedRace r;
+    r.load();
+    r.ride(6.3);
+    Gamecontrol* bike = r.bike();
+    bike->Maxspeed = 125.0f;
+    bike->speed = 60.0f;
+    const Vec3 at = bike->transform().position();
+    GameObject* car = parkedCar(at.x, at.z + 3.25f);  // its tail 1 unit ahead of the bike's middle
+    car->AddComponent<Cruise>();
+    r.ride(4.0);
+    EXPECT_GT(std::fabs(bike->transform().position().x - car->transform().position().x), 1.4f)
+        << "still behind it";
+}
+
+}  // namespace
