@@ -4,27 +4,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <thread>
 
 #include "engine/core/Log.h"
 
 namespace lr {
-
-int Window::softwareRasterThreads(unsigned cores) {
-    // Measured under Xvfb at 1280x720 in the densest traffic: four threads keep the frame
-    // about as short as fifteen while the process uses a fifth less CPU per frame. One core
-    // is left to the game's own thread.
-    const int spare = static_cast<int>(cores) - 1;
-    return std::clamp(spare, 1, 4);
-}
-
-std::string Window::chooseSoftwareRasterThreads() {
-    if (const char* set = std::getenv("LP_NUM_THREADS"); set && *set) return set;
-    const std::string n = std::to_string(softwareRasterThreads(std::thread::hardware_concurrency()));
-    setenv("LP_NUM_THREADS", n.c_str(), 0);
-    return n;
-}
 
 std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string* error) {
     auto fail = [&](const std::string& what) -> std::unique_ptr<Window> {
@@ -33,8 +16,6 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
         Log::error("Window: " + msg);
         return nullptr;
     };
-    // Read by the driver once, when it loads with the first GL window.
-    chooseSoftwareRasterThreads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail("cannot start the video system");
 

@@ -75,13 +75,6 @@ class Window {
 
     SDL_Window* sdlWindow() const { return window_; }
 
-    /// Rasteriser threads a software GL driver gets when the user has not chosen: a few
-    /// threads hold a 60 Hz frame at 720p, more only add CPU (each one re-walks the frame).
-    static int softwareRasterThreads(unsigned cores);
-    /// Sets LP_NUM_THREADS to softwareRasterThreads() unless it is already set; create() calls
-    /// it before the GL driver is loaded. Returns the value in force.
-    static std::string chooseSoftwareRasterThreads();
-
   private:
     Window() = default;
     SDL_Window* window_ = nullptr;

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include <epoxy/gl.h>
 #include "XvfbDisplay.h"
@@ -213,32 +212,6 @@ TEST_F(GlRender, EqualMeshesShareOneDrawAndHiddenOnesCostNothing) {
     EXPECT_EQ(s.meshesDrawn, 100);
     EXPECT_EQ(s.meshesCulled, 1);
     EXPECT_EQ(s.drawCalls, 2) << "one instanced draw and the sky";
-}
-
-// The software rasteriser's threads: a few, one core left to the game, and the user's choice kept.
-TEST(SoftwareRasterThreads, AFewLeavingACoreAndTheUsersChoiceStands) {
-    const std::pair<unsigned, int> cases[] = {
-        {0, 1},   // the core count is unknown
-        {1, 1},   // one core: one thread, sharing it
-        {2, 1},   // one for the game, one to draw
-        {5, 4},   // enough for the most we take
-        {64, 4},  // more only cost CPU
-    };
-    for (auto [cores, want] : cases) EXPECT_EQ(Window::softwareRasterThreads(cores), want) << cores;
-
-    const char* old = std::getenv("LP_NUM_THREADS");
-    const std::string saved = old ? old : "";
-    setenv("LP_NUM_THREADS", "7", 1);
-    EXPECT_EQ(Window::chooseSoftwareRasterThreads(), "7");
-    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "7");
-    unsetenv("LP_NUM_THREADS");
-    const std::string chosen = Window::chooseSoftwareRasterThreads();
-    EXPECT_EQ(chosen, std::to_string(Window::softwareRasterThreads(std::thread::hardware_concurrency())));
-    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), chosen.c_str());
-    if (old)
-        setenv("LP_NUM_THREADS", saved.c_str(), 1);
-    else
-        unsetenv("LP_NUM_THREADS");
 }
 
 // A frame big enough to go to the driver in several parts still hides the far behind the near.
