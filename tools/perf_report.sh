@@ -102,7 +102,7 @@ v = get(r, "TenMinuteRideHeadlessOneCore", "sim_s_per_wall_s")
 row("headless simulation speed, one core", v, "x real time", ">= 200 x", v is not None and v >= 200, "")
 
 print()
-print(f"{'measure':<44}{'ours':>10}  {'unit':<12}{'goal':<12}{'met':<5}{'reference game'}")
+print(f"{'measure':<44}{'ours':>10}  {'unit':<12}{'goal':<12}{'met':<5}{'baseline'}")
 for what, value, unit, goal, ok, ref in rows:
     shown = "n/a" if value is None else (f"{value:.3f}" if unit == "s" else f"{value:.1f}")
     met = "" if ok is None else ("yes" if ok else "NO")
@@ -113,7 +113,14 @@ for case in ("DenseTwoWayWindowDay", "DenseTwoWayWindowNight"):
     if b and not b.get("error_occurred"):
         extra.append(f"{case}: {b.get('vehicles_mean', 0):.0f} vehicles on the road on average "
                      f"(peak {b.get('vehicles_peak', 0):.0f}), {b.get('draw_calls', 0):.0f} draw calls, "
-                     f"{b.get('triangles', 0) / 1000:.0f}k triangles a frame")
+                     f"{b.get('triangles', 0) / 1000:.0f}k triangles a frame, "
+                     f"{b.get('cpu_ms_per_frame', 0):.0f} ms of CPU a frame "
+                     f"({b.get('main_cpu_ms_per_frame', 0):.0f} on the game's thread)")
+b = s.get("StartupPhasesWindow", {})
+if b and not b.get("error_occurred"):
+    phases = ("window", "renderer", "content", "hub_scene", "menu_scene", "first_frame")
+    extra.append("start-up in a window, median ms: " +
+                 ", ".join(f"{p.replace('_', ' ')} {b.get(p + '_ms', 0):.0f}" for p in phases))
 for e in extra:
     print("  " + e)
 if max(load0, load1) > cpus / 4:
