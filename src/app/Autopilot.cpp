@@ -217,8 +217,17 @@ void Autopilot::onInput(Runtime&) {
     if (right) hold("Rightmove", true);
 
     // Pedals: any pedal let go lets go of all three, so change them together.
+    // A boost starts at no less than the top speed, however slow the bike is, so the road must
+    // be open for braking from there: on a fast bike from a crawl that is far past `range`.
+    auto boostClear = [&] {
+        if (held_.count("BoosterClicked")) return true;  // already going: the look above covers it
+        const float boosted = std::min(std::max(bike->speed + 20.0f, bike->Maxspeed), bike->Maxspeed + 20.0f);
+        const float gain = std::max(0.0f, boosted - kTrafficSpeed);
+        const float need = std::max(range, gain * gain / 36.0f + 12.0f + kPathMargin);
+        return need <= range || clearAhead(Vec3(at.x, at.y, eye.z), need) >= need;
+    };
     const bool boost = bike->Boostercount > 0.0f && here >= range && !boxedIn &&
-                       (held_.count("BoosterClicked") || bike->Boostercount >= 30.0f);
+                       (held_.count("BoosterClicked") || bike->Boostercount >= 30.0f) && boostClear();
     // With no other line to take, traffic level with the bike hems it in for as long as it
     // rides at their speed: dropping back below it lets them go by and opens a line.
     const bool hemmedIn = boxedIn && std::fabs(bestX - at.x) < 0.25f;

@@ -135,3 +135,24 @@ TEST(Autopilot, PressedAgainstAVehiclesTailItStillSeesItAndGoesRound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A boost lifts even a crawling bike to its top speed at once: with traffic across the road
+// a hundred units on it keeps its finger off, though nothing is inside its usual look ahead.
+TEST(Autopilot, NoBoostFromACrawlOnAFastBikeWithTrafficAhead) {
+    PilotedRace r;
+    r.load();
+    r.ride(6.3);
+    Gamecontrol* bike = r.bike();
+    bike->Maxspeed = 125.0f;
+    bike->speed = 20.0f;
+    const float z = bike->transform().position().z + 100.0f;
+    for (float lane : Autopilot::kLanes) parkedCar(lane, z);
+    bike->Boostercount = 100.0f;
+    r.ride(0.3);
+    EXPECT_FALSE(Gamecontrol::Boosterclicked);
+    EXPECT_LT(bike->speed, 40.0f);
+}
+
+}  // namespace
