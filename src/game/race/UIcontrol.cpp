@@ -343,7 +343,8 @@ void UIcontrol::Showcollectedcoins() {
 void UIcontrol::ShowScoretext(int score) {
     for (auto& label : Scoretexts) {
         if (!label || shown(label)) continue;
-        label->text = "+" + std::to_string(score);
+        // Not "+" + to_string(...): GCC 12 at -O3 warns of a bogus overlap in that form.
+        label->text = std::to_string(score).insert(0, 1, '+');
         show(label, true);
         break;
     }
