@@ -85,9 +85,10 @@ struct AvatarLook {
     int pattern;  // 0 one stripe, 1 two stripes, 2 chin band, 3 chequered crown
 };
 
+// Painted when first shown: only one of the eight is on the menu's first frame.
 lr::SpriteRef paintAvatar(const AvatarLook& look) {
     const int n = 128;
-    return lr::Sprites::paint(n, n, [&look](float x, float y) {
+    return lr::Sprites::paintLater(n, n, [look](float x, float y) {
         const Vec2 p(x, y);
         Vec4 c(0.0f);
         c = over(c, hex3(look.backdrop), smoothEdge(circleDistance(p, Vec2(64.0f), 62.0f)));
@@ -170,7 +171,7 @@ lr::SpriteRef menuBackground() {
 
 // The same view drawn small (so it blurs when stretched) and dimmed, behind the inner pages.
 lr::SpriteRef menuBackgroundBlurred() {
-    static lr::SpriteRef sprite = lr::Sprites::paint(96, 54, [](float x, float y) {
+    static lr::SpriteRef sprite = lr::Sprites::paintLater(96, 54, [](float x, float y) {
         Vec4 c(0.0f);
         for (float dx : {-0.6f, 0.6f})
             for (float dy : {-0.6f, 0.6f}) c += duskHighway((x + dx) / 96.0f, (y + dy) / 54.0f);
@@ -181,7 +182,7 @@ lr::SpriteRef menuBackgroundBlurred() {
 }
 
 lr::SpriteRef padlock() {
-    static lr::SpriteRef sprite = lr::Sprites::paint(64, 64, [](float x, float y) {
+    static lr::SpriteRef sprite = lr::Sprites::paintLater(64, 64, [](float x, float y) {
         const Vec2 p(x, y);
         const float ring = std::fabs(circleDistance(p, Vec2(32.0f, 26.0f), 13.0f)) - 4.0f;
         const float shackle = y < 34.0f ? smoothEdge(ring) : 0.0f;

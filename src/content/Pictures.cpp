@@ -53,7 +53,7 @@ float polygonDistance(Vec2 p, const Vec2 (&v)[N]) {
 }  // namespace
 
 lr::SpriteRef coinPicture() {
-    static lr::SpriteRef sprite = lr::Sprites::paint(128, 128, [](float x, float y) {
+    static lr::SpriteRef sprite = lr::Sprites::paintLater(128, 128, [](float x, float y) {
         const Vec2 p(x, y);
         const float r = glm::length(p - Vec2(64.0f));
         Vec4 c(0.0f);
@@ -73,7 +73,7 @@ lr::SpriteRef coinPicture() {
 }
 
 lr::SpriteRef boltPicture() {
-    static lr::SpriteRef sprite = lr::Sprites::paint(64, 64, [](float x, float y) {
+    static lr::SpriteRef sprite = lr::Sprites::paintLater(64, 64, [](float x, float y) {
         // Two slanted halves that meet at a step: the upper one points down-left, the lower one
         // down to the tip.
         const Vec2 p(x, y);

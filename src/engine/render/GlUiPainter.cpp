@@ -35,6 +35,8 @@ out vec4 oColor;
 void main() { oColor = texture(uTex, vUv) * vColor; }
 )";
 
+static_assert(GlUiPainter::kAtlasStartSize >= GlUiPainter::kAtlasMaxSide + 2, "the largest slot fits at once");
+
 // Bitmaps with their own texture give it back when not drawn for this many frames.
 constexpr uint64_t kEvictAfterFrames = 600;
 // The white patch flat colour samples, at the atlas's top-left corner.
@@ -72,7 +74,7 @@ GlUiPainter::GlUiPainter() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, color));
     glBindVertexArray(0);
-    atlas_ = makeTexture(kAtlasSize, kAtlasSize, nullptr);
+    atlas_ = makeTexture(atlasSide_, atlasSide_, nullptr);
     resetAtlas();
     vertices_.reserve(8192);
     commands_.reserve(64);
@@ -89,6 +91,17 @@ GlUiPainter::~GlUiPainter() {
 
 void GlUiPainter::resetAtlas() {
     // Every slot is forgotten at once; bitmaps find new ones when next drawn.
+    if (atlasFull_ && atlasSide_ < kAtlasSize) {
+        atlasSide_ *= 2;
+        glDeleteTextures(1, &atlas_);
+        atlas_ = makeTexture(atlasSide_, atlasSide_, nullptr);
+        // What overflowed the small atlas stood alone for a frame; it moves into the big one.
+        for (auto& [id, e] : cache_)
+            if (e.texture && e.w <= kAtlasMaxSide && e.h <= kAtlasMaxSide) {
+                glDeleteTextures(1, &e.texture);
+                e.texture = 0;
+            }
+    }
     ++epoch_;
     atlasFull_ = false;
     shelfX_ = shelfY_ = shelfH_ = 0;
@@ -104,12 +117,12 @@ void GlUiPainter::resetAtlas() {
 // Shelf packing with a one-pixel border round each slot (x, y is the slot's inner corner).
 bool GlUiPainter::allocate(int w, int h, int& x, int& y) {
     int pw = w + 2, ph = h + 2;
-    if (shelfX_ + pw > kAtlasSize) {
+    if (shelfX_ + pw > atlasSide_) {
         shelfY_ += shelfH_;
         shelfX_ = 0;
         shelfH_ = 0;
     }
-    if (shelfY_ + ph > kAtlasSize || pw > kAtlasSize) return false;
+    if (shelfY_ + ph > atlasSide_ || pw > atlasSide_) return false;
     x = shelfX_ + 1;
     y = shelfY_ + 1;
     shelfX_ += pw;
@@ -135,7 +148,8 @@ void GlUiPainter::uploadPadded(const Bitmap& b, int x, int y) {
 }
 
 uint32_t GlUiPainter::resolve(const Bitmap* b, Vec4& uvRect) {
-    const float inv = 1.0f / float(kAtlasSize);
+    const float inv = 1.0f / float(atlasSide_);
+    if (b) b->ready();  // a picture painted on first use is painted now, before its upload
     if (!b || b->width <= 0 || b->height <= 0 || b->rgba.size() < size_t(b->width) * size_t(b->height) * 4) {
         // Flat colour: every corner samples the middle of the white patch.
         float c = (1.0f + kWhiteSide * 0.5f) * inv;

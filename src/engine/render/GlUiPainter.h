@@ -14,8 +14,12 @@ namespace lr {
 /// current GL context; main thread only.
 class GlUiPainter : public UiPainter {
   public:
-    /// Side of the atlas texture, and the largest bitmap side packed into it, in pixels.
+    /// Side of the atlas texture at its largest, and the largest bitmap side packed into it, in
+    /// pixels. The atlas starts at kAtlasStartSize (a software driver clears every byte of a new
+    /// texture, which made the full size a good part of the start-up) and doubles, at the next
+    /// frame, when it fills.
     static constexpr int kAtlasSize = 2048;
+    static constexpr int kAtlasStartSize = 1024;
     static constexpr int kAtlasMaxSide = 512;
 
     GlUiPainter();
@@ -30,6 +34,8 @@ class GlUiPainter : public UiPainter {
     void end() override;
 
     int drawCalls() const { return drawCalls_; }
+    /// The atlas texture's side now, in pixels.
+    int atlasSide() const { return atlasSide_; }
     /// Drops textures of bitmaps not drawn for a while.
     void trimCache();
 
@@ -62,6 +68,7 @@ class GlUiPainter : public UiPainter {
     std::unordered_map<uint64_t, Entry> cache_;
     std::vector<uint8_t> scratch_;
     size_t vboCapacity_ = 0;
+    int atlasSide_ = kAtlasStartSize;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     uint32_t epoch_ = 1;
     bool atlasFull_ = false;

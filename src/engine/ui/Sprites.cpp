@@ -39,23 +39,44 @@ std::shared_ptr<Bitmap> Sprites::makeBitmap(int width, int height) {
     return bm;
 }
 
-SpriteRef Sprites::paint(int width, int height, const std::function<Vec4(float, float)>& colorAt) {
-    if (width <= 0 || height <= 0) {
-        Log::error("Sprites::paint: size " + std::to_string(width) + "x" + std::to_string(height) +
-                   " is empty");
-        return nullptr;
-    }
-    auto bm = makeBitmap(width, height);
+namespace {
+// Writes the colour at every pixel centre into `out` (resized to width * height * 4).
+void fill(int width, int height, const std::function<Vec4(float, float)>& colorAt, std::vector<uint8_t>& out) {
+    out.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    uint8_t* p = out.data();
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            Vec4 c = colorAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            uint8_t* p =
-                &bm->rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        for (int x = 0; x < width; ++x, p += 4) {
+            const Vec4 c = colorAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
             p[0] = toByte(c.r);
             p[1] = toByte(c.g);
             p[2] = toByte(c.b);
             p[3] = toByte(c.a);
         }
+}
+
+bool paintable(const char* what, int width, int height) {
+    if (width > 0 && height > 0) return true;
+    Log::error(std::string("Sprites::") + what + ": size " + std::to_string(width) + "x" +
+               std::to_string(height) + " is empty");
+    return false;
+}
+}  // namespace
+
+SpriteRef Sprites::paint(int width, int height, const std::function<Vec4(float, float)>& colorAt) {
+    if (!paintable("paint", width, height)) return nullptr;
+    auto bm = makeBitmap(width, height);
+    fill(width, height, colorAt, bm->rgba);
+    return whole(std::move(bm), Vec4(0.0f));
+}
+
+SpriteRef Sprites::paintLater(int width, int height, std::function<Vec4(float, float)> colorAt) {
+    if (!paintable("paintLater", width, height)) return nullptr;
+    auto bm = makeBitmap(0, 0);  // no pixels held until they are painted
+    bm->width = width;
+    bm->height = height;
+    bm->pending = [width, height, colorAt = std::move(colorAt)](std::vector<uint8_t>& rgba) {
+        fill(width, height, colorAt, rgba);
+    };
     return whole(std::move(bm), Vec4(0.0f));
 }
 
@@ -66,7 +87,7 @@ SpriteRef Sprites::roundedRect(float radius) {
     if (auto it = cache.find(r); it != cache.end()) return it->second;
     int side = 2 * r + 2;
     float rf = static_cast<float>(r), sf = static_cast<float>(side);
-    SpriteRef s = paint(side, side, [&](float x, float y) {
+    SpriteRef s = paintLater(side, side, [sf, rf](float x, float y) {
         // Distance to the rounded box of half-size side/2 with corner radius r.
         float qx = std::fabs(x - sf * 0.5f) - (sf * 0.5f - rf),
               qy = std::fabs(y - sf * 0.5f) - (sf * 0.5f - rf);
@@ -85,7 +106,7 @@ SpriteRef Sprites::circle(int diameter) {
     diameter = std::max(2, diameter);
     if (auto it = cache.find(diameter); it != cache.end()) return it->second;
     float rad = static_cast<float>(diameter) * 0.5f;
-    SpriteRef s = paint(diameter, diameter, [&](float x, float y) {
+    SpriteRef s = paintLater(diameter, diameter, [rad](float x, float y) {
         return Vec4(1.0f, 1.0f, 1.0f, coverage(std::hypot(x - rad, y - rad) - rad));
     });
     cache[diameter] = s;
@@ -96,7 +117,7 @@ SpriteRef Sprites::ring(int diameter, float thickness) {
     diameter = std::max(2, diameter);
     float rad = static_cast<float>(diameter) * 0.5f, half = std::max(0.5f, thickness * 0.5f);
     float mid = rad - half;
-    return paint(diameter, diameter, [&](float x, float y) {
+    return paintLater(diameter, diameter, [rad, mid, half](float x, float y) {
         return Vec4(1.0f, 1.0f, 1.0f, coverage(std::fabs(std::hypot(x - rad, y - rad) - mid) - half));
     });
 }

@@ -10,7 +10,8 @@
 namespace lr {
 
 /// Pictures drawn in code: the game has no image files for its icons. All pixels are white
-/// unless given, so an Image's colour tints them; edges are anti-aliased. Main thread only.
+/// unless given, so an Image's colour tints them; edges are anti-aliased. The built-in shapes
+/// are painted on first draw. Main thread only.
 class Sprites {
   public:
     /// A fresh bitmap with a unique id, cleared to transparent.
@@ -30,6 +31,10 @@ class Sprites {
     /// A sprite painted by a function returning the RGBA (0..1) at each pixel centre
     /// (x, y in pixels, top-left origin).
     static SpriteRef paint(int width, int height, const std::function<Vec4(float x, float y)>& colorAt);
+    /// The same picture, painted the first time its pixels are read (Bitmap::ready(), which the
+    /// painter calls at its first draw), so pictures off screen cost nothing at start-up. The
+    /// function is kept until then: it must hold its inputs by value.
+    static SpriteRef paintLater(int width, int height, std::function<Vec4(float x, float y)> colorAt);
     /// A sprite showing part of another sprite's bitmap.
     static SpriteRef sub(const SpriteRef& sheet, Vec4 rectXYWH);
 };

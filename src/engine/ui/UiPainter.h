@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Mathf.h"
@@ -10,12 +11,28 @@ namespace lr {
 
 /// A picture the UI hands to the painter: tightly packed straight-alpha RGBA8 rows, top row first.
 /// `id` is unique per bitmap; `version` is bumped whenever the pixels change, so a painter
-/// can cache its upload and re-upload only when the version moves. Main thread only.
+/// can cache its upload and re-upload only when the version moves. A bitmap may come with its
+/// pixels still to paint (`pending`): whoever reads the pixels calls ready() first, so pictures
+/// nobody has drawn yet cost nothing at start-up. Main thread only.
 struct Bitmap {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     uint64_t id = 0;
     uint32_t version = 0;
+    /// Fills `rgba` on the first ready(); empty once painted.
+    mutable std::function<void(std::vector<uint8_t>& rgba)> pending;
+
+    /// Paints the pixels if they are still pending (bumping the version); cheap afterwards.
+    void ready() const {
+        if (!pending) return;
+        auto paint = std::move(pending);
+        pending = nullptr;
+        // The pixels are the picture's content, not its identity: filling them in late is
+        // what a const reader of a pending bitmap asks for.
+        auto& self = const_cast<Bitmap&>(*this);
+        paint(self.rgba);
+        ++self.version;
+    }
 };
 
 /// One corner of a UI triangle: position in screen pixels (origin top-left, y down),

@@ -19,6 +19,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Sprites.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
@@ -214,6 +215,42 @@ TEST_F(GlRender, EqualMeshesShareOneDrawAndHiddenOnesCostNothing) {
     EXPECT_EQ(s.drawCalls, 2) << "one instanced draw and the sky";
 }
 
+// A long, low kerb just behind the camera is culled by its own box, not by a sphere round it
+// that reaches into the view; things past the fog's end are culled unless they ask to stay.
+TEST_F(GlRender, CullingFollowsTheBoxAndTheFogUnlessTold) {
+    camera({0, 2, 0});
+    RenderSettings::fog = true;
+    RenderSettings::fogStartDistance = 10.0f;
+    RenderSettings::fogEndDistance = 60.0f;
+    box({0, 0, 20}, Color(1, 0, 0, 1));                           // in view
+    box({0, 0, -3}, Color(1, 0, 0, 1), {200, 1, 1});              // long kerb behind
+    box({0, 0, 200}, Color(1, 0, 0, 1), {4, 4, 4});               // past the fog
+    box({0, 10, 200}, Color(1, 0, 0, 1), {4, 4, 4})->fogCulled = false;  // a far silhouette
+    world->tick();
+    const RenderStats& s = renderer->stats();
+    EXPECT_EQ(s.meshesDrawn, 2);
+    EXPECT_EQ(s.meshesCulled, 2);
+}
+
+// Batches go near first whatever their material, and the picture is the same for it.
+TEST_F(GlRender, NearBatchesFirstKeepTheDepthRight) {
+    camera({0, 0, -10});
+    box({0, 0, 40}, Color(1, 0, 0, 1), {200, 200, 1});  // far wall, a material of its own
+    auto mesh = MeshBuilder::share(MeshBuilder::box({1, 1, 1}));
+    for (int i = 0; i < 3; ++i) {
+        auto mat = Material::create(Color(0, 1, 0, 1));
+        mat->unlit = true;
+        GameObject* g = GameObject::Create("Near");
+        g->transform().setPosition({float(i) * 2.0f - 2.0f, 0, float(i) * 5.0f});
+        g->AddComponent<MeshRenderer>(mesh, mat);
+    }
+    auto shot = shoot();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(renderer->stats().drawCalls, 5) << "the wall, three boxes and the sky";
+    EXPECT_TRUE(close(shot->pixel(160, 90), Color(0, 1, 0, 1)));
+    EXPECT_TRUE(close(shot->pixel(20, 20), Color(1, 0, 0, 1)));
+}
+
 // A frame big enough to go to the driver in several parts still hides the far behind the near.
 TEST_F(GlRender, AFrameHandedOverInPartsKeepsItsDepth) {
     camera({0, 0, -10});
@@ -288,6 +325,56 @@ TEST_F(GlRender, UiPainterBatchesClipsAndKeepsPicturesApart) {
     painter.drawTriangles(img.data(), img.size(), &pic);
     painter.end();
     EXPECT_TRUE(close(readPixel(125, 25, 180), Color(1, 0, 0, 1)));
+}
+
+// A picture still to be painted is painted at its first draw and shows at once, atlas or not.
+TEST_F(GlRender, UiPainterPaintsAPendingPictureAtItsFirstDraw) {
+    GlUiPainter painter;
+    const SpriteRef small = Sprites::paintLater(4, 4, [](float, float) { return Vec4(0, 0, 1, 1); });
+    const SpriteRef large = Sprites::paintLater(1500, 8, [](float, float) { return Vec4(1, 1, 0, 1); });
+    ASSERT_TRUE(small && large);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    painter.begin(320, 180);
+    auto a = quad(0, 0, 100, 50, Color(1.0f));
+    painter.drawTriangles(a.data(), a.size(), small->bitmap.get());
+    auto b = quad(0, 100, 100, 50, Color(1.0f));
+    painter.drawTriangles(b.data(), b.size(), large->bitmap.get());
+    painter.end();
+    EXPECT_TRUE(close(readPixel(50, 25, 180), Color(0, 0, 1, 1))) << "in the atlas";
+    EXPECT_TRUE(close(readPixel(50, 125, 180), Color(1, 1, 0, 1))) << "too wide for the atlas";
+    EXPECT_FALSE(small->bitmap->pending);
+}
+
+// Five large pictures overflow the atlas as it starts: the overflow stands alone for a frame,
+// then the atlas doubles and takes them all, and every picture shows its own colour throughout.
+TEST_F(GlRender, UiAtlasGrowsWhenItFillsAndKeepsEveryPictureRight) {
+    GlUiPainter painter;
+    ASSERT_EQ(painter.atlasSide(), GlUiPainter::kAtlasStartSize);
+    const Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 0, 1),
+                             Color(1, 0, 1, 1)};
+    std::vector<SpriteRef> pictures;
+    for (const Color& c : colours)
+        pictures.push_back(Sprites::paintLater(500, 500, [c](float, float) { return Vec4(c); }));
+    auto frame = [&] {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        painter.begin(320, 180);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            auto q = quad(float(i) * 64.0f, 0, 60, 50, Color(1.0f));
+            painter.drawTriangles(q.data(), q.size(), pictures[i]->bitmap.get());
+        }
+        painter.end();
+        for (size_t i = 0; i < pictures.size(); ++i)
+            EXPECT_TRUE(close(readPixel(int(i) * 64 + 30, 25, 180), colours[i])) << "picture " << i;
+    };
+    frame();
+    EXPECT_GT(painter.drawCalls(), 1) << "what did not fit was drawn from its own texture";
+    frame();
+    EXPECT_EQ(painter.atlasSide(), GlUiPainter::kAtlasStartSize * 2);
+    EXPECT_EQ(painter.drawCalls(), 1) << "all five moved into the grown atlas";
+    frame();
+    EXPECT_EQ(painter.atlasSide(), GlUiPainter::kAtlasStartSize * 2) << "no growth once they fit";
 }
 
 TEST_F(GlRender, DebugLinesShowThroughTheSceneUntilCleared) {

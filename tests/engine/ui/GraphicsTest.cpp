@@ -246,4 +246,47 @@ TEST_F(TextTest, EmptyOrBrokenTextDrawsWhatIsReadable) {
     EXPECT_EQ(painter.batches.size(), 1u);
 }
 
+// A picture painted on first use holds no pixels until read, then the very pixels an eager
+// paint gives, painted once, from inputs it kept by value.
+TEST(SpritesPaintLater, PaintsOnceOnFirstReadTheSamePixelsAsAnEagerPaint) {
+    int calls = 0;
+    auto shade = [](float x, float y) { return Vec4(x / 8.0f, y / 4.0f, 0.5f, x > 4.0f ? 1.0f : 0.25f); };
+    SpriteRef lazy;
+    {
+        Vec4 tint(1.0f);  // gone by the time the picture is painted
+        lazy = Sprites::paintLater(8, 4, [tint, shade, &calls](float x, float y) {
+            ++calls;
+            return shade(x, y) * tint;
+        });
+    }
+    const SpriteRef eager = Sprites::paint(8, 4, shade);
+    ASSERT_TRUE(lazy);
+    const Bitmap& bm = *lazy->bitmap;
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(bm.rgba.empty()) << "no pixels held before the first read";
+    EXPECT_EQ(lazy->size(), Vec2(8.0f, 4.0f)) << "the size is known for layout before painting";
+    const uint32_t before = bm.version;
+    bm.ready();
+    bm.ready();
+    EXPECT_EQ(calls, 8 * 4) << "each pixel painted once";
+    EXPECT_EQ(bm.rgba, eager->bitmap->rgba);
+    EXPECT_GT(bm.version, before) << "a painter that cached the empty bitmap uploads again";
+    EXPECT_EQ(Sprites::paintLater(0, 4, shade), nullptr);
+    EXPECT_EQ(Sprites::paintLater(4, -1, shade), nullptr);
+}
+
+// The shared shapes are painted on first draw; their pixels are unchanged by waiting.
+TEST(SpritesPaintLater, BuiltInShapesPaintTheirCoverageWhenRead) {
+    const SpriteRef shapes[] = {Sprites::circle(16), Sprites::ring(16, 4.0f), Sprites::roundedRect(5.0f)};
+    for (const SpriteRef& s : shapes) {
+        ASSERT_TRUE(s);
+        s->bitmap->ready();
+        const Bitmap& bm = *s->bitmap;
+        ASSERT_EQ(bm.rgba.size(), size_t(bm.width) * size_t(bm.height) * 4);
+        auto alpha = [&bm](int x, int y) { return bm.rgba[(size_t(y) * size_t(bm.width) + size_t(x)) * 4 + 3]; };
+        EXPECT_EQ(alpha(0, 0), 0) << "a clear corner, " << bm.width << " px";
+        EXPECT_EQ(alpha(bm.width / 2, 1), 255) << "solid just inside the top edge, " << bm.width << " px";
+    }
+}
+
 }  // namespace
