@@ -3,8 +3,10 @@
 // page is its own canvas, so the keyboard's arrows only walk the buttons of the page on top.
 #include "content/MenuScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
@@ -129,43 +131,88 @@ lr::SpriteRef paintAvatar(const AvatarLook& look) {
     });
 }
 
-// A dusk highway running towards the hills: the menu's background.
-Vec4 duskHighway(float u, float v) {
-    const float horizon = 0.58f;
+// A dusk highway running towards the hills: the menu's background. What a column or a row of
+// the view shares is worked out once for it, as the full-size picture is painted while the
+// player waits for the menu.
+struct DuskColumn {
+    float u, sunX, far, near, fromMiddle;
+    explicit DuskColumn(float u)
+        : u(u),
+          sunX((u - 0.66f) * 16.0f / 9.0f),
+          // Two ranges of hills.
+          far(0.5f - 0.035f * std::sin(u * 9.0f + 1.0f) - 0.02f * std::sin(u * 23.0f)),
+          near(0.54f - 0.03f * std::sin(u * 5.0f + 2.5f) - 0.012f * std::sin(u * 31.0f)),
+          fromMiddle(u - 0.5f) {}
+};
+
+constexpr float kDuskHorizon = 0.58f;
+
+struct DuskRow {
+    float v;
+    Vec3 sky;                   // above the horizon, before the sun and the hills
+    Vec3 ground, road;          // below it
+    float half = 0.0f;          // the road's half width
+    float dashes[2] = {};       // the lane lines' offsets from the middle
+    bool dashed = false;        // this row crosses a dash rather than a gap
+    explicit DuskRow(float v) : v(v) {
+        if (v < kDuskHorizon) {
+            const float t = v / kDuskHorizon;
+            sky = glm::mix(hex3(0x1b2550), hex3(0xe0704a), lr::math::clamp01(t * 1.25f - 0.1f));
+            sky = glm::mix(sky, hex3(0xf6c46e), lr::math::clamp01((t - 0.8f) * 5.0f));
+            return;
+        }
+        const float depth = (v - kDuskHorizon) / (1.0f - kDuskHorizon);  // 0 at the horizon, 1 at the bottom
+        ground = glm::mix(hex3(0x2a2538), hex3(0x1d2a2a), depth);
+        road = glm::mix(hex3(0x3b3a48), hex3(0x2e2f3a), depth);
+        half = 0.02f + depth * 0.5f;
+        // Dashes shrink towards the horizon: their phase runs with 1/depth.
+        dashed = std::fmod(1.0f / std::max(depth, 0.02f), 1.0f) < 0.5f;
+        dashes[0] = -0.33f * half;
+        dashes[1] = 0.33f * half;
+    }
+};
+
+Vec4 duskHighway(const DuskColumn& col, const DuskRow& row) {
     Vec3 c;
-    if (v < horizon) {
-        const float t = v / horizon;
-        c = glm::mix(hex3(0x1b2550), hex3(0xe0704a), lr::math::clamp01(t * 1.25f - 0.1f));
-        c = glm::mix(c, hex3(0xf6c46e), lr::math::clamp01((t - 0.8f) * 5.0f));
+    if (row.v < kDuskHorizon) {
+        c = row.sky;
         // The sun, low over the road, with a soft glow.
-        const float d = glm::length(Vec2((u - 0.66f) * 16.0f / 9.0f, v - 0.47f));
+        const float d = glm::length(Vec2(col.sunX, row.v - 0.47f));
         c = glm::mix(c, hex3(0xfff0b8), lr::math::clamp01((0.075f - d) * 200.0f));
         c += hex3(0xff9a50) * 0.35f * std::exp(-d * 9.0f);
-        // Two ranges of hills.
-        const float far = 0.5f - 0.035f * std::sin(u * 9.0f + 1.0f) - 0.02f * std::sin(u * 23.0f);
-        if (v > far) c = glm::mix(c, hex3(0x5a3f6b), 0.9f);
-        const float near = 0.54f - 0.03f * std::sin(u * 5.0f + 2.5f) - 0.012f * std::sin(u * 31.0f);
-        if (v > near) c = hex3(0x33284a);
+        if (row.v > col.far) c = glm::mix(c, hex3(0x5a3f6b), 0.9f);
+        if (row.v > col.near) c = hex3(0x33284a);
     } else {
-        const float depth = (v - horizon) / (1.0f - horizon);  // 0 at the horizon, 1 at the bottom
-        c = glm::mix(hex3(0x2a2538), hex3(0x1d2a2a), depth);
-        const float half = 0.02f + depth * 0.5f;  // the road's half width
-        const float dx = std::fabs(u - 0.5f);
-        if (dx < half) {
-            c = glm::mix(hex3(0x3b3a48), hex3(0x2e2f3a), depth);
-            if (dx > half * 0.94f) c = hex3(0xe8e2d0);
-            // Dashes shrink towards the horizon: their phase runs with 1/depth.
-            const float phase = std::fmod(1.0f / std::max(depth, 0.02f), 1.0f);
-            for (float lane : {-0.33f, 0.33f})
-                if (std::fabs(u - 0.5f - lane * half) < half * 0.02f && phase < 0.5f) c = hex3(0xf2ead8);
+        c = row.ground;
+        const float dx = std::fabs(col.fromMiddle);
+        if (dx < row.half) {
+            c = row.road;
+            if (dx > row.half * 0.94f) c = hex3(0xe8e2d0);
+            if (row.dashed)
+                for (float lane : row.dashes)
+                    if (std::fabs(col.fromMiddle - lane) < row.half * 0.02f) c = hex3(0xf2ead8);
         }
     }
     return Vec4(c, 1.0f);
 }
 
+Vec4 duskHighway(float u, float v) {
+    return duskHighway(DuskColumn(u), DuskRow(v));
+}
+
 lr::SpriteRef menuBackground() {
-    static lr::SpriteRef sprite =
-        lr::Sprites::paint(640, 360, [](float x, float y) { return duskHighway(x / 640.0f, y / 360.0f); });
+    static lr::SpriteRef sprite = [] {
+        constexpr int w = 640, h = 360;
+        std::vector<DuskColumn> cols;
+        std::vector<DuskRow> rows;
+        cols.reserve(w);
+        rows.reserve(h);
+        for (int x = 0; x < w; ++x) cols.emplace_back((static_cast<float>(x) + 0.5f) / static_cast<float>(w));
+        for (int y = 0; y < h; ++y) rows.emplace_back((static_cast<float>(y) + 0.5f) / static_cast<float>(h));
+        return lr::Sprites::paint(w, h, [&](float x, float y) {
+            return duskHighway(cols[static_cast<size_t>(x)], rows[static_cast<size_t>(y)]);
+        });
+    }();
     return sprite;
 }
 
