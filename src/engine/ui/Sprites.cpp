@@ -11,8 +11,13 @@ namespace lr {
 namespace {
 uint64_t nextBitmapId = 1;
 
+// Rounds half away from zero like std::lround, without its library call on every channel of
+// every pixel: painting the menu's pictures spent more time here than in the pictures.
 uint8_t toByte(float v) {
-    return static_cast<uint8_t>(std::lround(math::clamp01(v) * 255.0f));
+    const float x = math::clamp01(v) * 255.0f;
+    if (!(x > 0.0f)) return 0;  // NaN included
+    const int whole = static_cast<int>(x);
+    return static_cast<uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
 }
 
 SpriteRef whole(std::shared_ptr<Bitmap> bm, Vec4 border) {
