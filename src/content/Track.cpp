@@ -293,6 +293,14 @@ struct Shape {
         }
         return MeshBuilder::share(std::move(m));
     }
+    /// The same mesh dealt out into pieces by where each triangle lies; empty pieces are left out.
+    std::vector<std::shared_ptr<lr::Mesh>> shareSplit(const std::string& name, int bins,
+                                                      const std::function<int(const Vec3&)>& binOf) {
+        std::vector<std::shared_ptr<lr::Mesh>> out;
+        for (lr::Mesh& piece : MeshBuilder::split(*share(name), bins, binOf))
+            if (!piece.indices.empty()) out.push_back(MeshBuilder::share(std::move(piece)));
+        return out;
+    }
 };
 
 /// A building standing on the ground beside the road: `c` its centre on the ground, size
@@ -735,7 +743,7 @@ void snowLandmark(Shape& s, const std::string& name, Scatter& rnd, float len) {
 
 /// Far scenery that rides along with the camera: a skyline, mesas or snowy peaks, always at the
 /// same distance, so the world never runs out at the sides.
-std::shared_ptr<lr::Mesh> backdropMesh(Scenery scenery, uint32_t seed) {
+std::vector<std::shared_ptr<lr::Mesh>> backdropMeshes(Scenery scenery, uint32_t seed) {
     Shape s;
     Scatter rnd(seed);
     for (int i = 0; i < (scenery == Scenery::City ? 56 : 90); ++i) {
@@ -769,7 +777,13 @@ std::shared_ptr<lr::Mesh> backdropMesh(Scenery scenery, uint32_t seed) {
             }
         }
     }
-    return s.share(std::string("Backdrop ") + sceneryName(scenery));
+    // Cut into blocks by side, distance out and distance ahead: looking down the road only
+    // the far blocks nearest the road come into view, and the rest are culled.
+    return s.shareSplit(std::string("Backdrop ") + sceneryName(scenery), 20, [](const Vec3& p) {
+        const int side = p.x < 0.0f ? 0 : 1, out = std::abs(p.x) < 650.0f ? 0 : 1;
+        const int ahead = std::clamp(static_cast<int>((p.z - 250.0f) / 130.0f), 0, 4);
+        return (side * 2 + out) * 5 + ahead;
+    });
 }
 
 // ---- Meshes of a theme -----------------------------------------------------------------------
@@ -777,7 +791,7 @@ std::shared_ptr<lr::Mesh> backdropMesh(Scenery scenery, uint32_t seed) {
 constexpr int kVariants = 5;  // plain chunks per theme; one more, open, carries the landmark
 constexpr int kOpen = kVariants;
 
-std::shared_ptr<lr::Mesh> chunkMesh(const ThemeSpec& t, int variant, uint32_t seed) {
+std::vector<std::shared_ptr<lr::Mesh>> chunkMeshes(const ThemeSpec& t, int variant, uint32_t seed) {
     Shape s;
     const float len = L::kChunkLength;
     Scatter rnd(seed * 7919u + static_cast<uint32_t>(variant) * 104729u);
@@ -797,7 +811,7 @@ std::shared_ptr<lr::Mesh> chunkMesh(const ThemeSpec& t, int variant, uint32_t se
             snowForest(s, rnd, len, open ? 160.0f : 10.0f, open ? 12 : 46);
             break;
     }
-    return s.share(t.name + " chunk " + std::to_string(variant));
+    return {s.share(t.name + " chunk " + std::to_string(variant))};
 }
 
 std::shared_ptr<lr::Mesh> landmarkMesh(const ThemeSpec& t, const std::string& name, uint32_t seed) {
@@ -820,10 +834,13 @@ std::shared_ptr<lr::Mesh> landmarkMesh(const ThemeSpec& t, const std::string& na
 /// The meshes of one theme, made the first time a race scene needs them and kept for the
 /// next race (building them is most of the scene's start-up).
 struct ThemeMeshes {
-    std::vector<std::shared_ptr<lr::Mesh>> chunks;  // kVariants plain ones, then the open one
+    /// The pieces of each chunk, kVariants plain ones, then the open one. Whole chunks for
+    /// now: cut into a dozen pieces they reached the driver with a quarter fewer triangles in
+    /// nearly twice the draws, and the frame took no less CPU.
+    std::vector<std::vector<std::shared_ptr<lr::Mesh>>> chunks;
     std::map<std::string, std::shared_ptr<lr::Mesh>> landmarks;
     std::shared_ptr<lr::Mesh> ground;
-    std::shared_ptr<lr::Mesh> backdrop;
+    std::vector<std::shared_ptr<lr::Mesh>> backdrop;
 };
 
 uint32_t themeSeed(const ThemeSpec& t) {
@@ -847,12 +864,12 @@ const ThemeMeshes& meshesOf(const ThemeSpec& t) {
     if (it != cache.end()) return it->second;
     ThemeMeshes m;
     const uint32_t seed = themeSeed(t);
-    for (int v = 0; v <= kOpen; ++v) m.chunks.push_back(chunkMesh(t, v, seed));
+    for (int v = 0; v <= kOpen; ++v) m.chunks.push_back(chunkMeshes(t, v, seed));
     for (const PieceSpec& p : t.pieces)
         if (p.landmark != "none" && !m.landmarks.count(p.landmark))
             m.landmarks[p.landmark] = landmarkMesh(t, p.landmark, seed ^ p.seed);
     m.ground = groundMesh(t);
-    m.backdrop = backdropMesh(t.scenery, seed);
+    m.backdrop = backdropMeshes(t.scenery, seed);
     return cache.emplace(key, std::move(m)).first->second;
 }
 
@@ -869,12 +886,14 @@ std::vector<std::shared_ptr<lr::Material>> trackMaterials() {
     return materials;
 }
 
-void addMeshObject(GameObject* parent, const char* name, const Vec3& at, std::shared_ptr<lr::Mesh> mesh) {
+lr::MeshRenderer* addMeshObject(GameObject* parent, const char* name, const Vec3& at,
+                                std::shared_ptr<lr::Mesh> mesh) {
     GameObject* g = GameObject::Create(name, parent);
     g->transform().setLocalPosition(at);
     auto* r = g->AddComponent<lr::MeshRenderer>();
     r->mesh = std::move(mesh);
     r->materials = trackMaterials();
+    return r;
 }
 
 lr::BoxCollider* addBox(GameObject* g, const Vec3& size, const Vec3& centre) {
@@ -897,7 +916,8 @@ Trackpiece* buildPiece(GameObject* themeRoot, const ThemeSpec& t, const ThemeMes
     for (int i = 0; i < chunks; ++i) {
         const Vec3 at(0.0f, 0.0f, L::kPieceStart + L::kChunkLength * static_cast<float>(i));
         const int variant = i == landmarkAt ? kOpen : rnd.pick(kVariants);
-        addMeshObject(root, "Scenery", at, meshes.chunks[static_cast<size_t>(variant)]);
+        for (const auto& part : meshes.chunks[static_cast<size_t>(variant)])
+            addMeshObject(root, "Scenery", at, part);
         if (i == landmarkAt) addMeshObject(root, "Landmark", at, meshes.landmarks.at(spec.landmark));
     }
 
@@ -945,9 +965,9 @@ ThemeManager* buildTrack(const ThemeTable& table, GameObject* backdropTarget) {
             theme->allChildPieces.push_back(buildPiece(root, t, meshes, i));
 
         GameObject* backdrop = GameObject::Create("Backdrop", root);
-        auto* r = backdrop->AddComponent<lr::MeshRenderer>();
-        r->mesh = meshes.backdrop;
-        r->materials = trackMaterials();
+        // Past the fog's end on purpose: it shows as the fog's colour against the sky.
+        for (const auto& part : meshes.backdrop)
+            addMeshObject(backdrop, "Backdrop part", Vec3(0.0f), part)->fogCulled = false;
         auto* follow = backdrop->AddComponent<Followcam>();
         follow->Playeobj = backdropTarget;
         follow->Height = -3.0f;  // its ground stays about at the road's with the chase view

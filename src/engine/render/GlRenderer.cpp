@@ -237,6 +237,12 @@ struct Frustum {
             if (glm::dot(Vec3(p), c) + p.w < -r) return false;
         return true;
     }
+    /// A box by its world centre and half extents along the world axes.
+    bool boxVisible(const Vec3& c, const Vec3& e) const {
+        for (const auto& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -glm::dot(glm::abs(Vec3(p)), e)) return false;
+        return true;
+    }
 };
 
 }  // namespace
@@ -525,12 +531,11 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
     const float fogCull = RenderSettings::fog ? std::max(RenderSettings::fogEndDistance, 0.0f) : -1.0f;
 
     switch (cam.clearFlags) {
-        case CameraClearFlags::Skybox: {
-            Color c = RenderSettings::sky().horizon;
-            glClearColor(c.r, c.g, c.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        case CameraClearFlags::Skybox:
+            // No colour clear: the sky, drawn after the opaque world at the far plane, fills
+            // every pixel the world leaves open.
+            glClear(GL_DEPTH_BUFFER_BIT);
             break;
-        }
         case CameraClearFlags::SolidColor:
             glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -550,11 +555,14 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
         Mat4 model = mr->transform().localToWorldMatrix();
         const MeshBounds& b = mesh->bounds();
         Vec3 centre(model * Vec4(b.center(), 1.0f));
-        float scale =
-            std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-        float radius = glm::length(b.extents()) * scale;
-        if (!frustum.sphereVisible(centre, radius) ||
-            (fogCull >= 0.0f && glm::dot(centre - camPos, camForward) - radius > fogCull)) {
+        // The bounds through the transform, as a box along the world axes: a long, low chunk
+        // of road side is culled by its own shape, not by a sphere round all of it.
+        const glm::mat3 axes(model);
+        const Vec3 half = glm::abs(axes[0]) * b.extents().x + glm::abs(axes[1]) * b.extents().y +
+                          glm::abs(axes[2]) * b.extents().z;
+        float radius = glm::length(half);
+        if (!frustum.boxVisible(centre, half) ||
+            (fogCull >= 0.0f && mr->fogCulled && glm::dot(centre - camPos, camForward) - radius > fogCull)) {
             ++stats_.meshesCulled;
             continue;
         }
@@ -586,6 +594,23 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
         if (a.submesh != b.submesh) return a.submesh < b.submesh;
         return a.distance < b.distance;  // near first inside a batch: hidden pixels fail the depth test early
     });
+    // Then the batches themselves go near first, each by its nearest item: what is drawn first
+    // hides what lies behind it, and a software rasteriser skips the shading of pixels that
+    // fail the depth test. The road side and the traffic go before the towers, the ground and
+    // the backdrop they cover.
+    batches_.clear();
+    for (size_t i = 0; i < opaque_.size();) {
+        size_t j = i + 1;
+        while (j < opaque_.size() && sameBatch(opaque_[j], opaque_[i])) ++j;
+        batches_.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j), opaque_[i].distance});
+        i = j;
+    }
+    std::stable_sort(batches_.begin(), batches_.end(),
+                     [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+    sorted_.clear();
+    for (const Batch& b : batches_)
+        sorted_.insert(sorted_.end(), opaque_.begin() + b.first, opaque_.begin() + b.end);
+    opaque_.swap(sorted_);
     std::sort(transparent_.begin(), transparent_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
@@ -707,9 +732,7 @@ void GlRenderer::drawOpaque() {
     for (size_t i = 0; i < opaque_.size();) {
         const DrawItem& d = opaque_[i];
         size_t j = i + 1;
-        while (j < opaque_.size() && opaque_[j].material == d.material && opaque_[j].mesh == d.mesh &&
-               opaque_[j].submesh == d.submesh)
-            ++j;
+        while (j < opaque_.size() && sameBatch(opaque_[j], d)) ++j;
         if (!prog || d.textured != wantTextured) {
             wantTextured = d.textured;
             prog = useLit(d.textured);

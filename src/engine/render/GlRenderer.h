@@ -59,6 +59,14 @@ class GlRenderer final : public Renderer {
         float distance;     // to the camera, for transparent sorting
         bool textured;
     };
+    /// Opaque items drawn as one instanced draw: opaque_[first, end), nearest first.
+    struct Batch {
+        uint32_t first, end;
+        float nearest;
+    };
+    static bool sameBatch(const DrawItem& a, const DrawItem& b) {
+        return a.material == b.material && a.mesh == b.mesh && a.submesh == b.submesh;
+    }
     struct ParticleVertex {
         float pos[3];
         float uv[2];
@@ -116,7 +124,8 @@ class GlRenderer final : public Renderer {
     std::shared_ptr<Texture> disc_;
 
     // Frame scratch, kept between frames so a steady frame allocates nothing.
-    std::vector<DrawItem> opaque_, transparent_;
+    std::vector<DrawItem> opaque_, transparent_, sorted_;
+    std::vector<Batch> batches_;
     std::vector<Instance> instances_, ordered_;
     std::vector<ParticleSystem*> particleSystems_;
     std::vector<uint32_t> particleOrder_;

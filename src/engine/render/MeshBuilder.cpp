@@ -255,6 +255,45 @@ void MeshBuilder::append(Mesh& into, const Mesh& part, const Mat4& transform, co
     into.markChanged();
 }
 
+std::vector<Mesh> MeshBuilder::split(const Mesh& mesh, int bins,
+                                     const std::function<int(const Vec3&)>& binOf) {
+    bins = std::max(bins, 1);
+    std::vector<Mesh> out(static_cast<size_t>(bins));
+    // Per piece, where each source vertex went (or kNone), so shared corners stay shared.
+    constexpr uint32_t kNone = 0xffffffffu;
+    std::vector<std::vector<uint32_t>> remap(out.size(), std::vector<uint32_t>(mesh.vertices.size(), kNone));
+    const int subs = mesh.subMeshCount();
+    for (Mesh& m : out) m.name = mesh.name;
+    for (int s = 0; s < subs; ++s) {
+        for (Mesh& m : out) m.submeshes.push_back({static_cast<uint32_t>(m.indices.size()), 0});
+        const SubMesh sm = mesh.subMesh(s);
+        const size_t end = std::min<size_t>(size_t(sm.firstIndex) + sm.indexCount, mesh.indices.size());
+        for (size_t i = sm.firstIndex; i + 2 < end; i += 3) {
+            const uint32_t tri[3] = {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]};
+            if (tri[0] >= mesh.vertices.size() || tri[1] >= mesh.vertices.size() ||
+                tri[2] >= mesh.vertices.size())
+                continue;
+            const Vec3 centre = (mesh.vertices[tri[0]].position + mesh.vertices[tri[1]].position +
+                                 mesh.vertices[tri[2]].position) /
+                                3.0f;
+            int b = binOf(centre);
+            if (b < 0 || b >= bins) b = 0;
+            Mesh& m = out[static_cast<size_t>(b)];
+            std::vector<uint32_t>& map = remap[static_cast<size_t>(b)];
+            for (uint32_t v : tri) {
+                if (map[v] == kNone) {
+                    map[v] = static_cast<uint32_t>(m.vertices.size());
+                    m.vertices.push_back(mesh.vertices[v]);
+                }
+                m.indices.push_back(map[v]);
+            }
+            m.submeshes.back().indexCount += 3;
+        }
+    }
+    for (Mesh& m : out) m.markChanged();
+    return out;
+}
+
 std::shared_ptr<Mesh> MeshBuilder::share(Mesh mesh) {
     mesh.markChanged();
     return std::make_shared<Mesh>(std::move(mesh));

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/render/Mesh.h"
 
@@ -29,6 +31,11 @@ class MeshBuilder {
     /// `tint`. `submesh` picks the range (material slot) it joins; missing slots are created.
     static void append(Mesh& into, const Mesh& part, const Mat4& transform = Mat4(1.0f),
                        const Color& tint = Color(1.0f), int submesh = 0);
+    /// Deals the triangles of `mesh` out into `bins` meshes by where each triangle's centre
+    /// lies (`binOf` returns 0..bins-1; anything else keeps it in bin 0), so a large mesh can
+    /// be culled piece by piece. Every piece keeps all the material slots, so one material
+    /// list serves them all; a piece that got no triangles comes back empty.
+    static std::vector<Mesh> split(const Mesh& mesh, int bins, const std::function<int(const Vec3&)>& binOf);
     /// Turns the finished mesh into a shared one (bounds refreshed).
     static std::shared_ptr<Mesh> share(Mesh mesh);
 };

@@ -22,6 +22,9 @@ class MeshRenderer : public Component {
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> materials;
     bool visible = true;
+    /// Left out once wholly past the fog's end. Off for far silhouettes meant to show as fog
+    /// against the sky above the horizon.
+    bool fogCulled = true;
 
     void setMaterial(std::shared_ptr<Material> m);
     /// The first material as shared with other renderers (may be null).

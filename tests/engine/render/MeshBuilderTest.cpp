@@ -173,3 +173,33 @@ TEST(MeshIdentity, CopiesAreNewMeshesAndEditsBumpTheVersion) {
     EXPECT_GT(b.version(), v);
     EXPECT_FLOAT_EQ(b.bounds().max.x, 5.0f);
 }
+
+// Triangles go to the piece their centre lies in, every piece keeps the material slots (so one
+// material list serves all), corners shared inside a piece stay shared, and nothing is lost.
+TEST(MeshBuilderSplit, DealsTrianglesOutByWhereTheyLie) {
+    Mesh m;
+    MeshBuilder::append(m, MeshBuilder::box({1, 1, 1}), glm::translate(Mat4(1.0f), Vec3(-5, 0, 0)),
+                        Color(1.0f), 0);
+    MeshBuilder::append(m, MeshBuilder::box({1, 1, 1}), glm::translate(Mat4(1.0f), Vec3(5, 0, 0)),
+                        Color(1.0f), 1);
+    MeshBuilder::append(m, MeshBuilder::plane({2, 2}), glm::translate(Mat4(1.0f), Vec3(-5, 3, 0)),
+                        Color(1.0f), 1);
+    m.markChanged();
+    // -1 is out of range and keeps its triangle in the first piece; piece 2 gets nothing.
+    auto pieces =
+        MeshBuilder::split(m, 3, [](const Vec3& c) { return c.x < 0.0f ? (c.y > 2.0f ? -1 : 0) : 1; });
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0].triangleCount(), 12u + 2u);
+    EXPECT_EQ(pieces[1].triangleCount(), 12u);
+    EXPECT_TRUE(pieces[2].indices.empty());
+    for (const Mesh& p : pieces) ASSERT_EQ(p.subMeshCount(), 2);
+    EXPECT_EQ(pieces[0].subMesh(0).indexCount, 36u);
+    EXPECT_EQ(pieces[0].subMesh(1).indexCount, 6u);
+    EXPECT_EQ(pieces[1].subMesh(0).indexCount, 0u);
+    EXPECT_EQ(pieces[1].subMesh(1).firstIndex, 0u);
+    EXPECT_EQ(pieces[1].vertices.size(), MeshBuilder::box({1, 1, 1}).vertices.size());
+    EXPECT_FLOAT_EQ(pieces[1].bounds().min.x, 4.5f);
+    EXPECT_FLOAT_EQ(pieces[0].bounds().max.y, 3.0f);
+    for (const Mesh& p : pieces)
+        for (uint32_t i : p.indices) ASSERT_LT(i, p.vertices.size());
+}
