@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -33,13 +34,15 @@ constexpr float kDropBackSpeed = 12.0f;   // hemmed in, it lets the traffic alon
 // Free road ahead of a point, up to `range`: rays at knee height, which crosses every
 // vehicle's body (the lowest sports car and the low transporter bed included), down the
 // middle and both sides of the bike's width, since one-way traffic keeps no lanes and a car
-// half a lane over is in the way too.
-float clearAhead(const Vec3& from, float range) {
+// half a lane over is in the way too. Cast within `region` when there is one: the frame's many
+// rays then test only the traffic around the bike.
+float clearAhead(const Vec3& from, float range, RayRegion* region) {
     float free = range;
     for (float side : {-kHalfWidth, 0.0f, kHalfWidth}) {
         RaycastHit hit;
-        if (Physics::Raycast(from + Vec3(side, kRayHeight, 0.0f), Vec3(0.0f, 0.0f, 1.0f), hit, range,
-                             kTrafficMask))
+        const Vec3 origin = from + Vec3(side, kRayHeight, 0.0f), ahead(0.0f, 0.0f, 1.0f);
+        if (region ? region->raycast(origin, ahead, &hit, range)
+                   : Physics::Raycast(origin, ahead, hit, range, kTrafficMask))
             free = std::min(free, hit.distance);
     }
     return free;
@@ -47,12 +50,16 @@ float clearAhead(const Vec3& from, float range) {
 
 // Room beside the bike towards one side (-1 left, +1 right) before the nearest vehicle
 // level with it: a slide sideways must stay short of it.
-float sideRoom(const Vec3& from, float side) {
-    constexpr float kAcross = 11.0f;  // the whole road
+constexpr float kAcross = 11.0f;  // the whole road
+constexpr float kSideHeight = 0.7f;
+constexpr float kSideBehind = -1.2f, kSideAhead = 3.0f;
+float sideRoom(const Vec3& from, float side, RayRegion* region) {
     float room = kAcross;
-    for (float z : {-1.2f, 0.0f, 1.5f, 3.0f}) {
+    for (float z : {kSideBehind, 0.0f, 1.5f, kSideAhead}) {
         RaycastHit hit;
-        if (Physics::Raycast(from + Vec3(0.0f, 0.7f, z), Vec3(side, 0.0f, 0.0f), hit, kAcross, kTrafficMask))
+        const Vec3 origin = from + Vec3(0.0f, kSideHeight, z), across(side, 0.0f, 0.0f);
+        if (region ? region->raycast(origin, across, &hit, kAcross)
+                   : Physics::Raycast(origin, across, hit, kAcross, kTrafficMask))
             room = std::min(room, hit.distance);
     }
     return room;
@@ -137,7 +144,16 @@ void Autopilot::onInput(Runtime&) {
     // vehicle's tail, rays from the nose would start inside that vehicle, miss it and read the
     // road as open, and the bike would push on into it for good.
     const Vec3 eye = at + Vec3(0.0f, 0.0f, -0.5f);
-    const float roomLeft = sideRoom(at, -1.0f), roomRight = sideRoom(at, 1.0f);
+    // Every ray of this frame but the booster's long look stays in one box round the bike:
+    // across the road and as far ahead as the oncoming side's doubled look.
+    std::optional<RayRegion> region;
+    if (PhysicsWorld* world = PhysicsWorld::current()) {
+        const float across = std::max(kAcross, std::fabs(at.x) + kAcross);
+        region.emplace(*world, Vec3(at.x - across, at.y + kRayHeight, at.z + kSideBehind),
+                       Vec3(at.x + across, at.y + kSideHeight, eye.z + range * 2.0f), kTrafficMask);
+    }
+    RayRegion* rays = region ? &*region : nullptr;
+    const float roomLeft = sideRoom(at, -1.0f, rays), roomRight = sideRoom(at, 1.0f, rays);
     auto sideOpen = [&](float x) {
         const float dx = x - at.x;
         return std::fabs(dx) < 0.01f || std::fabs(dx) + 0.6f < (dx > 0.0f ? roomRight : roomLeft);
@@ -153,7 +169,7 @@ void Autopilot::onInput(Runtime&) {
         auto it = freeByLine.find(key);
         if (it == freeByLine.end()) {
             const float look = oncoming(x) ? range * 2.0f : range;
-            it = freeByLine.emplace(key, clearAhead(Vec3(x, at.y, eye.z), look)).first;
+            it = freeByLine.emplace(key, clearAhead(Vec3(x, at.y, eye.z), look, rays)).first;
         }
         return it->second;
     };
@@ -224,7 +240,7 @@ void Autopilot::onInput(Runtime&) {
         const float boosted = std::min(std::max(bike->speed + 20.0f, bike->Maxspeed), bike->Maxspeed + 20.0f);
         const float gain = std::max(0.0f, boosted - kTrafficSpeed);
         const float need = std::max(range, gain * gain / 36.0f + 12.0f + kPathMargin);
-        return need <= range || clearAhead(Vec3(at.x, at.y, eye.z), need) >= need;
+        return need <= range || clearAhead(Vec3(at.x, at.y, eye.z), need, nullptr) >= need;
     };
     const bool boost = bike->Boostercount > 0.0f && here >= range && !boxedIn &&
                        (held_.count("BoosterClicked") || bike->Boostercount >= 30.0f) && boostClear();

@@ -43,6 +43,30 @@ class StepWorld : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
+
+    // Counts every step and every object filed or withdrawn, so a gathered RayRegion can tell
+    // that its list of candidates may be out of date.
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        ++changes;
+        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+        ++changes;
+        btDiscreteDynamicsWorld::removeCollisionObject(o);
+    }
+    void addRigidBody(btRigidBody* b) override {
+        ++changes;
+        btDiscreteDynamicsWorld::addRigidBody(b);
+    }
+    void addRigidBody(btRigidBody* b, int group, int mask) override {
+        ++changes;
+        btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
+    }
+    void removeRigidBody(btRigidBody* b) override {
+        ++changes;
+        btDiscreteDynamicsWorld::removeRigidBody(b);
+    }
+    uint64_t changes = 0;
 };
 
 /// A ray test over the world. Boxes and balls are hit exactly: Bullet's iterative test drifts
@@ -50,6 +74,9 @@ class StepWorld : public btDiscreteDynamicsWorld {
 /// go through Bullet. A ray starting inside a shape does not hit it.
 void rayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& cb);
+/// The same ray test over a list of the broadphase's proxies only (a RayRegion's candidates).
+void rayTestAmong(const std::vector<void*>& proxies, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& cb);
 
 struct ColliderRec {
     // One transform between the collider and its body (or the root), as last looked at.

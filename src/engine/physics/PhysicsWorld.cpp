@@ -356,6 +356,20 @@ struct RayVisitor : btBroadphaseRayCallback {
         int r = exactHit(s, tr, from, to, t, n);
         if (r == 0) return;
         if (r < 0) {
+            // Bullet's iterative test is dear: a part of a compound body (a vehicle's cab, its
+            // bed) whose own box the ray misses, or enters only past the nearest hit so far,
+            // cannot be hit first.
+            if (index >= 0) {
+                btVector3 bounds[2];
+                s->getAabb(tr, bounds[0], bounds[1]);
+                const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+                bounds[0] -= slack;
+                bounds[1] += slack;
+                btScalar enter = 1.0f;
+                if (!btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, enter, 0.0f, m_lambda_max))
+                    return;
+                if (cb.m_closestHitFraction < 1.0f && enter > cb.m_closestHitFraction * m_lambda_max) return;
+            }
             if (index < 0) {
                 btCollisionWorld::rayTestSingle(fromT, toT, o, s, tr, cb);
             } else {
@@ -382,7 +396,40 @@ void detail::rayTest(btCollisionWorld& world, const btVector3& from, const btVec
     world.getBroadphase()->rayTest(from, to, visitor);
 }
 
+void detail::rayTestAmong(const std::vector<void*>& proxies, const btVector3& from, const btVector3& to,
+                          btCollisionWorld::RayResultCallback& cb) {
+    RayVisitor visitor(from, to, cb);
+    // The broadphase's own walk tests each leaf's box the same way before looking closer. Here the
+    // boxes the ray crosses are taken nearest first, and once a hit lies before the next box
+    // nothing further on can beat it: a vehicle's hull (Bullet's iterative test) is only tried
+    // when it might be the nearest.
+    struct Entry {
+        float at;  // where the ray enters the box, units from its start
+        btDbvtProxy* proxy;
+    };
+    thread_local std::vector<Entry> crossed;
+    crossed.clear();
+    for (void* p : proxies) {
+        auto* proxy = static_cast<btDbvtProxy*>(p);
+        const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+        btScalar tmin = 1.0f;
+        if (btRayAabb2(from, visitor.m_rayDirectionInverse, visitor.m_signs, bounds, tmin, 0.0f,
+                       visitor.m_lambda_max))
+            crossed.push_back({tmin, proxy});
+    }
+    std::stable_sort(crossed.begin(), crossed.end(),
+                     [](const Entry& a, const Entry& b) { return a.at < b.at; });
+    // A millimetre of slack for rounding: a hit beyond it would lose to the one already found.
+    constexpr float kSlack = 1e-3f;
+    for (const Entry& e : crossed) {
+        if (cb.m_closestHitFraction < 1.0f && e.at > cb.m_closestHitFraction * visitor.m_lambda_max + kSlack)
+            break;
+        visitor.process(e.proxy);
+    }
+}
+
 void detail::StepWorld::updateAabbs() {
+    ++changes;  // once a step: boxes move
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         if (o->getUserIndex() == kColliderObject &&
@@ -488,6 +535,49 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     ClosestRay cb(w, layerMask);
     detail::rayTest(w.world, from, to, cb);
+    if (!cb.hitRec) return false;
+    if (hit) *hit = makeHit(*cb.hitRec, origin, dir, length, cb.m_closestHitFraction, cb.normal);
+    return true;
+}
+
+RayRegion::RayRegion(PhysicsWorld& world, const Vec3& min, const Vec3& max, int layerMask)
+    : world_(&world), min_(glm::min(min, max)), max_(glm::max(min, max)), mask_(layerMask) {}
+
+bool RayRegion::inside(const Vec3& p) const {
+    return p.x >= min_.x && p.y >= min_.y && p.z >= min_.z && p.x <= max_.x && p.y <= max_.y && p.z <= max_.z;
+}
+
+void RayRegion::gather() {
+    PhysicsWorld::Impl& w = *world_->impl_;
+    struct Gather : btBroadphaseAabbCallback {
+        Gather(const ClosestRay& f, std::vector<void*>& o) : filter(f), out(o) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* p = const_cast<btBroadphaseProxy*>(proxy);
+            if (filter.needsCollision(p)) out.push_back(p);
+            return true;
+        }
+        const ClosestRay& filter;
+        std::vector<void*>& out;
+    };
+    candidates_.clear();
+    ClosestRay filter(w, mask_);
+    Gather g(filter, candidates_);
+    w.broadphase.aabbTest(toBt(min_), toBt(max_), g);
+    gathered_ = true;
+    gatheredAt_ = w.world.changes;
+}
+
+bool RayRegion::raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance) {
+    Vec3 dir;
+    float length;
+    if (!prepareRay(direction, maxDistance, dir, length)) return false;
+    const Vec3 end = origin + dir * length;
+    if (!inside(origin) || !inside(end)) return world_->raycast(origin, direction, hit, maxDistance, mask_);
+    PhysicsWorld::Impl& w = *world_->impl_;
+    w.flush();
+    if (!gathered_ || gatheredAt_ != w.world.changes) gather();
+    ClosestRay cb(w, mask_);
+    detail::rayTestAmong(candidates_, toBt(origin), toBt(end), cb);
     if (!cb.hitRec) return false;
     if (hit) *hit = makeHit(*cb.hitRec, origin, dir, length, cb.m_closestHitFraction, cb.normal);
     return true;

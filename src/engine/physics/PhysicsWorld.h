@@ -86,7 +86,37 @@ class PhysicsWorld : public RuntimeSystem {
     friend class Rigidbody;
     friend class Collider;
     friend class WheelCollider;
+    friend class RayRegion;
     std::unique_ptr<Impl> impl_;
+};
+
+/// Many rays cast within one box of the world in one go, as a rider looking down several lines
+/// at once does: the colliders on the mask's layers whose boxes reach into the region are
+/// gathered once, and each ray then tests only those instead of walking the whole world.
+/// Answers are those of PhysicsWorld::raycast; a ray that leaves the region is cast through the
+/// whole world. After a step or an object filed or withdrawn it gathers again. A short-lived
+/// helper: main thread only, never outliving its world.
+class RayRegion {
+  public:
+    /// min and max are the region's corners in world units.
+    RayRegion(PhysicsWorld& world, const Vec3& min, const Vec3& max, int layerMask);
+
+    /// As PhysicsWorld::raycast, with the region's layer mask.
+    bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance);
+
+    /// Colliders the rays inside the region test (gathered at the first ray; for tests).
+    size_t candidateCount() const { return candidates_.size(); }
+
+  private:
+    void gather();
+    bool inside(const Vec3& p) const;
+
+    PhysicsWorld* world_;
+    Vec3 min_, max_;
+    int mask_;
+    bool gathered_ = false;
+    uint64_t gatheredAt_ = 0;        // the world's change count when gathered
+    std::vector<void*> candidates_;  // broadphase proxies
 };
 
 namespace Physics {
