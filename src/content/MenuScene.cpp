@@ -450,6 +450,28 @@ class Profilebuttons : public lr::Behaviour {
     }
 };
 
+/// Makes the menu's music on the menu's second frame and starts it there: made in code, it is
+/// a good share of a first start, and so waits until the menu is on screen and taking presses.
+/// Made once, the music is shared, and later menus have it from their first frame.
+class Menumusicloader : public lr::Behaviour {
+  public:
+    static bool made;
+    void Update() override {
+        if (done_ || ++updates_ < 2) return;  // the first update comes before the first frame
+        done_ = true;
+        auto* source = gameObject().GetComponent<lr::AudioSource>();
+        if (!source || source->clip) return;
+        source->clip = lr::SoundBank::get(lr::SoundBank::kMenuMusic);
+        made = true;
+        source->Play();  // the menu asked for it at its start, when there was nothing to play
+    }
+
+  private:
+    int updates_ = 0;
+    bool done_ = false;
+};
+bool Menumusicloader::made = false;
+
 /// Rings the avatar picture that is stored as the player's.
 class Avatarmarker : public lr::Behaviour {
   public:
@@ -1203,7 +1225,10 @@ void buildMenuScene() {
     ears->AddComponent<lr::AudioListener>();
     GameObject* music = GameObject::Create("AudiosourceMenu");
     auto* source = music->AddComponent<lr::AudioSource>();
-    source->clip = lr::SoundBank::get(lr::SoundBank::kMenuMusic);
+    if (Menumusicloader::made)
+        source->clip = lr::SoundBank::get(lr::SoundBank::kMenuMusic);
+    else
+        music->AddComponent<Menumusicloader>();
     source->loop = true;
     source->volume = 0.6f;
 
