@@ -4,6 +4,9 @@
 #include "content/RaceScene.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -138,14 +141,41 @@ float segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     return glm::length(p - (a + ab * t));
 }
 
-// Thick rounded strokes with a dark rim, white inside, so an Image colour tints the middle.
-lr::SpriteRef paintStrokes(int w, int h, const std::vector<Stroke>& strokes, float width) {
-    return lr::Sprites::paint(w, h, [&](float x, float y) {
+// The distance from p to the nearest stroke, or 1e9 beyond `reach`: strokes whose box, grown
+// by `reach`, misses p are skipped, which leaves every pixel that matters exactly as it was.
+struct StrokeSet {
+    std::vector<Stroke> strokes;
+    std::vector<lr::Vec4> boxes;  // min x, min y, max x, max y, grown by the reach
+
+    StrokeSet(std::vector<Stroke> s, float reach) : strokes(std::move(s)) {
+        for (const Stroke& st : strokes) {
+            lr::Vec4 b(1e9f, 1e9f, -1e9f, -1e9f);
+            for (const Vec2& p : st)
+                b = lr::Vec4(std::min(b.x, p.x), std::min(b.y, p.y), std::max(b.z, p.x), std::max(b.w, p.y));
+            boxes.push_back(b + lr::Vec4(-reach, -reach, reach, reach));
+        }
+    }
+    float distance(Vec2 p) const {
         float d = 1e9f;
+        for (size_t k = 0; k < strokes.size(); ++k) {
+            const lr::Vec4& b = boxes[k];
+            if (p.x < b.x || p.y < b.y || p.x > b.z || p.y > b.w) continue;
+            const Stroke& st = strokes[k];
+            for (size_t i = 1; i < st.size(); ++i) d = std::min(d, segmentDistance(p, st[i - 1], st[i]));
+        }
+        return d;
+    }
+};
+
+// Thick rounded strokes with a dark rim, white inside, so an Image colour tints the middle.
+// Painted at its first draw: a headless race never pays for it.
+lr::SpriteRef paintStrokes(int w, int h, std::vector<Stroke> strokes, float width) {
+    const float core = width * 0.5f, rim = core + width * 0.18f;
+    // Past the rim and its half-pixel edge a pixel is clear whatever the distance.
+    auto set = std::make_shared<const StrokeSet>(std::move(strokes), (rim + 1.0f) / static_cast<float>(h));
+    return lr::Sprites::paintLater(w, h, [set, h, core, rim](float x, float y) {
         const Vec2 p(x / static_cast<float>(h), y / static_cast<float>(h));  // glyph units: height 1
-        for (const Stroke& s : strokes)
-            for (size_t i = 1; i < s.size(); ++i) d = std::min(d, segmentDistance(p, s[i - 1], s[i]));
-        const float px = d * static_cast<float>(h), core = width * 0.5f, rim = core + width * 0.18f;
+        const float px = set->distance(p) * static_cast<float>(h);
         const float inside = lr::math::clamp01(core - px + 0.5f), edge = lr::math::clamp01(rim - px + 0.5f);
         const float shade = inside;  // 1 white core, 0 dark rim
         return lr::Vec4(shade, shade, shade, edge);
@@ -192,14 +222,19 @@ std::vector<Stroke> glyph(char c, float dx) {
     return shift(out);
 }
 
-lr::SpriteRef countdownPicture(const char* text) {
+lr::SpriteRef countdownPicture(const std::string& text) {
+    // The same four pictures every race: made once.
+    static std::map<std::string, lr::SpriteRef> made;
+    if (auto it = made.find(text); it != made.end()) return it->second;
     std::vector<Stroke> strokes;
     float dx = 0.0f;
-    for (const char* c = text; *c; ++c, dx += 0.92f)
-        for (auto& s : glyph(*c, dx)) strokes.push_back(s);
+    for (char c : text) {
+        for (auto& s : glyph(c, dx)) strokes.push_back(s);
+        dx += 0.92f;
+    }
     const int h = 200;
     const int w = static_cast<int>(std::ceil(std::max(1.0f, dx - 0.92f + 1.0f) * static_cast<float>(h)));
-    return paintStrokes(w, h, strokes, 0.15f * static_cast<float>(h));
+    return made[text] = paintStrokes(w, h, std::move(strokes), 0.15f * static_cast<float>(h));
 }
 
 // A cracked windscreen: cracks running out from an impact point, with a few rings between.
@@ -229,12 +264,11 @@ lr::SpriteRef crackedGlass() {
             cracks.push_back(ring);
         }
         const int w = 480, hgt = 270;
-        return lr::Sprites::paint(w, hgt, [&](float x, float y) {
-            float d = 1e9f;
+        // Painted at the first crash a window shows; past 1.6 px from a crack the glass is plain.
+        auto set = std::make_shared<const StrokeSet>(std::move(cracks), 2.0f / hgt);
+        return lr::Sprites::paintLater(w, hgt, [set](float x, float y) {
             const Vec2 p(x / hgt, y / hgt);
-            for (const Stroke& s : cracks)
-                for (size_t i = 1; i < s.size(); ++i) d = std::min(d, segmentDistance(p, s[i - 1], s[i]));
-            const float line = lr::math::clamp01(1.6f - d * hgt);
+            const float line = lr::math::clamp01(1.6f - set->distance(p) * hgt);
             return lr::Vec4(1.0f, 1.0f, 1.0f, 0.12f + 0.75f * line);
         });
     }();
