@@ -35,7 +35,7 @@ using nlohmann::json;
 bool colour(lr::JsonTable& r, const json& obj, const std::string& path, const char* key, lr::Vec3& out) {
     uint32_t rgb = 0;
     if (!r.colour(obj, path, key, rgb)) return false;
-    for (int c = 0; c < 3; ++c) out[c] = static_cast<float>((rgb >> (16 - 8 * c)) & 0xff) / 255.0f;
+    out = lr::Vec3(lr::hexColor(rgb));
     return true;
 }
 
@@ -121,16 +121,11 @@ bool BikeTable::parse(const std::string& textIn, const std::string& fileName, Bi
 }
 
 bool BikeTable::load(const std::string& path, BikeTable& out, std::string& error) {
-    std::string text;
-    return lr::readTextFile(path, text, error) && parse(text, path, out, error);
+    return lr::loadTable(path, out, error);
 }
 
 BikeTable BikeTable::loadDefault() {
-    BikeTable table;
-    std::string error;
-    if (load(lr::dataFile("bikes.json"), table, error)) return table;
-    lr::Log::error(error + "; riding plain bikes instead");
-    return fallback();
+    return lr::loadDataTable<BikeTable>("bikes.json", "riding plain bikes instead");
 }
 
 BikeTable BikeTable::fallback() {

@@ -133,8 +133,7 @@ bool ChallengeTable::parse(const std::string& text, const std::string& fileName,
 }
 
 bool ChallengeTable::load(const std::string& path, ChallengeTable& out, std::string& error) {
-    std::string text;
-    return lr::readTextFile(path, text, error) && parse(text, path, out, error);
+    return lr::loadTable(path, out, error);
 }
 
 ChallengeTable ChallengeTable::fallback() {
@@ -151,11 +150,7 @@ ChallengeTable ChallengeTable::fallback() {
 }
 
 ChallengeTable ChallengeTable::loadDefault() {
-    ChallengeTable table;
-    std::string error;
-    if (load(lr::dataFile("challenges.json"), table, error)) return table;
-    lr::Log::error(error + "; riding plain distance challenges instead");
-    return fallback();
+    return lr::loadDataTable<ChallengeTable>("challenges.json", "riding plain distance challenges instead");
 }
 
 namespace {

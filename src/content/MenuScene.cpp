@@ -57,30 +57,11 @@ namespace {
 
 // ---- Pictures drawn in code -----------------------------------------------------------------
 
-float smoothEdge(float signedDistance) {
-    return lr::math::clamp01(0.5f - signedDistance);  // one pixel of anti-aliasing
-}
-
-float circleDistance(Vec2 p, Vec2 c, float r) {
-    return glm::length(p - c) - r;
-}
-
-float boxDistance(Vec2 p, Vec2 c, Vec2 half, float radius) {
-    const Vec2 q = glm::abs(p - c) - half + Vec2(radius);
-    return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-
-// Paints `top` over `under` by its coverage.
-Vec4 over(Vec4 under, Vec3 colour, float coverage) {
-    const float a = coverage + under.a * (1.0f - coverage);
-    if (a <= 0.0f) return Vec4(0.0f);
-    const Vec3 c = (colour * coverage + Vec3(under) * under.a * (1.0f - coverage)) / a;
-    return Vec4(c, a);
-}
-
-Vec3 hex3(uint32_t rgb) {
-    return Vec3(lr::hexColor(rgb));
-}
+using paint::smoothEdge;
+using paint::circleDistance;
+using paint::boxDistance;
+using paint::over;
+using paint::hex3;
 
 struct AvatarLook {
     uint32_t backdrop, helmet, stripe, visor;

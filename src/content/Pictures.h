@@ -1,4 +1,11 @@
 #pragma once
+#include <algorithm>
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Mathf.h"
+#include "engine/render/Color.h"
 #include "engine/ui/Sprite.h"
 
 // Small pictures painted in code and shared by the menu, the race HUD and the pop-ups, so a
@@ -9,3 +16,36 @@ lr::SpriteRef coinPicture();
 
 /// A lightning bolt in white (tinted by the image's colour), on a clear square. 64 px.
 lr::SpriteRef boltPicture();
+
+/// The shapes the painted pictures are made of: signed distances in pixels (negative inside)
+/// turned into coverage, and coverage laid over what is below.
+namespace paint {
+
+/// Coverage of a pixel from its signed distance: one pixel of anti-aliasing.
+inline float smoothEdge(float signedDistance) {
+    return lr::math::clamp01(0.5f - signedDistance);
+}
+
+inline float circleDistance(lr::Vec2 p, lr::Vec2 c, float r) {
+    return glm::length(p - c) - r;
+}
+
+/// A box of half size `half` round `c`, its corners rounded by `radius`.
+inline float boxDistance(lr::Vec2 p, lr::Vec2 c, lr::Vec2 half, float radius) {
+    const lr::Vec2 q = glm::abs(p - c) - half + lr::Vec2(radius);
+    return glm::length(glm::max(q, lr::Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+/// `colour` laid over `under` by its coverage.
+inline lr::Vec4 over(lr::Vec4 under, lr::Vec3 colour, float coverage) {
+    const float a = coverage + under.a * (1.0f - coverage);
+    if (a <= 0.0f) return lr::Vec4(0.0f);
+    const lr::Vec3 c = (colour * coverage + lr::Vec3(under) * under.a * (1.0f - coverage)) / a;
+    return lr::Vec4(c, a);
+}
+
+inline lr::Vec3 hex3(uint32_t rgb) {
+    return lr::Vec3(lr::hexColor(rgb));
+}
+
+}  // namespace paint

@@ -156,16 +156,11 @@ bool ThemeTable::parse(const std::string& textIn, const std::string& fileName, T
 }
 
 bool ThemeTable::load(const std::string& path, ThemeTable& out, std::string& error) {
-    std::string text;
-    return lr::readTextFile(path, text, error) && parse(text, path, out, error);
+    return lr::loadTable(path, out, error);
 }
 
 ThemeTable ThemeTable::loadDefault() {
-    ThemeTable table;
-    std::string error;
-    if (load(lr::dataFile("themes.json"), table, error)) return table;
-    lr::Log::error(error + "; riding the built-in themes instead");
-    return fallback();
+    return lr::loadDataTable<ThemeTable>("themes.json", "riding the built-in themes instead");
 }
 
 ThemeTable ThemeTable::fallback() {

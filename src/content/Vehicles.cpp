@@ -54,7 +54,7 @@ constexpr ShapeName kShapes[] = {
 bool colour(lr::JsonTable& r, const json& v, const std::string& path, lr::Vec3& out) {
     uint32_t rgb = 0;
     if (!r.colour(v, path, rgb)) return false;
-    for (int c = 0; c < 3; ++c) out[c] = static_cast<float>((rgb >> (16 - 8 * c)) & 0xff) / 255.0f;
+    out = lr::Vec3(lr::hexColor(rgb));
     return true;
 }
 
@@ -126,16 +126,11 @@ bool VehicleTable::parse(const std::string& text, const std::string& fileName, V
 }
 
 bool VehicleTable::load(const std::string& path, VehicleTable& out, std::string& error) {
-    std::string text;
-    return lr::readTextFile(path, text, error) && parse(text, path, out, error);
+    return lr::loadTable(path, out, error);
 }
 
 VehicleTable VehicleTable::loadDefault() {
-    VehicleTable table;
-    std::string error;
-    if (load(lr::dataFile("vehicles.json"), table, error)) return table;
-    lr::Log::error(error + "; the built-in traffic drives instead");
-    return fallback();
+    return lr::loadDataTable<VehicleTable>("vehicles.json", "the built-in traffic drives instead");
 }
 
 VehicleTable VehicleTable::fallback() {

@@ -2,7 +2,11 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/core/DataFiles.h"
+#include "engine/core/Log.h"
 
 namespace lr {
 
@@ -59,5 +63,23 @@ bool readTextFile(const std::string& path, std::string& out, std::string& error)
 
 /// The last part of a path, for naming a table in its complaints ("data/bikes.json" -> "bikes.json").
 std::string fileNameOf(const std::string& path);
+
+/// Reads a table's file at `path` through `Table::parse(text, path, out, error)`.
+template <class Table>
+bool loadTable(const std::string& path, Table& out, std::string& error) {
+    std::string text;
+    return readTextFile(path, text, error) && Table::parse(text, path, out, error);
+}
+
+/// The table in the data folder's `file`; when it cannot be read, the complaint is logged with
+/// `instead` after it and `Table::fallback()` is used, so a broken file never stops the game.
+template <class Table>
+Table loadDataTable(std::string_view file, std::string_view instead) {
+    Table table;
+    std::string error;
+    if (Table::load(dataFile(file), table, error)) return table;
+    Log::error(error + "; " + std::string(instead));
+    return Table::fallback();
+}
 
 }  // namespace lr
