@@ -11,11 +11,16 @@ bool Behaviour::hasOperation(std::string_view name) const {
     return t && t->find(name);
 }
 
+void Behaviour::missingOperation(std::string_view how, std::string_view name) const {
+    reportFault(std::string(how) + ": no operation '" + std::string(name) + "' on object '" + gameObject().name +
+                "'");
+}
+
 bool Behaviour::callOperation(std::string_view name, const std::string& arg) {
     const OpTable* t = operations();
     const OpTable::Fn* fn = t ? t->find(name) : nullptr;
     if (!fn) {
-        Log::warning("no operation '" + std::string(name) + "' on object '" + gameObject().name + "'");
+        missingOperation("call", name);
         return false;
     }
     (*fn)(*this, arg);
@@ -30,9 +35,16 @@ void Behaviour::InvokeRepeating(std::string_view name, float first, float period
     Runtime::current().timers().add(*this, name, first, period);
 }
 
-void Behaviour::CancelInvoke(std::string_view name) { Runtime::current().timers().cancel(*this, name); }
+void Behaviour::CancelInvoke(std::string_view name) {
+    // A name the class does not list can never be pending: the caller has mistyped it.
+    if (!hasOperation(name)) missingOperation("CancelInvoke", name);
+    Runtime::current().timers().cancel(*this, name);
+}
 void Behaviour::CancelInvoke() { Runtime::current().timers().cancelAll(*this); }
-bool Behaviour::IsInvoking(std::string_view name) const { return Runtime::current().timers().pending(*this, name); }
+bool Behaviour::IsInvoking(std::string_view name) const {
+    if (!hasOperation(name)) missingOperation("IsInvoking", name);
+    return Runtime::current().timers().pending(*this, name);
+}
 bool Behaviour::IsInvoking() const { return Runtime::current().timers().pendingAny(*this); }
 
 uint64_t Behaviour::StartCoroutine(Coroutine routine) {

@@ -38,9 +38,12 @@ public:
 
     /// The operations this class can be called by name. Override with a static table.
     virtual const OpTable* operations() const { return nullptr; }
-    /// Calls an operation by name; false (and a warning) when the class has none of that name.
+    /// Calls an operation by name; false (and a fault, see reportFault) when the class has
+    /// none of that name. The timer and cancel calls below report such a name the same way.
     bool callOperation(std::string_view name, const std::string& arg = {});
     bool hasOperation(std::string_view name) const;
+    /// Reports a by-name call (`how`: "Invoke", "SendMessage", ...) to a name this class lacks.
+    void missingOperation(std::string_view how, std::string_view name) const;
 
     /// Calls operation `name` after `delay` seconds of scaled time (0: at the next timer pass).
     void Invoke(std::string_view name, float delay);

@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
 namespace lr {
@@ -71,17 +72,29 @@ void GameObject::refreshHierarchy() {
     for (Transform* t : kids) t->gameObject().refreshHierarchy();
 }
 
-void GameObject::SendMessage(std::string_view op, const std::string& arg) {
+bool GameObject::deliver(std::string_view op, const std::string& arg, bool deep) {
+    bool listed = false;
     for (size_t i = 0; i < components_.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(components_[i].get());
-        if (b && b->alive() && b->hasOperation(op)) b->callOperation(op, arg);
+        if (!b || !b->hasOperation(op)) continue;
+        listed = true;
+        if (b->alive()) b->callOperation(op, arg);
     }
+    if (deep) {
+        std::vector<Transform*> kids = transform_.children();
+        for (Transform* t : kids) listed = t->gameObject().deliver(op, arg, true) || listed;
+    }
+    return listed;
+}
+
+void GameObject::SendMessage(std::string_view op, const std::string& arg) {
+    if (!deliver(op, arg, false))
+        reportFault("SendMessage: no behaviour on object '" + name + "' has operation '" + std::string(op) + "'");
 }
 
 void GameObject::BroadcastMessage(std::string_view op, const std::string& arg) {
-    SendMessage(op, arg);
-    std::vector<Transform*> kids = transform_.children();
-    for (Transform* t : kids) t->gameObject().BroadcastMessage(op, arg);
+    if (!deliver(op, arg, true))
+        reportFault("BroadcastMessage: nothing under object '" + name + "' has operation '" + std::string(op) + "'");
 }
 
 }  // namespace lr

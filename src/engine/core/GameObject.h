@@ -91,9 +91,10 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    /// Calls operation `op` on every behaviour of this object that has it.
+    /// Calls operation `op` on every behaviour of this object that has it; a fault (see
+    /// reportFault) when none of them lists it.
     void SendMessage(std::string_view op, const std::string& arg = {});
-    /// SendMessage on this object and all its descendants.
+    /// SendMessage on this object and all its descendants; a fault when no object has `op`.
     void BroadcastMessage(std::string_view op, const std::string& arg = {});
 
     bool isUnderConstruction() const { return underConstruction_; }
@@ -106,6 +107,9 @@ private:
     explicit GameObject(std::string n);
     void attach(std::unique_ptr<Component> c);
     void parentChanged();
+    // Sends `op` to this object's behaviours (and its descendants' with `deep`); whether any
+    // of them lists it.
+    bool deliver(std::string_view op, const std::string& arg, bool deep);
     void refreshHierarchy();
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace lr {
 namespace {
@@ -41,6 +43,10 @@ AssertHandler& assertHandler() {
     static AssertHandler h;
     return h;
 }
+FaultHandler& faultHandler() {
+    static FaultHandler h;
+    return h;
+}
 
 }  // namespace
 
@@ -69,6 +75,20 @@ void assertFailed(const char* expr, const char* file, int line, std::string_view
     std::fprintf(stderr, "assertion failed: %s (%s:%d) %.*s\n", expr, file, line, static_cast<int>(msg.size()),
                  msg.data());
     std::abort();
+}
+
+FaultHandler setFaultHandler(FaultHandler handler) {
+    FaultHandler old = faultHandler();
+    faultHandler() = std::move(handler);
+    return old;
+}
+
+void reportFault(std::string_view msg) {
+    if (faultHandler()) {
+        faultHandler()(msg);
+        return;
+    }
+    Log::error("fault: " + std::string(msg));
 }
 
 }  // namespace lr

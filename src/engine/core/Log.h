@@ -32,6 +32,14 @@ using AssertHandler = std::function<void(const char* expr, const char* file, int
 AssertHandler setAssertHandler(AssertHandler handler);
 [[noreturn]] void assertFailed(const char* expr, const char* file, int line, std::string_view msg);
 
+/// Wiring faults play can survive but a build must not ship: an operation called by a name
+/// its class does not list, a button bound to a handler its target lacks. The default handler
+/// logs an error line starting "fault: " and play goes on without the call; tests install a
+/// handler that fails the running test.
+using FaultHandler = std::function<void(std::string_view msg)>;
+FaultHandler setFaultHandler(FaultHandler handler);
+void reportFault(std::string_view msg);
+
 }  // namespace lr
 
 /// Invariant check: calls the assert handler (default: log and abort).

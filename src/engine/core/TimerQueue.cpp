@@ -12,7 +12,7 @@ namespace lr {
 void TimerQueue::add(Behaviour& owner, std::string_view op, float delay, float period) {
     if (!owner.alive()) return;
     if (!owner.hasOperation(op)) {
-        Log::warning("Invoke: no operation '" + std::string(op) + "' on object '" + owner.gameObject().name + "'");
+        owner.missingOperation(period > 0.0f ? "InvokeRepeating" : "Invoke", op);
         return;
     }
     double now = Runtime::current().time().time();

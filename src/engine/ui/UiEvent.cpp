@@ -1,6 +1,7 @@
 #include "engine/ui/UiEvent.h"
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
 
 namespace lr {
 
@@ -9,6 +10,11 @@ void UiEventList::add(std::function<void()> fn) {
 }
 
 void UiEventList::bind(Behaviour* target, std::string operation, std::string arg) {
+    // Checked here, as the scene is built, rather than at the first press that finds nothing.
+    if (!target)
+        reportFault("button bound to '" + operation + "' with no behaviour to call it on");
+    else if (!target->hasOperation(operation))
+        target->missingOperation("button binding", operation);
     entries_.push_back({nullptr, Ref<Behaviour>(target), std::move(operation), std::move(arg)});
 }
 

@@ -15,8 +15,9 @@ class Behaviour;
 enum class UiEvent { PointerDown, PointerUp, Click };
 
 /// An ordered list of listeners. Each is a function, or a binding to a named operation of a
-/// behaviour (called through callOperation, with an optional string argument); a binding
-/// whose behaviour was destroyed is skipped. Listeners added while the list runs wait for
+/// behaviour (called through callOperation, with an optional string argument); binding a
+/// name the behaviour does not list is a fault (reportFault), and a binding whose behaviour
+/// was destroyed is skipped. Listeners added while the list runs wait for
 /// the next run. Main thread only.
 class UiEventList {
   public:

@@ -6,8 +6,7 @@ void AnimationEnd::AnimEnd() {
     lr::Log::info("animation end");
     if (UIcontrol* hud = UIcontrol::Obj.get()) {
         hud->toggleIndex = false;
-        // The HUD turns its goal-panel toggle back to 0 degrees.
-        if (hud->hasOperation("AutoToggleRotate")) hud->callOperation("AutoToggleRotate");
+        hud->AutoToggleRotate();  // the goal-panel toggle back to 0 degrees
     }
     gameObject().SetActive(false);
 }

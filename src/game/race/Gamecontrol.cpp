@@ -320,9 +320,7 @@ void Gamecontrol::Missionsuccess() {
     Dontcrashnow = true;
     showObject(Shieldobj, true);
     if (Missionfinished) return;
-    // The challenge part of the HUD brings ShowmissionFinished.
-    if (UIcontrol* hud = _UIcontrolobj.get())
-        if (hud->hasOperation("ShowmissionFinished")) hud->Invoke("ShowmissionFinished", 0.0f);
+    if (UIcontrol* hud = _UIcontrolobj.get()) hud->Invoke("ShowmissionFinished", 0.0f);
     Missionfinished = true;
 }
 
@@ -349,9 +347,8 @@ void shakeCamera(Cam* cam, const char* trigger) {
     }
 }
 
-// The challenge part of the HUD brings these operations; ask only for what it has.
 void askHud(UIcontrol* hud, const char* op, float delay) {
-    if (hud && hud->hasOperation(op)) hud->Invoke(op, delay);
+    if (hud) hud->Invoke(op, delay);
 }
 
 constexpr int32_t kKindCoins = static_cast<int32_t>(UIcontrol::Missiondata::Missiontype::Coins);

@@ -332,8 +332,7 @@ void UIcontrol::Showresultspage() {
     if (Allclips.size() > 1) playClip(Playbgaudiosource.get(), Allclips[1], false, 0.5f);
 
     if (_playerref && _playerref->Bikesound) _playerref->Bikesound->Stop();
-    if (AIvehilcecontrol* spawner = AIvehilcecontrol::Obj.get())
-        if (spawner->hasOperation("MuteallvehiclesSound")) spawner->callOperation("MuteallvehiclesSound");
+    if (AIvehilcecontrol* spawner = AIvehilcecontrol::Obj.get()) spawner->MuteallvehiclesSound();
 }
 
 void UIcontrol::Showcollectedcoins() {

@@ -279,6 +279,7 @@ const lr::OpTable* AIvehilcecontrol::operations() const {
         {"CreatePlayernow", &AIvehilcecontrol::CreatePlayernow},
         {"Createcoins", &AIvehilcecontrol::Createcoins},
         {"CreateBoosters", &AIvehilcecontrol::CreateBoosters},
+        {"MuteallvehiclesSound", &AIvehilcecontrol::MuteallvehiclesSound},
     });
     return &table;
 }

@@ -2,6 +2,8 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -90,6 +92,9 @@ inline Outcome lanerush(const fs::path& dir, const fs::path& dataDir, const std:
     int status = std::system(cmd.c_str());
     r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.log = readFile(err);
+    // A by-name call that found nothing is only logged in play; here it fails the flow.
+    EXPECT_EQ(r.log.find("] fault: "), std::string::npos) << "every name the game called resolves\n"
+                                                          << r.logFrom("] fault: ");
     std::istringstream lines(readFile(out));
     std::string summary, store;
     std::getline(lines, summary);

@@ -91,6 +91,7 @@ Outcome lanerush(const TempDir& dir, const std::vector<std::string>& args) {
     std::istringstream lines(readFile(out));
     for (std::string l; std::getline(lines, l);) r.out.push_back(l);
     r.err = readFile(err);
+    EXPECT_EQ(r.err.find("] fault: "), std::string::npos) << "every name the game called resolves\n" << r.err;
     return r;
 }
 

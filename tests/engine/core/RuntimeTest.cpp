@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/CaughtFaults.h"
 #include "support/TestWorld.h"
 
 using namespace lr;
@@ -160,9 +161,52 @@ TEST_F(RuntimeTest, SendMessageCallsNamedOperation) {
     auto* recv = g->AddComponent<Receiver>();
     g->SendMessage("Take", "hello");
     g->SendMessage("Poke");
-    g->SendMessage("Unknown");
     EXPECT_EQ(recv->got, "hello");
     EXPECT_EQ(recv->plain, 1);
+}
+
+// A call by a name the class does not list is a wiring fault, whichever way it is made: play
+// logs it and goes on, tests fail on it. The names the class does list raise nothing.
+TEST_F(RuntimeTest, EveryByNameCallToAMissingNameIsAFault) {
+    struct Receiver : Behaviour {
+        int poked = 0;
+        void Poke() { ++poked; }
+        const OpTable* operations() const override {
+            static const OpTable t = OpTable::of<Receiver>({{"Poke", &Receiver::Poke}});
+            return &t;
+        }
+    };
+    struct Case {
+        const char* how;
+        void (*call)(Receiver&, std::string_view);
+    };
+    const Case cases[] = {
+        {"call", [](Receiver& r, std::string_view n) { r.callOperation(n); }},
+        {"Invoke", [](Receiver& r, std::string_view n) { r.Invoke(n, 0.0f); }},
+        {"InvokeRepeating", [](Receiver& r, std::string_view n) { r.InvokeRepeating(n, 0.0f, 1.0f); }},
+        {"CancelInvoke", [](Receiver& r, std::string_view n) { r.CancelInvoke(n); }},
+        {"IsInvoking", [](Receiver& r, std::string_view n) { (void)r.IsInvoking(n); }},
+        {"SendMessage", [](Receiver& r, std::string_view n) { r.gameObject().SendMessage(n); }},
+        {"BroadcastMessage",
+         [](Receiver& r, std::string_view n) { r.gameObject().transform().parent()->gameObject().BroadcastMessage(n); }},
+    };
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* g = GameObject::Create("receiver");
+    g->transform().setParent(&parent->transform());
+    auto* recv = g->AddComponent<Receiver>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        lr::test::CaughtFaults faults;
+        c.call(*recv, "Poke");
+        w.frames(1);
+        EXPECT_TRUE(faults.lines.empty());
+        c.call(*recv, "Pokes");
+        w.frames(1);
+        ASSERT_EQ(faults.lines.size(), 1u);
+        EXPECT_NE(faults.lines[0].find("'Pokes'"), std::string::npos) << faults.lines[0];
+        recv->CancelInvoke();
+    }
+    EXPECT_EQ(recv->poked, 5) << "call, Invoke, InvokeRepeating, SendMessage and BroadcastMessage";
 }
 
 TEST_F(RuntimeTest, DestroyDuringUpdateIsSafe) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "support/CaughtFaults.h"
 
 using namespace lr;
 using lr::test::Handlers;
@@ -194,6 +195,22 @@ TEST(UiFromInput, MouseAndTouchesFromTheInputSystemPressButtons) {
     u.w.tick();
     EXPECT_FALSE(b->isPressed());
     EXPECT_EQ(rec.calls, (Calls{"B down", "A", "B up"}));
+}
+
+// A button bound to a name its target does not list fails as the scene is built, not at the
+// first press; pressing it later reports again and calls nothing.
+TEST_F(ButtonEvents, BindingAHandlerTheTargetLacksIsAFault) {
+    lr::test::CaughtFaults faults;
+    Button* home = u.button("Homebutton", {0, 0});
+    home->bind(UiEvent::Click, hud, "Homeclicked");
+    EXPECT_TRUE(faults.lines.empty());
+    home->bind(UiEvent::Click, hud, "Homeclick");
+    home->bind(UiEvent::Click, nullptr, "Homeclicked");
+    ASSERT_EQ(faults.lines.size(), 2u);
+    EXPECT_NE(faults.lines[0].find("'Homeclick'"), std::string::npos) << faults.lines[0];
+    home->click();
+    EXPECT_EQ(rec.calls, Calls{"Homeclicked"});
+    EXPECT_EQ(faults.lines.size(), 3u);
 }
 
 }  // namespace

@@ -61,6 +61,33 @@ TEST(App, HeadlessRunPrintsTheSummaryAndTheStore) {
     EXPECT_NE(r.err.find("store:"), std::string::npos) << "log lines go to the error stream";
 }
 
+// Every scene of the game built and played for a while: a button bound to a handler its
+// target lacks, or a timer, cancel or message naming an operation its class does not list,
+// fails this test (play would only log it).
+TEST(App, EverySceneRunsWithEveryNameItCallsResolved) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"--offline"},  // the first scene, the gift, the menu
+        {"--scene", "Menu"},
+        {"--mode", "free", "--autopilot"},
+        {"--mode", "free", "--night", "--twoway", "--autopilot"},
+        {"--mode", "challenge", "--challenge", "3", "--autopilot"},
+        {"--mode", "multiplayer", "--autopilot"},
+        {"--scene", "MotoLab"},
+        {"--scene", "MenuSample"},
+    };
+    for (const auto& run : runs) {
+        std::string what;
+        for (const auto& a : run) what += a + " ";
+        SCOPED_TRACE(what);
+        TempDir dir;
+        std::vector<std::string> args = {"--headless", "--seconds",      "40", "--seed", "3",
+                                         "--data-dir", dir.path.string()};
+        args.insert(args.end(), run.begin(), run.end());
+        Outcome r = runLanerush(args);
+        EXPECT_EQ(r.rc, 0) << r.err;
+    }
+}
+
 TEST(App, FreshDataFolderIsCreatedAndStartsAtZero) {
     TempDir dir;
     const std::string data = (dir.path / "new" / "lanerush").string();

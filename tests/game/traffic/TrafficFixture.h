@@ -96,4 +96,21 @@ struct TrafficWorld : RaceWorld {
     static float yaw(const MovingAICar* car) { return car->transform().localEulerAngles().y; }
 };
 
+/// The race scene "Ingame" as the game loads it, with the game's own vehicle templates and
+/// pickups, so its spawner fills the road with real traffic.
+struct TrafficRace : RaceHud {
+    TrafficRace() {
+        AIvehilcecontrol::Obj.reset();
+        AIvehilcecontrol::Istwoway = false;
+        Coinpool::Obj.reset();
+        VehicleTable table;
+        std::string error;
+        EXPECT_TRUE(VehicleTable::load(std::string(LR_SOURCE_DATA_DIR) + "/vehicles.json", table, error))
+            << error;
+        registerVehicles(w.rt.resources(), table);
+        registerPickups(w.rt.resources());
+    }
+    AIvehilcecontrol* spawner() const { return AIvehilcecontrol::Obj.get(); }
+};
+
 }  // namespace lr::test

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/Autopilot.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/InputSystem.h"
 #include "game/menu/Menupage.h"
@@ -323,22 +324,34 @@ TEST(TrafficSpawner, PickupsComeFarAheadAndCollectedOnesReturn) {
     EXPECT_FALSE(taken->activeSelf()) << "a slow rider gets no pickups";
 }
 
+// Ridden in the race scene as built, to the results page through the pause page's buttons:
+// every engine loop and siren of the traffic, driving or pooled, is silent there.
 TEST(TrafficSpawner, TheResultsPageSilencesEveryVehicle) {
-    TrafficWorld t;
-    GameObject* player = t.runner(0.0f, Vec3(0.0f, 0.0f, 500.0f));
-    AIvehilcecontrol* s = t.handSpawner(player);
-    s->CreatePlayernow();
-    MovingAICar* pooled = t.vehicle(6, Vec3(0.0f));  // the police car, with its siren
-    t.step();
-    ASSERT_EQ(s->Poolvehicles.size(), 1u);
-    pooled->gameObject().SetActive(true);
-    MovingAICar* driving = carOf(s->Allvehilces[0]);
-    ASSERT_TRUE(driving->Thisaudio->isPlaying());
-    ASSERT_TRUE(pooled->Siresound->isPlaying());
-    s->MuteallvehiclesSound();
-    EXPECT_FALSE(driving->Thisaudio->isPlaying());
-    EXPECT_FALSE(pooled->Thisaudio->isPlaying());
-    EXPECT_FALSE(pooled->Siresound->isPlaying());
+    TrafficRace r;
+    r.w.rt.addSystem(std::make_unique<Autopilot>());  // rides through the HUD's own buttons
+    UIcontrol* hud = r.loadAndStart();
+    r.ride(25.0);
+    AIvehilcecontrol* s = r.spawner();
+    ASSERT_NE(s, nullptr);
+    ASSERT_FALSE(Gamecontrol::Gamestopnow) << "the ride must reach the pause page unhurt";
+    ASSERT_FALSE(s->Poolvehicles.empty()) << "some vehicles were passed and pooled";
+    int sounding = 0;
+    for (auto& root : s->Allvehilces)
+        if (carOf(root)->Thisaudio->isPlaying()) ++sounding;
+    ASSERT_GT(sounding, 0);
+
+    ASSERT_TRUE(r.ui->click("Showpauseset"));
+    ASSERT_TRUE(r.ui->click("Homeclicked"));
+    ASSERT_TRUE(shown(hud->Levelcompleteset));
+    r.ride(0.5);
+    for (auto& root : s->Allvehilces) {
+        const MovingAICar* car = carOf(root);
+        SCOPED_TRACE(root->name);
+        EXPECT_FALSE(car->Thisaudio->isPlaying());
+        if (car->Siresound) {
+            EXPECT_FALSE(car->Siresound->isPlaying());
+        }
+    }
 }
 
 }  // namespace
