@@ -599,7 +599,8 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
             uiNode(canvas, "Camerahelpobj", Vec2(1.0f, 1.0f), Vec2(-172.0f, -168.0f), Vec2(300.0f, 72.0f));
         addImage(camHelp, lr::hexColor(0x2f7de0, 0.92f), lr::Sprites::roundedRect(18.0f), false);
         fill(camHelp, "Camerahelptext", "\u25B2 Try the rider's view!", 22);
-        camHelp->AddComponent<Disableit>()->Timedelay = 12.0f;  // a hint, not a fixture of the screen
+        // It stays until the rider's view has been tried: the camera takes it down then, and
+        // only then is the hint retired for good.
         hidden(camHelp);
         hud->Camerahelpobj = camHelp;
     }

@@ -203,11 +203,17 @@ TEST(RaceCamera, TheRidersViewShowsALeftoverPullBackForOneFrameOnly) {
     EXPECT_EQ(lens.localPosition().z, 0.0f) << "no pull-back in the rider's view, accelerator or not";
 }
 
-TEST(RaceCamera, TheRidersViewRetiresTheCameraHelpForGood) {
+TEST(RaceCamera, TheRidersViewRetiresTheCameraHelpForGoodHoweverLateItIsChosen) {
     RoadRace r;
     UIcontrol* hud = r.loadAndStart();
     ASSERT_TRUE(lr::test::shown(hud->Camerahelpobj)) << "a fresh player is shown the camera button";
-    for (int i = 0; i < 3; ++i) r.camera()->Checkcamveiew();
+    // The hint waits for the player: it is still up long into the ride.
+    r.ride(14.0);
+    ASSERT_FALSE(Gamecontrol::Gamestopnow);
+    ASSERT_TRUE(lr::test::shown(hud->Camerahelpobj));
+    // Three presses of the CAM button on screen reach the rider's view.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(r.ui->click("Camerabutton"));
+    EXPECT_EQ(r.camera()->Camviewvalue, 4);
     EXPECT_FALSE(lr::test::shown(hud->Camerahelpobj));
     EXPECT_EQ(PlayerPrefs::GetString(StoredKeys::Camhelp), StoredBool::True);
 
