@@ -279,6 +279,9 @@ lr::SpriteRef crackedGlass() {
 
 // The readouts sit on near-solid dark plates with a faint rim: the road and the buildings
 // move behind them all race long, and the figures must not have to compete with that.
+// The HUD's canvas; the race's pop-ups draw over it at 20.
+constexpr int kHudSortingOrder = 10;
+
 const Color kReadout{0.05f, 0.06f, 0.09f, 0.92f};
 const Color kRim{1.0f, 1.0f, 1.0f, 0.16f};
 const Color kUnit = lr::hexColor(0x9aa6ba);
@@ -508,8 +511,17 @@ void buildRidingButtons(GameObject* canvas, UIcontrol* hud, lr::Behaviour* camer
                "BoosterClicked", "Disablebooster");
     button(controls, "Hornbutton", br, Vec2(-320.0f, 300.0f), Vec2(110.0f), kPurple, "HORN", 22, hud,
            {{lr::UiEvent::Click, "BlowHorn"}});
-    button(controls, "Pausebutton", tr, Vec2(-62.0f, -62.0f), Vec2(96.0f), kGrey, "II", 34, hud,
-           {{lr::UiEvent::Click, "Showpauseset"}});
+    lr::Button* pause = button(controls, "Pausebutton", tr, Vec2(-62.0f, -62.0f), Vec2(96.0f), kGrey, "II", 34,
+                               hud, {{lr::UiEvent::Click, "Showpauseset"}});
+    {
+        // The resume page's dimmer covers the riding buttons, but its countdown can be paused:
+        // the pause button stands above that page (and under the pause page itself). The arrow
+        // keys steer past it as before; P and Esc pause.
+        auto* own = pause->gameObject().AddComponent<lr::Canvas>();
+        own->overrideSorting = true;
+        own->sortingOrder = kHudSortingOrder + 1;
+        own->keyboardNavigation = false;
+    }
     button(controls, "Camerabutton", tr, Vec2(-172.0f, -62.0f), Vec2(96.0f), kGrey, "CAM", 24, camera,
            {{lr::UiEvent::Click, "Checkcamveiew"}});
     hud->Tiltcontrolbutton = button(controls, "Tiltcontrolbutton", tr, Vec2(-282.0f, -62.0f), Vec2(96.0f),
@@ -618,6 +630,10 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
                {{lr::UiEvent::Click, "Hidepauseset"}}, false);
         button(box, "Homebutton", c, Vec2(0.0f, -115.0f), Vec2(340.0f, 88.0f), kRed, "HOME", 32, hud,
                {{lr::UiEvent::Click, "Homeclicked"}}, false);
+        // Over every page it can be opened from, the resume page included.
+        auto* own = page->AddComponent<lr::Canvas>();
+        own->overrideSorting = true;
+        own->sortingOrder = kHudSortingOrder + 2;
         hidden(page);
         hud->Pauseset = page;
     }
@@ -745,7 +761,7 @@ void buildRaceScene() {
     buildTrack(themes, &chase->gameObject());
 
     GameObject* hudObj = GameObject::Create("HUD");
-    hudObj->AddComponent<lr::Canvas>()->sortingOrder = 10;
+    hudObj->AddComponent<lr::Canvas>()->sortingOrder = kHudSortingOrder;
     hudObj->AddComponent<lr::RectTransform>()->stretch();
     auto* hud = hudObj->AddComponent<UIcontrol>();
     hud->Directionlightref = sun;

@@ -36,6 +36,18 @@ std::vector<Canvas*> Canvas::liveCanvases() {
     return out;
 }
 
+bool Canvas::sortsOnItsOwn() const {
+    if (overrideSorting && isLive()) return true;
+    const GameObject* p = gameObject().parent();
+    return !(p && p->GetComponentInParent<Canvas>());
+}
+
+Canvas* Canvas::drawnWith(const GameObject& obj) {
+    for (const GameObject* g = &obj; g; g = g->parent())
+        if (Canvas* c = g->GetComponent<Canvas>(); c && c->sortsOnItsOwn()) return c;
+    return nullptr;
+}
+
 void Canvas::onLiveChanged(bool live) {
     auto& list = registry();
     if (live) {

@@ -24,11 +24,21 @@ class Canvas : public Component {
     /// Arrow keys may move a selection between this canvas's buttons (off for a HUD whose
     /// arrows steer).
     bool keyboardNavigation = true;
+    /// A canvas inside another one is normally drawn as part of that one's tree. With this
+    /// set it is drawn and hit on its own, in `sortingOrder` among the other canvases, while
+    /// it still lays out in its parents' rectangles and shows only while they do: a control
+    /// that belongs to a panel can stand above a page drawn after that panel.
+    bool overrideSorting = false;
 
     /// Screen pixels per reference unit for a screen of this size.
     float scaleFactor(int screenWidth, int screenHeight) const;
     /// Every live canvas of the current runtime, in registration order (sorted by the caller).
     static std::vector<Canvas*> liveCanvases();
+    /// The canvas an object is drawn with: its nearest canvas that sorts on its own (the
+    /// outermost, or a nested one with `overrideSorting`), or null outside any canvas.
+    static Canvas* drawnWith(const GameObject& obj);
+    /// Whether this canvas is drawn as a root of its own rather than inside a parent's tree.
+    bool sortsOnItsOwn() const;
 
   protected:
     void onLiveChanged(bool live) override;

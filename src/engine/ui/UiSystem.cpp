@@ -53,6 +53,12 @@ void flatRect(UiPainter& painter, UiRect r, Vec4 color) {
     painter.drawTriangles(v, 6, nullptr);
 }
 
+// An object whose canvas draws in its own turn among the canvases, not inside its parent's.
+bool sortsOnItsOwn(const GameObject& obj) {
+    const Canvas* c = obj.GetComponent<Canvas>();
+    return c && c->overrideSorting && c->sortsOnItsOwn();
+}
+
 // A RectMask clips its object's subtree, and so does a scroll view's viewport, mask or not.
 bool clipsChildren(const GameObject& obj) {
     if (const RectMask* m = obj.GetComponent<RectMask>(); m && m->enabled()) return true;
@@ -89,10 +95,8 @@ void UiSystem::setScreenSize(int width, int height) {
 std::vector<Canvas*> UiSystem::sortedCanvases() const {
     std::vector<Canvas*> out;
     for (Canvas* c : Canvas::liveCanvases()) {
-        // A canvas inside another one is part of that one's tree.
-        GameObject* p = c->gameObject().parent();
-        if (p && p->GetComponentInParent<Canvas>()) continue;
-        out.push_back(c);
+        // A canvas inside another one is part of that one's tree, unless it sorts on its own.
+        if (c->sortsOnItsOwn()) out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
@@ -119,6 +123,7 @@ void UiSystem::draw(UiPainter& painter, int screenWidth, int screenHeight) {
 void UiSystem::drawNode(UiPainter& painter, GameObject& obj, const UiDrawContext& parent, bool root,
                         const UiRect* clip) {
     if (!obj.activeInHierarchy()) return;
+    if (!root && sortsOnItsOwn(obj)) return;  // drawn in its own turn
     UiDrawContext ctx = parent;
     if (!root) {
         childContext(obj, parent, ctx);
@@ -184,6 +189,13 @@ GameObject* UiSystem::hitTest(Vec2 screenPos) const {
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         UiDrawContext root;
         if (!RectTransform::contextOf((*it)->gameObject(), screenW_, screenH_, root)) continue;
+        // A nested canvas that sorts on its own still lets pointers through where a group
+        // round it does.
+        bool passThrough = false;
+        for (const GameObject* g = (*it)->gameObject().parent(); g && !passThrough; g = g->parent())
+            if (const CanvasGroup* cg = g->GetComponent<CanvasGroup>(); cg && !cg->blocksRaycasts)
+                passThrough = true;
+        if (passThrough) continue;
         GameObject* hit = nullptr;
         hitNode((*it)->gameObject(), root, true, screenPos, hit);
         if (hit) return hit;
@@ -195,6 +207,7 @@ GameObject* UiSystem::hitTest(Vec2 screenPos) const {
 void UiSystem::hitNode(GameObject& obj, const UiDrawContext& parent, bool root, Vec2 pos,
                        GameObject*& hit) const {
     if (!obj.activeInHierarchy()) return;
+    if (!root && sortsOnItsOwn(obj)) return;  // hit in its own turn
     UiDrawContext ctx = parent;
     if (!root) childContext(obj, parent, ctx);
     if (const CanvasGroup* cg = obj.GetComponent<CanvasGroup>(); cg && !cg->blocksRaycasts) return;
@@ -345,7 +358,7 @@ void UiSystem::moveSelection(Vec2 dir) {
     for (auto it = canvases.rbegin(); it != canvases.rend() && cands.empty(); ++it) {
         if (!(*it)->keyboardNavigation) continue;
         for (Button* b : (*it)->gameObject().GetComponentsInChildren<Button>()) {
-            if (!b->isInteractable()) continue;
+            if (!b->isInteractable() || Canvas::drawnWith(b->gameObject()) != *it) continue;
             UiDrawContext ctx;
             if (!RectTransform::contextOf(b->gameObject(), screenW_, screenH_, ctx)) continue;
             cands.emplace_back(b, ctx.screenPoint(ctx.rect.center()));
@@ -414,7 +427,7 @@ Button* UiSystem::findButton(std::string_view name) const {
     auto canvases = sortedCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
         for (Button* b : (*it)->gameObject().GetComponentsInChildren<Button>())
-            if (b->isLive()) all.push_back(b);
+            if (b->isLive() && Canvas::drawnWith(b->gameObject()) == *it) all.push_back(b);
     // Several pages may have a button of the same name (every pop-up's "CloseBtn"): the one a
     // finger at its centre would press wins, then the first by name, then by handler.
     auto uncovered = [this](Button* b) {

@@ -170,6 +170,44 @@ TEST_F(HitTest, HigherCanvasWinsWhateverTheCreationOrder) {
     EXPECT_EQ(u.ui->hitTest({10, 10}), cover);
 }
 
+TEST_F(HitTest, ANestedCanvasSortingOnItsOwnStandsAbovePagesDrawnAfterItsPanel) {
+    // A panel with a corner button, and after it a full-screen page that covers it.
+    GameObject* panel = u.element("Panel", nullptr, {1280, 720});
+    Button* corner = u.button("Corner", {560, 300}, {100, 100}, panel);
+    corner->onClick.add([this] { rec.add("Corner"); });
+    GameObject* page = u.element("Page", nullptr, {1280, 720});
+    page->AddComponent<Image>();
+    const Vec2 at = UiWorld::centre(&corner->gameObject());
+    EXPECT_EQ(u.ui->hitTest(at), page);
+    EXPECT_EQ(u.ui->findButton("Corner"), corner) << "found, but covered";
+    EXPECT_FALSE(u.ui->click("Corner"));
+
+    auto* own = corner->gameObject().AddComponent<Canvas>();
+    own->overrideSorting = true;
+    own->sortingOrder = 1;
+    tap(at);
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"Corner"});
+    RecordingPainter painter;
+    u.ui->draw(painter, 1280, 720);
+    ASSERT_FALSE(painter.batches.empty());
+    float left = 1e9f;
+    for (const UiVertex& v : painter.batches.back().vertices) left = std::min(left, v.pos.x);
+    EXPECT_NEAR(left, at.x - 50.0f, 0.5f) << "drawn last, over the page";
+    EXPECT_NEAR(UiWorld::centre(&corner->gameObject()).x, at.x, 0.01f) << "laid out in its panel as before";
+
+    // It goes with its panel, and a group round it that lets pointers through still does.
+    panel->SetActive(false);
+    EXPECT_EQ(u.ui->hitTest(at), page);
+    panel->SetActive(true);
+    panel->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    EXPECT_EQ(u.ui->hitTest(at), page);
+    // Below a higher canvas it stays below.
+    Canvas* top = u.makeCanvas("Top", 5);
+    u.element("Cover", &top->gameObject(), {1280, 720})->AddComponent<Image>();
+    panel->GetComponent<CanvasGroup>()->blocksRaycasts = true;
+    EXPECT_EQ(u.ui->hitTest(at)->name, "Cover");
+}
+
 TEST_F(HitTest, MaskClipsHitsOutsideItsRectangle) {
     GameObject* view = u.element("View", nullptr, {200, 100}, {0, -200});
     view->AddComponent<RectMask>();

@@ -106,6 +106,30 @@ TEST(Hud, RidingButtonsWriteTheInputFlags) {
     EXPECT_TRUE(Gamecontrol::Accel);
 }
 
+TEST(Hud, TheOnScreenPauseButtonWorksOverTheResumePage) {
+    RaceHud r;
+    UIcontrol* hud = r.loadAndStart();
+    ASSERT_TRUE(r.crash());
+    r.ride(2.1);
+    ASSERT_TRUE(shown(hud->Resumpageset));
+    const float left = hud->resettimervalue;
+
+    // A finger on the II in the corner, through the page's dimmer.
+    ASSERT_TRUE(r.ui->click("Pausebutton"));
+    EXPECT_TRUE(shown(hud->Pauseset));
+    r.ride(1.0);
+    EXPECT_EQ(hud->resettimervalue, left) << "the countdown waits while paused";
+    ASSERT_TRUE(r.ui->click("Continuebutton")) << "the pause page lies over the resume page";
+    r.ride(1.0);
+    EXPECT_NEAR(hud->resettimervalue, left - 1.0f, 0.05f);
+
+    ASSERT_TRUE(r.ui->click("Pausebutton"));
+    ASSERT_TRUE(r.ui->click("Homebutton"));
+    EXPECT_TRUE(shown(hud->Levelcompleteset));
+    EXPECT_FALSE(shown(hud->Resumpageset));
+    EXPECT_FALSE(shown(hud->Pauseset));
+}
+
 TEST(Hud, PausingFreezesTheResumeCountdownAndRunningOutShowsTheResults) {
     RaceHud r;
     UIcontrol* hud = r.loadAndStart();

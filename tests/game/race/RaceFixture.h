@@ -121,6 +121,23 @@ struct RaceHud : RaceWorld {
         ride(6.1);
         return hud;
     }
+    /// A stopped lorry's body across the road `ahead` units in front of the bike.
+    GameObject* roadblock(float ahead = 40.0f) {
+        GameObject* g = GameObject::Create("Lorrybody");
+        g->tag = Tags::AI;
+        g->layer = Layers::TrafficBodies;
+        g->transform().setPosition(bike()->transform().position() + Vec3(0.0f, 1.0f, ahead));
+        g->AddComponent<BoxCollider>()->size = Vec3(12.0f, 2.0f, 4.0f);
+        return g;
+    }
+    /// Holds GAS on screen into a roadblock until the contact halts the race; true once it has.
+    bool crash() {
+        roadblock();
+        if (!ui->press("Accelnow")) return false;
+        for (int i = 0; i < 64 * 10 && !Gamecontrol::Gamestopnow; ++i) step();
+        ui->release("Accelnow");
+        return Gamecontrol::Gamestopnow;
+    }
 };
 
 /// Whether a HUD element is on screen (it and every parent active).
