@@ -298,10 +298,15 @@ void UIcontrol::Showresumepage() {
 
 void UIcontrol::Showresultspage() {
     // The race is over. The challenge clock stops with it, or running out later it would
-    // put the resume page over these results; and a resume still due from a crash just
-    // before the end must not bring the bike back to life under this page.
+    // put the resume page over these results; and what a crash just before the end still
+    // has due (its cracked glass, its resume page, a bike brought back to life) must not
+    // happen under this page.
     CancelInvoke("Showmissiontimer");
-    if (_playerref) _playerref->CancelInvoke("Resumegamenow");
+    CancelInvoke("Showresumepage");
+    if (_playerref) {
+        _playerref->CancelInvoke("Showcrashedpage");
+        _playerref->CancelInvoke("Resumegamenow");
+    }
 
     PageType pageType = PageType::LC;
     if (Menupage::Missionmode) {

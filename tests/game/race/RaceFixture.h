@@ -45,6 +45,27 @@ inline void resetRaceStatics() {
     Upgradepage::Bikeindexvalue = 0;
 }
 
+/// A stopped lorry's body across the road `ahead` units in front of the player's bike.
+inline GameObject* roadblock(float ahead = 40.0f) {
+    GameObject* g = GameObject::Create("Lorrybody");
+    g->tag = Tags::AI;
+    g->layer = Layers::TrafficBodies;
+    g->transform().setPosition(Gamecontrol::Obj->transform().position() + Vec3(0.0f, 1.0f, ahead));
+    g->AddComponent<BoxCollider>()->size = Vec3(12.0f, 2.0f, 4.0f);
+    return g;
+}
+
+/// Holds GAS on screen into a roadblock until the contact halts the race (at most 10 s of
+/// `step`s); true once it has.
+template <class Step>
+bool crashIntoRoadblock(UiSystem& ui, Step step) {
+    roadblock();
+    if (!ui.press("Accelnow")) return false;
+    for (int i = 0; i < 64 * 10 && !Gamecontrol::Gamestopnow; ++i) step();
+    ui.release("Accelnow");
+    return Gamecontrol::Gamestopnow;
+}
+
 /// A test world for the race: physics on a floor (tag "Base", top at y = 0), input, UI and
 /// an in-memory store. Frames last one physics step, so tick() runs exactly one step.
 struct RaceWorld {
@@ -121,23 +142,8 @@ struct RaceHud : RaceWorld {
         ride(6.1);
         return hud;
     }
-    /// A stopped lorry's body across the road `ahead` units in front of the bike.
-    GameObject* roadblock(float ahead = 40.0f) {
-        GameObject* g = GameObject::Create("Lorrybody");
-        g->tag = Tags::AI;
-        g->layer = Layers::TrafficBodies;
-        g->transform().setPosition(bike()->transform().position() + Vec3(0.0f, 1.0f, ahead));
-        g->AddComponent<BoxCollider>()->size = Vec3(12.0f, 2.0f, 4.0f);
-        return g;
-    }
-    /// Holds GAS on screen into a roadblock until the contact halts the race; true once it has.
-    bool crash() {
-        roadblock();
-        if (!ui->press("Accelnow")) return false;
-        for (int i = 0; i < 64 * 10 && !Gamecontrol::Gamestopnow; ++i) step();
-        ui->release("Accelnow");
-        return Gamecontrol::Gamestopnow;
-    }
+    /// Holds GAS into a roadblock until the bike crashes.
+    bool crash() { return crashIntoRoadblock(*ui, [this] { step(); }); }
 };
 
 /// Whether a HUD element is on screen (it and every parent active).
