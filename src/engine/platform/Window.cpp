@@ -1,11 +1,11 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Gl.h"
 
 namespace lr {
 
@@ -19,9 +19,15 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail("cannot start the video system");
 
+#if defined(__EMSCRIPTEN__)
+    const GlApi api = GlApi::Es30;  // WebGL 2
+#else
+    const GlApi api = options.api;
+#endif
+    const bool es = api == GlApi::Es30;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -38,14 +44,18 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return fail("cannot open the window");
     }
+    w->api_ = api;
+    const char* wanted = es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
     w->context_ = SDL_GL_CreateContext(w->window_);
-    if (!w->context_) return fail("cannot create an OpenGL 3.3 core context");
+    if (!w->context_) return fail(std::string("cannot create an ") + wanted + " context");
     SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
-    if (epoxy_gl_version() < 33) {
-        if (error) *error = "OpenGL 3.3 is not available";
-        Log::error("Window: OpenGL 3.3 is not available");
+#if !defined(__EMSCRIPTEN__)
+    if (epoxy_is_desktop_gl() == es || epoxy_gl_version() < (es ? 30 : 33)) {
+        if (error) *error = std::string(wanted) + " is not available";
+        Log::error(std::string("Window: ") + wanted + " is not available");
         return nullptr;
     }
+#endif
     w->setVsync(options.vsync);
     return w;
 }

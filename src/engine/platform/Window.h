@@ -11,6 +11,12 @@ struct SDL_Window;
 
 namespace lr {
 
+/// The kind of GL context the window asks for. Both run the same renderer source.
+enum class GlApi {
+    Core33,  // OpenGL 3.3 core profile (the desktop's default)
+    Es30,    // OpenGL ES 3.0, as on a phone and under WebGL 2 (the browser's only kind)
+};
+
 /// How the game window starts.
 struct WindowOptions {
     std::string title = "Lanerush";
@@ -19,6 +25,7 @@ struct WindowOptions {
     bool resizable = true;
     bool vsync = true;
     bool hidden = false;  // benchmarks render into a window nobody looks at
+    GlApi api = GlApi::Core33;
 };
 
 /// What one pollEvents() pump saw. The app turns minimise and focus loss into
@@ -32,8 +39,8 @@ struct WindowEvents {
     bool resized = false;
 };
 
-/// The desktop window: SDL2 with an OpenGL 3.3 core context (functions loaded by libepoxy),
-/// resizable, vsync on. Every SDL event goes to the registered listeners (input, UI text
+/// The game window: SDL2 with an OpenGL 3.3 core or OpenGL ES 3.0 context (functions loaded by
+/// libepoxy), resizable, vsync on; in the browser the page's canvas with a WebGL 2 context. Every SDL event goes to the registered listeners (input, UI text
 /// entry). Main thread only.
 class Window {
   public:
@@ -58,6 +65,8 @@ class Window {
     glm::ivec2 size() const;
     void setFullscreen(bool on);
     bool isFullscreen() const;
+    /// The kind of context the window got.
+    GlApi api() const { return api_; }
     bool isMinimized() const { return minimized_; }
     bool hasFocus() const { return focused_; }
     void setTitle(const std::string& title);
@@ -89,6 +98,7 @@ class Window {
     bool focused_ = true;
     bool textInput_ = false;
     bool vsyncActive_ = false;
+    GlApi api_ = GlApi::Core33;
 };
 
 }  // namespace lr

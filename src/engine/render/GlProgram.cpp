@@ -1,8 +1,9 @@
 #include "engine/render/GlProgram.h"
 
-#include <epoxy/gl.h>
 
 #include <vector>
+
+#include "engine/platform/Gl.h"
 
 namespace lr::gl {
 namespace {
@@ -31,10 +32,13 @@ GLuint compile(GLenum kind, const std::string& src, std::string* error) {
 
 uint32_t buildProgram(const char* vertexSrc, const char* fragmentSrc, const std::string& defines,
                       std::string* error) {
-    std::string head = "#version 330 core\n" + defines;
+    // One source for both kinds of context: only the version line differs. GLSL ES wants the
+    // float precision stated in fragment shaders; desktop GLSL reads it and ignores it.
+    std::string head = std::string(isEs() ? "#version 300 es\n" : "#version 330 core\n") +
+                       "precision highp float;\n" + defines;
     GLuint vs = compile(GL_VERTEX_SHADER, head + vertexSrc, error);
     if (!vs) return 0;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, head + "precision highp float;\n" + fragmentSrc, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, head + fragmentSrc, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;

@@ -1,6 +1,5 @@
 #include "engine/render/GlUiPainter.h"
 
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Gl.h"
 #include "engine/render/GlProgram.h"
 
 namespace lr {

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include <epoxy/gl.h>
 #include "XvfbDisplay.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Gl.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 
@@ -45,8 +45,9 @@ std::shared_ptr<Texture> loadPicture(const fs::path& p) {
     return Texture::decode(bytes.data(), bytes.size());
 }
 
-// One small window, a fresh world and the GL renderer per test.
-class GlRender : public ::testing::Test {
+// One small window, a fresh world and the GL renderer per test, on each kind of context the
+// renderer runs on: every case holds on OpenGL 3.3 core and on OpenGL ES 3.0 alike.
+class GlRender : public ::testing::TestWithParam<GlApi> {
   protected:
     void SetUp() override {
         if (!g_display || !g_display->ok())
@@ -56,6 +57,7 @@ class GlRender : public ::testing::Test {
         o.width = 320;
         o.height = 180;
         o.vsync = false;
+        o.api = GetParam();
         std::string error;
         window = Window::create(o, &error);
         ASSERT_TRUE(window) << error;
@@ -114,7 +116,7 @@ bool close(const Color& a, const Color& b, float eps = 0.06f) {
 
 }  // namespace
 
-TEST_F(GlRender, NegativeXAppearsOnTheLeft) {
+TEST_P(GlRender, NegativeXAppearsOnTheLeft) {
     camera({0, 0, -10});
     box({-3, 0, 0}, Color(1, 0, 0, 1));
     box({3, 0, 0}, Color(0, 0, 1, 1));
@@ -138,7 +140,7 @@ TEST_F(GlRender, NegativeXAppearsOnTheLeft) {
     EXPECT_TRUE(close(shot->pixel(int(s.x), int(s.y)), Color(1, 0, 0, 1)));
 }
 
-TEST_F(GlRender, SkyGradientFogAndSunlight) {
+TEST_P(GlRender, SkyGradientFogAndSunlight) {
     RenderSettings::skyTop = Color(0.1f, 0.3f, 0.9f, 1);
     RenderSettings::skyHorizon = Color(0.9f, 0.8f, 0.7f, 1);
     RenderSettings::fog = true;
@@ -172,7 +174,7 @@ TEST_F(GlRender, SkyGradientFogAndSunlight) {
     EXPECT_GT(shaded.g, 0.05f) << "ambient keeps the shadow side visible";
 }
 
-TEST_F(GlRender, TransparentAndParticlesDrawOverTheScene) {
+TEST_P(GlRender, TransparentAndParticlesDrawOverTheScene) {
     camera({0, 0, -10});
     box({0, 0, 5}, Color(1, 1, 1, 1), {30, 30, 1});  // white wall behind
     auto* glass = box({0, 0, 0}, Color(1, 0, 0, 0.5f), {4, 4, 0.1f});
@@ -195,7 +197,7 @@ TEST_F(GlRender, TransparentAndParticlesDrawOverTheScene) {
     EXPECT_EQ(renderer->stats().particles, 1);
 }
 
-TEST_F(GlRender, EqualMeshesShareOneDrawAndHiddenOnesCostNothing) {
+TEST_P(GlRender, EqualMeshesShareOneDrawAndHiddenOnesCostNothing) {
     camera({0, 5, -30}, {10, 0, 0});
     auto mesh = MeshBuilder::share(MeshBuilder::box({1, 1, 1}));
     auto mat = Material::create(Color(0.8f, 0.2f, 0.2f, 1));
@@ -217,7 +219,7 @@ TEST_F(GlRender, EqualMeshesShareOneDrawAndHiddenOnesCostNothing) {
 
 // A long, low kerb just behind the camera is culled by its own box, not by a sphere round it
 // that reaches into the view; things past the fog's end are culled unless they ask to stay.
-TEST_F(GlRender, CullingFollowsTheBoxAndTheFogUnlessTold) {
+TEST_P(GlRender, CullingFollowsTheBoxAndTheFogUnlessTold) {
     camera({0, 2, 0});
     RenderSettings::fog = true;
     RenderSettings::fogStartDistance = 10.0f;
@@ -233,7 +235,7 @@ TEST_F(GlRender, CullingFollowsTheBoxAndTheFogUnlessTold) {
 }
 
 // Batches go near first whatever their material, and the picture is the same for it.
-TEST_F(GlRender, NearBatchesFirstKeepTheDepthRight) {
+TEST_P(GlRender, NearBatchesFirstKeepTheDepthRight) {
     camera({0, 0, -10});
     box({0, 0, 40}, Color(1, 0, 0, 1), {200, 200, 1});  // far wall, a material of its own
     auto mesh = MeshBuilder::share(MeshBuilder::box({1, 1, 1}));
@@ -252,7 +254,7 @@ TEST_F(GlRender, NearBatchesFirstKeepTheDepthRight) {
 }
 
 // A frame big enough to go to the driver in several parts still hides the far behind the near.
-TEST_F(GlRender, AFrameHandedOverInPartsKeepsItsDepth) {
+TEST_P(GlRender, AFrameHandedOverInPartsKeepsItsDepth) {
     camera({0, 0, -10});
     box({0, 0, 40}, Color(1, 0, 0, 1), {200, 200, 1});  // far red wall
     // Over a thousand small green boxes in one block in front of it, more than one part's worth.
@@ -290,7 +292,7 @@ Color readPixel(int x, int yFromTop, int height) {
 }  // namespace
 
 // Flat colour and pictures share the atlas, so they batch; a clip splits the batch and cuts.
-TEST_F(GlRender, UiPainterBatchesClipsAndKeepsPicturesApart) {
+TEST_P(GlRender, UiPainterBatchesClipsAndKeepsPicturesApart) {
     GlUiPainter painter;
     Bitmap pic;
     pic.width = 2;
@@ -328,7 +330,7 @@ TEST_F(GlRender, UiPainterBatchesClipsAndKeepsPicturesApart) {
 }
 
 // A picture still to be painted is painted at its first draw and shows at once, atlas or not.
-TEST_F(GlRender, UiPainterPaintsAPendingPictureAtItsFirstDraw) {
+TEST_P(GlRender, UiPainterPaintsAPendingPictureAtItsFirstDraw) {
     GlUiPainter painter;
     const SpriteRef small = Sprites::paintLater(4, 4, [](float, float) { return Vec4(0, 0, 1, 1); });
     const SpriteRef large = Sprites::paintLater(1500, 8, [](float, float) { return Vec4(1, 1, 0, 1); });
@@ -348,7 +350,7 @@ TEST_F(GlRender, UiPainterPaintsAPendingPictureAtItsFirstDraw) {
 
 // Five large pictures overflow the atlas as it starts: the overflow stands alone for a frame,
 // then the atlas doubles and takes them all, and every picture shows its own colour throughout.
-TEST_F(GlRender, UiAtlasGrowsWhenItFillsAndKeepsEveryPictureRight) {
+TEST_P(GlRender, UiAtlasGrowsWhenItFillsAndKeepsEveryPictureRight) {
     GlUiPainter painter;
     ASSERT_EQ(painter.atlasSide(), GlUiPainter::kAtlasStartSize);
     const Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 0, 1),
@@ -377,7 +379,7 @@ TEST_F(GlRender, UiAtlasGrowsWhenItFillsAndKeepsEveryPictureRight) {
     EXPECT_EQ(painter.atlasSide(), GlUiPainter::kAtlasStartSize * 2) << "no growth once they fit";
 }
 
-TEST_F(GlRender, DebugLinesShowThroughTheSceneUntilCleared) {
+TEST_P(GlRender, DebugLinesShowThroughTheSceneUntilCleared) {
     camera({0, 0, -10});
     box({0, 0, 0}, Color(0, 0, 1, 1), {6, 6, 1});  // the line runs behind this box
     renderer->setDebugLines({{{-8, 0, 2}, {8, 0, 2}, Color(1, 0, 1, 1)}});
@@ -393,3 +395,8 @@ TEST_F(GlRender, DebugLinesShowThroughTheSceneUntilCleared) {
     auto clean = shoot();
     EXPECT_TRUE(close(clean->pixel(int(mid.x), y), Color(0, 0, 1, 1)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GlRender, ::testing::Values(GlApi::Core33, GlApi::Es30),
+                         [](const ::testing::TestParamInfo<GlApi>& i) {
+                             return i.param == GlApi::Core33 ? "Core33" : "Es30";
+                         });
