@@ -1,7 +1,20 @@
+# lr_target_sources(OUT DIR): every .cpp below DIR for the target being built: a folder named
+# web/ holds the browser's side of a backend, one named desktop/ the desktop's.
+function(lr_target_sources out dir)
+  file(GLOB_RECURSE rel CONFIGURE_DEPENDS RELATIVE "${dir}" "${dir}/*.cpp")
+  if(EMSCRIPTEN)
+    list(FILTER rel EXCLUDE REGEX "(^|/)desktop/")
+  else()
+    list(FILTER rel EXCLUDE REGEX "(^|/)web/")
+  endif()
+  list(TRANSFORM rel PREPEND "${dir}/")
+  set(${out} ${rel} PARENT_SCOPE)
+endfunction()
+
 # lr_module(NAME DIR [DEPS ...]): a static library of every .cpp below DIR
 # (an interface library while the folder has no sources yet).
 function(lr_module name dir)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+  lr_target_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")

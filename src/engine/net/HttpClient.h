@@ -45,8 +45,9 @@ class HttpRequest {
 
   private:
     friend class HttpClient;
+    friend struct HttpBackend;
     HttpClient* client_ = nullptr;
-    void* easy_ = nullptr;
+    void* transfer_ = nullptr;  // the backend's handle of this transfer
     std::string url_;
     HttpOptions options_;
     HttpResponse response_;
@@ -57,7 +58,8 @@ class HttpRequest {
 
 /// HTTP GET on the runtime's frame: transfers advance a little at the start of every frame
 /// and never block it. Only http and https, at most 3 redirects and only to the same scheme.
-/// Add it to the runtime with addSystem; main thread only.
+/// Underneath: libcurl on the desktop, the browser's fetch in a page (which follows the
+/// browser's own redirect rules). Add it to the runtime with addSystem; main thread only.
 class HttpClient : public RuntimeSystem {
   public:
     HttpClient();
@@ -78,12 +80,19 @@ class HttpClient : public RuntimeSystem {
 
   private:
     friend class HttpRequest;
-    void finish(HttpRequest& r, int curlCode);
+    friend struct HttpBackend;
     void abort(HttpRequest& r, std::string error);
     void release(HttpRequest& r);
-    static size_t onBody(char* data, size_t size, size_t count, void* user);
 
-    void* multi_ = nullptr;
+    // The backend's side, one file per target (desktop/, web/).
+    void openBackend();
+    void closeBackend();
+    /// Starts `r`'s transfer; false with `error` when it cannot start.
+    bool startTransfer(HttpRequest& r, const std::string& scheme, std::string& error);
+    /// Stops a transfer that is still on its way and frees its handle.
+    void stopTransfer(HttpRequest& r);
+
+    void* backend_ = nullptr;
     std::vector<std::shared_ptr<HttpRequest>> active_;
 };
 

@@ -12,7 +12,7 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 enum class ReachabilityOverride { Detect, Online, Offline };
 
 /// Where the game runs.
-enum class RuntimePlatform { LinuxPlayer, Android, WindowsPlayer, OSXPlayer };
+enum class RuntimePlatform { LinuxPlayer, Android, WindowsPlayer, OSXPlayer, WebGLPlayer };
 
 /// Phone facilities the game asks for: open a link, quit, the package identifier, network
 /// reachability, toasts. Static; main thread only.
@@ -22,7 +22,7 @@ class Application {
     using ToastSink = std::function<void(const std::string&)>;
 
     /// Opens a link in the browser or store: runs `xdg-open` with the link as one argument
-    /// (never through a shell). False, with an error, for an empty link or one that would
+    /// (never through a shell); in a page, opens it in a new tab with no way back to the game's. False, with an error, for an empty link or one that would
     /// read as an option.
     static bool OpenURL(const std::string& url);
     /// Replaces the program runner (tests record the argument vector); empty restores it.
@@ -37,7 +37,8 @@ class Application {
     static const std::string& identifier();
     static void setIdentifier(std::string id);
 
-    /// Online when a non-loopback network interface is up, unless overridden.
+    /// Online when a non-loopback network interface is up (in a page: when the browser says it
+    /// is online), unless overridden.
     static NetworkReachability internetReachability();
     static void setReachabilityOverride(ReachabilityOverride mode);
     static ReachabilityOverride reachabilityOverride();
