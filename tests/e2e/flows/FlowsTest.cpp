@@ -96,15 +96,23 @@ TEST_F(Flow, FirstInstallAllTheWayRoundThenARestartKeepsTheStore) {
 
 // A fresh install started straight in a race: the race is all there is (the built-in rider
 // rides, nothing of the menu's on top), and the first start's gift is still owed to the menu.
+// Seeded, so the rider meets the same traffic every run; the gift checks hold whatever the
+// traffic does: a crash ends the race on its results page, which pays the race's coins and
+// nothing more.
 TEST_F(Flow, AFirstStartStraightIntoARaceLeavesTheGiftForTheMenu) {
-    Outcome r = lanerush(tmp.path, data, {"--mode", "free", "--autopilot", "--seconds", "40", "--offline"});
+    Outcome r = lanerush(tmp.path, data,
+                         {"--mode", "free", "--autopilot", "--seconds", "40", "--offline", "--seed", "1"});
     ASSERT_EQ(r.rc, 0) << r.log;
     EXPECT_GT(r.summary["distance"].get<int>(), 200) << "the rider's presses land";
     EXPECT_FALSE(r.store.contains("IsGotWelcomeGift"));
-    EXPECT_TRUE(r.cashChanges().empty());
+    const auto cash = r.cashChanges();
+    if (r.summary["result"] == "running")
+        EXPECT_TRUE(cash.empty()) << r.logFrom("] cash ");
+    else
+        EXPECT_EQ(cash, std::vector<long long>{r.summary["coins"].get<long long>()}) << r.logFrom("] cash ");
 
     // Started the usual way, the install is offered its gift.
-    Outcome next = lanerush(tmp.path, data, {"--seconds", "5", "--offline"});
+    Outcome next = lanerush(tmp.path, data, {"--seconds", "5", "--offline", "--seed", "1"});
     ASSERT_EQ(next.rc, 0) << next.log;
     EXPECT_EQ(next.store["IsGotWelcomeGift"], "true");
 }
