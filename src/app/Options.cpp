@@ -10,6 +10,9 @@ namespace {
 
 constexpr int kChallengeCount = 15;
 constexpr int kBikeCount = 20;
+// Longer than any run anyone waits for (about 116 days of game time), and small enough that
+// the frame count and the clocks stay exact: a larger number is a typing slip, not a plan.
+constexpr double kMaxSeconds = 1e7;
 
 bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
     const char* b = s.data();
@@ -29,7 +32,7 @@ bool parseSeconds(const std::string& s, double& out) {
     const char* b = s.data();
     const char* e = b + s.size();
     auto [p, ec] = std::from_chars(b, e, out);
-    return !s.empty() && ec == std::errc() && p == e && std::isfinite(out);
+    return !s.empty() && ec == std::errc() && p == e && std::isfinite(out) && out <= kMaxSeconds;
 }
 
 }  // namespace
@@ -56,7 +59,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
          [&](const std::string& v) -> std::string {
              double d;
              if (!parseSeconds(v, d) || d <= 0.0)
-                 return "--seconds needs a positive number of seconds, not '" + v + "'";
+                 return "--seconds needs a positive number of seconds, at most 10000000, not '" + v + "'";
              o.seconds = d;
              return {};
          }},
@@ -115,7 +118,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
          [&](const std::string& v) -> std::string {
              double d;
              if (!parseSeconds(v, d) || d < 0.0)
-                 return "--at needs a game time in seconds (0 or more), not '" + v + "'";
+                 return "--at needs a game time in seconds, from 0 to 10000000, not '" + v + "'";
              o.at = d;
              return {};
          }},
