@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lr {
 namespace {
@@ -140,18 +144,52 @@ bool InputScript::parse(std::string_view text, const std::string& sourceName, st
 }
 
 bool InputScript::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the input script";
+    // Opened without waiting, so a pipe with no writer cannot hold the start up; only a
+    // plain file of a sane size is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = path + ": cannot open the input script: " + std::strerror(errno);
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot read the input script";
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = path + ": cannot read the input script: " + std::strerror(errno);
         return false;
     }
-    return parse(ss.str(), path, error);
+    if (!S_ISREG(st.st_mode)) {
+        const char* what = S_ISDIR(st.st_mode)    ? "a folder"
+                           : S_ISFIFO(st.st_mode) ? "a pipe"
+                           : S_ISCHR(st.st_mode)  ? "a device"
+                           : S_ISSOCK(st.st_mode) ? "a socket"
+                                                  : "not a plain file";
+        error = path + ": the input script must be a plain file, and this is " + what;
+        return false;
+    }
+    auto tooLarge = [&] {
+        error = path + ": the input script is larger than " + std::to_string(kMaxFileBytes >> 20) +
+                " MB, the most a script may be";
+        return false;
+    };
+    if (st.st_size > static_cast<off_t>(kMaxFileBytes)) return tooLarge();
+    // The file may still grow while it is read: read no more than the limit and one byte.
+    std::string text;
+    char buf[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = path + ": cannot read the input script: " + std::strerror(errno);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > kMaxFileBytes) return tooLarge();
+    }
+    return parse(text, path, error);
 }
 
 }  // namespace lr

@@ -42,8 +42,12 @@ class InputScript {
     /// Parses a whole script. On any bad line nothing is kept and `error` lists every bad
     /// line as "NAME:LINE: message", one per line.
     bool parse(std::string_view text, const std::string& sourceName, std::string& error);
-    /// Reads and parses a file; a missing or unreadable file is an error naming it.
+    /// Reads and parses a file; a missing or unreadable file, anything but a plain file
+    /// (a folder, a pipe, a device) and a file over kMaxFileBytes are errors naming it.
     bool load(const std::string& path, std::string& error);
+
+    /// The largest script file read: hours of events, far short of what could exhaust memory.
+    static constexpr size_t kMaxFileBytes = size_t(8) << 20;
 
     const std::vector<ScriptEvent>& events() const { return events_; }
     const std::string& sourceName() const { return sourceName_; }
