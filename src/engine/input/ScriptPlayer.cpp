@@ -1,6 +1,7 @@
 #include "engine/input/ScriptPlayer.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -55,13 +56,13 @@ void ScriptPlayer::apply(const ScriptEvent& e) {
             break;
     }
     // A button action waits behind an earlier one on the same button that is still retrying.
-    bool blocked = isButtonAction(e.action) && std::any_of(pending_.begin(), pending_.end(), [&](auto& p) {
-                       return isButtonAction(p.action) && p.arg == e.arg;
-                   });
+    const bool button = isButtonAction(e.action);
+    const bool blocked = button && retrying_.count(e.arg) > 0;
     if (!blocked && tryButton(e)) {
         ++applied_;
         return;
     }
+    if (button) ++retrying_[e.arg];
     pending_.push_back(e);
 }
 
@@ -69,18 +70,18 @@ void ScriptPlayer::onInput(Runtime& rt) {
     if (!input_) input_ = rt.system<InputSystem>();
     double now = rt.time().unscaledTime();
 
-    // First the retries, oldest first, so their order holds.
-    for (size_t i = 0; i < pending_.size();) {
+    // First the retries, oldest first, so their order holds: one that lands or is given up
+    // frees its button for the next one on it. Each costs one try, however many wait.
+    std::unordered_set<std::string_view> stillWaiting;  // buttons of the entries kept so far
+    std::vector<char> done(pending_.size(), 0);
+    for (size_t i = 0; i < pending_.size(); ++i) {
         const ScriptEvent& e = pending_[i];
-        bool blocked = isButtonAction(e.action) &&
-                       std::any_of(pending_.begin(), pending_.begin() + i,
-                                   [&](auto& p) { return isButtonAction(p.action) && p.arg == e.arg; });
+        const bool button = isButtonAction(e.action);
+        const bool blocked = button && stillWaiting.count(e.arg) > 0;
         if (!blocked && tryButton(e)) {
             ++applied_;
-            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        if (now - e.time > kRetrySeconds) {
+            done[i] = 1;
+        } else if (now - e.time > kRetrySeconds) {
             std::string where = script_.sourceName() + ":" + std::to_string(e.line) + ": ";
             if (e.action == ScriptEvent::Action::Type)
                 Log::warning(where + "no text field took '" + e.arg + "' within 1 s; skipped");
@@ -88,11 +89,22 @@ void ScriptPlayer::onInput(Runtime& rt) {
                 Log::warning(where + "no button '" + e.arg + "' to " + actionName(e.action) +
                              " within 1 s; skipped");
             ++dropped_;
-            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
+            done[i] = 1;
+        } else if (button) {
+            stillWaiting.insert(e.arg);
         }
-        ++i;
+        if (done[i] && button) {
+            auto it = retrying_.find(e.arg);
+            if (it != retrying_.end() && --it->second == 0) retrying_.erase(it);
+        }
     }
+    size_t kept = 0;
+    for (size_t i = 0; i < pending_.size(); ++i)
+        if (!done[i]) {
+            if (kept != i) pending_[kept] = std::move(pending_[i]);
+            ++kept;
+        }
+    pending_.resize(kept);
 
     if (!resolveWaiting(now)) return;
     const auto& events = script_.events();

@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,7 @@ class ScriptPlayer : public RuntimeSystem {
     ButtonHandler handler_;
     size_t next_ = 0;
     std::vector<ScriptEvent> pending_;  // times as due, waits included
+    std::unordered_map<std::string, size_t> retrying_;  // button -> its button actions in pending_
     std::optional<ScriptEvent> waiting_;
     double shift_ = 0.0;  // seconds the script runs late after its waits
     size_t applied_ = 0;

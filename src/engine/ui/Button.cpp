@@ -2,6 +2,24 @@
 
 namespace lr {
 
+namespace {
+uint64_t changes = 0;
+}  // namespace
+
+uint64_t Button::liveChanges() {
+    return changes;
+}
+
+void Button::OnEnable() {
+    Selectable::OnEnable();
+    ++changes;
+}
+
+void Button::OnDisable() {
+    Selectable::OnDisable();
+    ++changes;
+}
+
 UiEventList& Button::listeners(UiEvent event) {
     switch (event) {
         case UiEvent::PointerDown:
@@ -16,6 +34,7 @@ UiEventList& Button::listeners(UiEvent event) {
 
 void Button::bind(UiEvent event, Behaviour* target, std::string operation, std::string arg) {
     listeners(event).bind(target, std::move(operation), std::move(arg));
+    ++changes;
 }
 
 std::vector<std::string> Button::boundHandlers() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,12 @@ class Button : public Selectable {
     std::vector<std::string> boundHandlers() const;
     bool hasHandler(std::string_view operation) const;
 
+    /// Counts every button that goes live or stops being live, and every binding made through
+    /// bind(): the UI's name index is built again when it moves.
+    static uint64_t liveChanges();
+
+    void OnEnable() override;
+    void OnDisable() override;
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;
     /// Fires onClick when interactable (the UI calls it after a matching up).

@@ -422,21 +422,51 @@ void UiSystem::setFocus(InputField* field) {
 
 // ---- automation ------------------------------------------------------------------------
 
-Button* UiSystem::findButton(std::string_view name) const {
-    std::vector<Button*> all;
+const UiSystem::ButtonIndex& UiSystem::buttonIndex() const {
+    if (index_.valid && index_.buttonChanges == Button::liveChanges()) return index_;
+    index_.byName.clear();
+    index_.byHandler.clear();
     auto canvases = sortedCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
-        for (Button* b : (*it)->gameObject().GetComponentsInChildren<Button>())
-            if (b->isLive() && Canvas::drawnWith(b->gameObject()) == *it) all.push_back(b);
+        for (Button* b : (*it)->gameObject().GetComponentsInChildren<Button>()) {
+            // A nested canvas that sorts on its own lists its buttons itself.
+            if (!b->isLive() || Canvas::drawnWith(b->gameObject()) != *it) continue;
+            index_.byName[b->gameObject().name].emplace_back(b);
+            for (const std::string& h : b->boundHandlers()) {
+                auto& list = index_.byHandler[h];
+                if (list.empty() || list.back().get() != b) list.emplace_back(b);  // bound twice: once
+            }
+        }
+    index_.valid = true;
+    index_.buttonChanges = Button::liveChanges();
+    ++lookupWork_.indexBuilds;
+    return index_;
+}
+
+void UiSystem::onEndFrame(Runtime&) {
+    // Names, parents and canvas orders may have changed during the frame without a button
+    // coming or going: the first lookup of the next frame sees them.
+    index_.valid = false;
+}
+
+Button* UiSystem::findButton(std::string_view name) const {
+    const ButtonIndex& index = buttonIndex();
     // Several pages may have a button of the same name (every pop-up's "CloseBtn"): the one a
     // finger at its centre would press wins, then the first by name, then by handler.
     auto uncovered = [this](Button* b) {
         auto* rt = b->gameObject().GetComponent<RectTransform>();
         return rt && pressTarget(hitTest(rt->screenCenter())) == &b->gameObject();
     };
+    const std::string key(name);
     for (bool byName : {true, false}) {
+        const auto& map = byName ? index.byName : index.byHandler;
+        auto found = map.find(key);
+        if (found == map.end()) continue;
         Button* first = nullptr;
-        for (Button* b : all) {
+        for (const Ref<Button>& ref : found->second) {
+            ++lookupWork_.buttonsVisited;
+            Button* b = ref.get();
+            if (!b || !b->isLive()) continue;
             if (byName ? b->gameObject().name != name : !b->hasHandler(name)) continue;
             if (uncovered(b)) return b;
             if (!first) first = b;

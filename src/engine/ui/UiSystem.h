@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Mathf.h"
@@ -61,8 +62,17 @@ class UiSystem : public RuntimeSystem {
     // Automation for scripts and tests: a button is found by its object name or by the name
     // of an operation bound to it; only live buttons count, and of several the one not covered
     // by another page. Presses go through the same dispatch as a real pointer, at the button's
-    // centre (so a covered button is not hit).
+    // centre (so a covered button is not hit). Names are looked up in an index of the live
+    // buttons, built again when a button comes or goes and at the next frame, so a lookup
+    // costs the same however many buttons there are and however many are asked for.
     Button* findButton(std::string_view name) const;
+    /// The lookups' work: how often the index was built and how many buttons the lookups
+    /// looked at besides (tests hold the cost of a lookup to what it finds).
+    struct LookupWork {
+        size_t indexBuilds = 0;
+        size_t buttonsVisited = 0;
+    };
+    const LookupWork& lookupWork() const { return lookupWork_; }
     bool press(std::string_view name);
     bool release(std::string_view name);
     bool click(std::string_view name);
@@ -85,8 +95,17 @@ class UiSystem : public RuntimeSystem {
     void draw(UiPainter& painter, int screenWidth, int screenHeight);
 
     void onInput(Runtime& rt) override;
+    void onEndFrame(Runtime& rt) override;
 
   private:
+    /// Live buttons by object name and by bound handler, each list in the order the lookup
+    /// prefers: top canvas first, then tree order.
+    struct ButtonIndex {
+        bool valid = false;
+        uint64_t buttonChanges = 0;
+        std::unordered_map<std::string, std::vector<Ref<Button>>> byName, byHandler;
+    };
+    const ButtonIndex& buttonIndex() const;
     struct PointerState {
         Ref<GameObject> pressed;   // received the down
         Ref<GameObject> dragging;  // scroll bar or scroll view it may drag
@@ -113,6 +132,8 @@ class UiSystem : public RuntimeSystem {
     Ref<InputField> focused_;
     Ref<Selectable> selected_;
     UiMesh mesh_;
+    mutable ButtonIndex index_;
+    mutable LookupWork lookupWork_;
 };
 
 }  // namespace lr

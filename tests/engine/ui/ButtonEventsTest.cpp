@@ -114,6 +114,31 @@ TEST_F(ButtonEvents, FindButtonByObjectNameOrBoundHandlerAmongLiveButtons) {
     EXPECT_EQ(u.ui->findButton("CloseBtn"), under);
 }
 
+// A script may ask for thousands of buttons that are not there: each ask costs what it finds,
+// not a walk over every button of every page.
+TEST_F(ButtonEvents, LookupsCostWhatTheyFindNotHowManyButtonsThereAre) {
+    for (int i = 0; i < 300; ++i) u.button("B" + std::to_string(i), {0, 0}, {10, 10});
+    const auto before = u.ui->lookupWork();
+    for (int i = 0; i < 20000; ++i) EXPECT_EQ(u.ui->findButton("Missing" + std::to_string(i)), nullptr);
+    EXPECT_EQ(u.ui->lookupWork().indexBuilds, before.indexBuilds + 1) << "one index for the frame";
+    EXPECT_EQ(u.ui->lookupWork().buttonsVisited, before.buttonsVisited);
+    EXPECT_EQ(u.ui->findButton("B150")->gameObject().name, "B150");
+    EXPECT_EQ(u.ui->lookupWork().buttonsVisited, before.buttonsVisited + 1);
+
+    // A page that opens in the middle of a frame is there for the next ask.
+    Button* late = u.button("Late", {0, 0});
+    EXPECT_EQ(u.ui->findButton("Late"), late);
+    late->bind(UiEvent::Click, hud, "Homeclicked");
+    EXPECT_EQ(u.ui->findButton("Homeclicked"), late);
+    // A rename comes or goes with the frame.
+    late->gameObject().name = "Renamed";
+    EXPECT_EQ(u.ui->findButton("Late"), nullptr);
+    u.w.tick();
+    EXPECT_EQ(u.ui->findButton("Renamed"), late);
+    late->gameObject().SetActive(false);
+    EXPECT_EQ(u.ui->findButton("Renamed"), nullptr);
+}
+
 TEST_F(ButtonEvents, AutomatedPressesGoThroughTheRealDispatch) {
     EXPECT_TRUE(u.ui->press("Accelnow"));
     EXPECT_TRUE(accel->isPressed());
