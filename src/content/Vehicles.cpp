@@ -188,7 +188,11 @@ const Color kTailOff{0.45f, 0.05f, 0.05f, 1.0f};
 const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 constexpr float kProbeHeight = 0.75f;  // in the band every bike's collider covers
-constexpr float kProbeAhead = 0.15f;   // clear of the vehicle's own front face
+// The obstacle probe starts inside the vehicle's own nose. A ray passes out of the collider
+// that holds its start without hitting it, so the vehicle never sees itself, while a bike
+// pressed against the nose (even a little into it) is still ahead of the start and seen. A
+// probe starting outside the nose would lie inside such a bike and miss it.
+constexpr float kProbeInset = 0.5f;
 // The score trigger's sides reach this far from the vehicle's centre line at least, so a
 // bike riding down the next line of a two-way road passes through it.
 constexpr float kTriggerReach = 1.9f;
@@ -547,7 +551,7 @@ GameObject* buildVehicle(const std::string& path, const VehicleSpec& s, const La
         *wh.modelSlot = model;
     }
 
-    GameObject* probe = node(v, "Raycastobj", Vec3(0.0f, kProbeHeight, front + kProbeAhead));
+    GameObject* probe = node(v, "Raycastobj", Vec3(0.0f, kProbeHeight, front - kProbeInset));
     car->Raycastobj = probe;
 
     const float lampX = w * 0.5f - 0.28f;

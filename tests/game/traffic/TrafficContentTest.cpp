@@ -62,17 +62,21 @@ TEST(TrafficContent, EveryTemplateHasTheRigAndItsRowsTraits) {
         ASSERT_TRUE(car->Bodyobj);
         EXPECT_EQ(car->Bodyobj->layer, Layers::TrafficBodies);
         EXPECT_EQ(car->Bodyobj->tag, Tags::AI);
+        ASSERT_TRUE(car->Raycastobj);
+        const Vec3 probe = car->Raycastobj->transform().position();
         float bodyFront = -1e9f, bodyWidth = 0.0f;
+        bool probeInside = false;
         for (BoxCollider* box : car->Bodyobj->GetComponents<BoxCollider>()) {
             EXPECT_FALSE(box->isTrigger);
             bodyFront = std::max(bodyFront, box->bounds().max().z);
             bodyWidth = std::max(bodyWidth, box->bounds().size().x);
+            probeInside = probeInside || box->bounds().contains(probe);
         }
         EXPECT_NEAR(bodyFront - car->transform().position().z, spec.length * 0.5f, 0.01f);
         EXPECT_NEAR(bodyWidth, spec.width, 0.01f);
-        ASSERT_TRUE(car->Raycastobj);
-        EXPECT_GT(car->Raycastobj->transform().position().z, bodyFront)
-            << "the probe starts clear of its own body";
+        // Inside its own nose, so a bike pressed against the nose is still ahead of it.
+        EXPECT_TRUE(probeInside) << "the probe starts inside the body";
+        EXPECT_GT(probe.z, bodyFront - 1.0f) << "near the front";
 
         ASSERT_EQ(car->Brakelights.size(), 2u);
         EXPECT_NE(car->Brakelights[0].get(), car->Brakelights[1].get());

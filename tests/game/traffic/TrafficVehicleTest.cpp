@@ -3,6 +3,8 @@
 // that only templates' animations would call.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/render/MeshRenderer.h"
 #include "game/traffic/TrafficFixture.h"
 
@@ -59,6 +61,11 @@ TEST(TrafficVehicle, FollowerBrakesToRestAndGoesOnWhenTheGapOpens) {
         auto gap = [&] {
             return obstacle->position().z - backToBody - (rear->Myrigidbody->position().z + probeAhead);
         };
+        const float noseAhead =
+            rear->Bodyobj->GetComponent<BoxCollider>()->bounds().max().z - rear->Myrigidbody->position().z;
+        auto noseToObstacle = [&] {
+            return obstacle->position().z - backToBody - (rear->Myrigidbody->position().z + noseAhead);
+        };
 
         // Closing in at full speed, then at rest within four steps of the first sight.
         int sightStep = -1, restStep = -1;
@@ -75,7 +82,7 @@ TEST(TrafficVehicle, FollowerBrakesToRestAndGoesOnWhenTheGapOpens) {
         ASSERT_GE(restStep, 0);
         EXPECT_LE(restStep - sightStep, 4);
         EXPECT_TRUE(TrafficWorld::lit(rear));
-        EXPECT_GT(gap(), 0.0f) << "it must stop short, not touch";
+        EXPECT_GT(noseToObstacle(), 0.5f) << "it must stop short, not touch";
 
         t.ride(2.0);  // it holds while the obstacle stays
         EXPECT_NEAR(TrafficWorld::vz(rear), 0.0f, 1e-4f);
@@ -96,6 +103,98 @@ TEST(TrafficVehicle, FollowerBrakesToRestAndGoesOnWhenTheGapOpens) {
         }
         EXPECT_TRUE(opened);
     }
+}
+
+// Along the line of a vehicle's probe, the gap from its nose to a bike's collider (negative
+// when pressed into it), or nothing when the bike is off that line.
+std::optional<float> noseGap(const MovingAICar* car, const Bounds& bike) {
+    const Vec3 from = car->Raycastobj->transform().position();
+    const Vec3 to = car->Raycastobj->transform().forward();
+    if (from.x <= bike.min().x || from.x >= bike.max().x || from.y <= bike.min().y || from.y >= bike.max().y)
+        return std::nullopt;
+    Bounds body = car->Bodyobj->GetComponent<BoxCollider>()->bounds();
+    return to.z < 0.0f ? body.min().z - bike.max().z : bike.min().z - body.max().z;
+}
+
+Bounds boundsOf(const GameObject& bike) {
+    return bike.GetComponent<BoxCollider>()->bounds();
+}
+
+// A slow bike creeping into the nose of an oncoming vehicle that stopped for it: the vehicle
+// keeps seeing the bike pressed against it, stays at rest with its brake lights on and never
+// shoves the bike back.
+TEST(TrafficVehicle, KeepsSeeingABikePressedAgainstItsNose) {
+    TrafficWorld t;
+    Gamecontrol::Intronow = false;
+    MovingAICar* car = t.vehicle(3, Vec3(0.0f, 0.0f, 20.0f), true);
+    GameObject* bikeObj = t.standingBike(Vec3(0.0f));
+    Rigidbody* bike = bikeObj->GetComponent<Rigidbody>();
+    float furthest = 0.0f, worst = 0.0f;
+    int pressed = 0;
+    for (int i = 0; i < 250; ++i) {
+        bike->setVelocity(Vec3(0.0f, 0.0f, 2.0f));  // the rider keeps creeping on
+        t.step();
+        const float z = bike->position().z;
+        worst = std::min(worst, z - furthest);
+        furthest = std::max(furthest, z);
+        const std::optional<float> gap = noseGap(car, boundsOf(*bikeObj));
+        ASSERT_TRUE(gap.has_value());
+        if (*gap < 0.02f) ++pressed;
+    }
+    EXPECT_GT(pressed, 100) << "the bike reached the nose and stayed pressed against it";
+    EXPECT_GT(worst, -0.05f) << "shoved back by " << -worst << " units";
+    EXPECT_GT(TrafficWorld::vz(car), -0.05f) << "held, not driving at the bike";
+    EXPECT_TRUE(car->Isslowdown);
+    EXPECT_TRUE(TrafficWorld::lit(car));
+}
+
+// Two-way rides in the race scene as built, on the arrow buttons: over into an oncoming lane,
+// then the brake held, so the bike crawls into the oncoming traffic. Every vehicle with the
+// bike close ahead on its probe's line, pressed against its nose included, sees it.
+TEST(TrafficVehicle, OncomingTrafficSeesABrakingBikeRightUpToItsNose) {
+    constexpr float kLane = -4.0f;
+    constexpr float kRelease = -2.6f;  // let go early: the steering eases off over a few steps
+    int pressedRides = 0;
+    for (int seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TrafficRace r;
+        Menupage::Checkistwoway = true;
+        Random::seed(static_cast<uint64_t>(seed));
+        r.load();
+        r.ride(6.2);
+        ASSERT_TRUE(r.ui->click("ShowTitlcontrol"));
+        ASSERT_TRUE(r.ui->press("Leftmove"));
+        for (int i = 0; i < 128 && r.bike()->transform().position().x > kRelease; ++i) r.step();
+        ASSERT_TRUE(r.ui->release("Leftmove"));
+        ASSERT_TRUE(r.ui->press("Deaccel"));
+        r.ride(0.5);
+        GameObject& bike = r.bike()->gameObject();
+        ASSERT_NEAR(bike.transform().position().x, kLane, 0.1f) << "on the oncoming vehicles' line";
+
+        int pressedSteps = 0, unseen = 0;
+        for (int i = 0; i < 50 * 64 && unseen == 0; ++i) {
+            // The probe is cast at the start of the next step from where things are now.
+            std::vector<std::pair<MovingAICar*, float>> close;
+            for (auto& root : r.spawner()->Allvehilces) {
+                auto* car = root->transform().child(0)->gameObject().GetComponent<MovingAICar>();
+                if (!car->gameObject().activeInHierarchy()) continue;
+                if (std::optional<float> gap = noseGap(car, boundsOf(bike));
+                    gap && *gap > -0.3f && *gap < 4.0f)
+                    close.emplace_back(car, *gap);
+            }
+            r.step();
+            for (auto [car, gap] : close) {
+                if (gap < 0.05f) ++pressedSteps;
+                if (!car->Isslowdown) {
+                    ++unseen;
+                    ADD_FAILURE() << car->transform().parent()->gameObject().name
+                                  << " lost sight of the bike " << gap << " units from its nose";
+                }
+            }
+        }
+        if (pressedSteps > 0) ++pressedRides;
+    }
+    EXPECT_GE(pressedRides, 3) << "rides where a vehicle stood with the bike pressed against its nose";
 }
 
 TEST(TrafficVehicle, OncomingFacesBackAndIsForwardsAgainAfterReuse) {
