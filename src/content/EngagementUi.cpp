@@ -172,7 +172,8 @@ void buildRate(GameObject* canvas) {
                              ->gameObject();
     rate->RateBtn->SetActive(false);
     rate->ThankYouBtn->SetActive(false);
-    closeButton(card, size, rate);
+    // No close button: the page is left by rating, so the player counts as asked and the
+    // prompt does not come back at every level that lists it.
 }
 
 void buildShare(GameObject* canvas) {

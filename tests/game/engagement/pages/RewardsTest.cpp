@@ -172,6 +172,34 @@ TEST_F(Rewards, RatingPaysAfterTwoSecondsAndThankYouPaysNothing) {
     RatePage::RateSuccessCallBack.Remove(id);
 }
 
+TEST_F(Rewards, TheRatePopUpIsLeftOnlyThroughARatingSoItIsAskedOnce) {
+    Application::setReachabilityOverride(ReachabilityOverride::Online);
+    build();
+    hub->RatingPopInLevels = {2, 3};
+    UiSystem* ui = w.rt.system<UiSystem>();
+    GameObject* page = &RatePage::instance->gameObject();
+    hub->RunActions(AdManager::PageType::LC, 2, 0);
+    w.run(1.1);
+    ASSERT_TRUE(shown(page));
+
+    // All there is to press is the stars: no way out beside them, and a tap off the card
+    // stays on the page.
+    std::vector<std::string> presses;
+    for (Button* b : page->GetComponentsInChildren<Button>()) presses.push_back(b->gameObject().name);
+    EXPECT_EQ(presses, (std::vector<std::string>{"Star1", "Star2", "Star3", "Star4", "Star5"}));
+    ui->pointerDown({20.0f, 20.0f});
+    ui->pointerUp({20.0f, 20.0f});
+    EXPECT_TRUE(shown(page));
+
+    ASSERT_TRUE(ui->click("Star2"));
+    ASSERT_TRUE(ui->click("ThankYouBtn"));
+    EXPECT_FALSE(shown(page));
+    EXPECT_EQ(PlayerPrefs::GetString("IsRated"), "true");
+    hub->RunActions(AdManager::PageType::LC, 3, 0);
+    w.run(1.1);
+    EXPECT_FALSE(shown(page)) << "a player who has answered is not asked again";
+}
+
 TEST_F(Rewards, PreRacePopUpHoldsTheStartUntilClosed) {
     PopupManager* manager = nullptr;
     GameObject *coins = nullptr, *booster = nullptr;
