@@ -269,7 +269,6 @@ lr::Coroutine XMLReader::LoadMenuAdXML() {
     }
     const std::string url = hub->MenuAdUrl;
     lr::HttpResponse r = co_await lr::HttpGet(nullptr, url, DocumentTransfer);
-    co_await lr::WaitUntil{[this] { return commonSettled_; }};  // bounded by the common transfer's time-out
     if (!r.ok) {
         Log::info("---------- error DoSomething");
         Log::debug(url + ": " + (r.error.empty() ? "status " + std::to_string(r.status) : r.error));
@@ -279,7 +278,7 @@ lr::Coroutine XMLReader::LoadMenuAdXML() {
     auto doc = lr::XmlDocument::parse(r.body, &why);
     if (!doc) {
         Log::info("----------------Error loading :\n" + fileOf(url) + ": " + why);
-        initPush();  // with the ids the controller already holds
+        StartCoroutine(SettlePush(std::nullopt, true));  // with the ids the controller holds by then
         co_return;
     }
     MainMenuAdNode = doc->child("games");
@@ -361,17 +360,18 @@ bool XMLReader::ReadMenuAdXmlData() {
     const std::string& id = lr::Application::identifier();
     lr::XmlNode app = MainMenuAdNode.child(id);
     std::string element = id;
+    std::optional<PushIds> ids;
     if (app) {
         // Push ids come only from the app's own element, never from "common".
         if (auto v = app.attribute("pushcfg")) {
-            std::string appId, senderId;
+            PushIds read;
             Log::info("---- " + file + " " + id + "/pushcfg=" + *v);
-            if (!parsePushIds(*v, appId, senderId)) {
+            if (!parsePushIds(*v, read.first, read.second)) {
                 Log::error("---------- " + file + ": " + id + "/pushcfg = '" + *v +
                            "' is not two ids joined by '_'; the rest of the document is not read");
                 return false;
             }
-            storePushIds(appId, senderId);
+            ids = std::move(read);
         }
     } else {
         app = MainMenuAdNode.child("common");
@@ -393,14 +393,24 @@ bool XMLReader::ReadMenuAdXmlData() {
         field = *v;
         return true;
     };
-    if (!read("mimg", hub->MenuAdImgLink)) return false;
-    if (!read("linkto", hub->MenuAdLinkTo)) return false;
-    if (!read("MgLink", hub->MgLink)) return false;
-    if (!read("exitLink", hub->ExitLink)) return false;
+    const bool complete = read("mimg", hub->MenuAdImgLink) && read("linkto", hub->MenuAdLinkTo) &&
+                          read("MgLink", hub->MgLink) && read("exitLink", hub->ExitLink);
+    // The push ids read above are in either way; the push service starts only after a
+    // complete row.
+    if (ids || complete) StartCoroutine(SettlePush(std::move(ids), complete));
+    if (!complete) return false;
     if (WebViewController* web = WebViewController::instance.get()) web->LoadDummyUrls();
     if (!hub->MenuAdImgLink.empty()) StartCoroutine(LoadMenuAd());
-    initPush();
     return true;
+}
+
+lr::Coroutine XMLReader::SettlePush(std::optional<PushIds> ids, bool init) {
+    // Both documents may carry push ids; this app's own, in the category document, are the
+    // ones that stay, however the two transfers finish. Only they wait for the common one;
+    // the links and the menu advert do not.
+    co_await lr::WaitUntil{[this] { return commonSettled_; }};  // bounded by the common transfer's time-out
+    if (ids) storePushIds(ids->first, ids->second);
+    if (init) initPush();
 }
 
 // ---- Pictures --------------------------------------------------------------------------------

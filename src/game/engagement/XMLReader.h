@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/net/HttpClient.h"
@@ -44,8 +46,13 @@ class XMLReader : public lr::Behaviour {
     int IsFoundMGLink(int Index);
 
   private:
-    // The two documents arrive in either order; the category one is read only after the
-    // common one has been dealt with, so its push ids (and the push start) never depend on
-    // which transfer happened to finish first.
+    using PushIds = std::pair<std::string, std::string>;  // application id, sender id
+    /// Once the common document has been dealt with: stores the category's push ids (when
+    /// it has them) and, with `init`, starts the push service.
+    lr::Coroutine SettlePush(std::optional<PushIds> ids, bool init);
+
+    // The two documents arrive in either order, and each is read as it comes. The category's
+    // push ids and the push start wait for the common document, so they never depend on which
+    // transfer happened to finish first.
     bool commonSettled_ = false;
 };

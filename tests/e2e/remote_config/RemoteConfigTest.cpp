@@ -165,4 +165,38 @@ TEST_F(RemoteConfigRun, OfflineRunFetchesNothingAndKeepsTheBuiltInValues) {
     EXPECT_TRUE(r.logged("----- RunActions pageType=LC"));
 }
 
+// A returning player's start with a common document that comes only after the menu's 8 s wait
+// for its advert: the category document is read as soon as it arrives, so the advert's picture
+// opens the menu with the advert on it; only the push service waits for the common document.
+TEST(RemoteConfigSlow, TheCommonDocumentLateHoldsBackOnlyThePushService) {
+    setenv("no_proxy", "127.0.0.1", 1);
+    TempDir dir;
+    SampleServers servers;
+    auto routes = servers.routes("/ads2018", servers.pictures.url(""));
+    Route& common = routes.at("/ads2018/allcomman.xml");
+    common = LocalHttpServer::late(common, std::chrono::seconds(9));
+    LocalHttpServer slow(routes);
+    const std::string data = (dir.path / "data").string();
+    // The first start offers the welcome gift; this is a later one.
+    ASSERT_EQ(lanerush(dir, {"--headless", "--offline", "--seconds", "1", "--data-dir", data}).rc, 0);
+    std::ofstream(dir.path / "advert.txt") << "1.0  click SignInNo wait 8\n"
+                                              "1.5  click CloseBtn wait 8   # the menu advert's, which comes late\n";
+
+    Outcome r = lanerush(dir, {"--headless", "--online", "--config-url", slow.url(""), "--seconds", "12",
+                               "--data-dir", data, "--script", (dir.path / "advert.txt").string()});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_FALSE(r.logged("skipped")) << "the menu advert was on screen\n" << r.err;
+    EXPECT_FALSE(r.logged("OpenMenuScene IsFromXml=false")) << "not the fallback wait";
+    const size_t links = r.err.find("---- Racing.xml com.lanerush.game/exitLink=");
+    const size_t menu = r.err.find("----- OpenMenuScene IsFromXml=true");
+    const size_t read = r.err.find("---- allcomman.xml Addelay/Addelay=30");
+    const size_t pushed = r.err.find("----- initPushLocally PushAppID=5cab3964");
+    ASSERT_NE(read, std::string::npos) << "the common document was read in the end\n" << r.err;
+    EXPECT_LT(links, menu);
+    EXPECT_LT(menu, read) << "the menu opened before the common document came";
+    EXPECT_NE(pushed, std::string::npos);
+    EXPECT_GT(pushed, read) << "the push service waited for it";
+    EXPECT_EQ(r.count("----- initPushLocally"), 1);
+}
+
 }  // namespace

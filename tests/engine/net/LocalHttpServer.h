@@ -21,6 +21,7 @@ struct Route {
     std::string head;  // status line and headers, without the blank line
     std::string body;
     bool stall = false;  // send the head, then nothing until the server stops
+    std::chrono::milliseconds delay{0};  // a slow server: the answer starts only this long after the request
 };
 
 /// A tiny HTTP/1.1 server on 127.0.0.1 with an ephemeral port, one thread per connection.
@@ -75,6 +76,11 @@ class LocalHttpServer {
             "HTTP/1.1 " + std::to_string(code) + " " + reason + "\r\nContent-Length: 0\r\nConnection: close",
             {}};
     }
+    /// The same answer, started `delay` after the request has come in.
+    static Route late(Route r, std::chrono::milliseconds delay) {
+        r.delay = delay;
+        return r;
+    }
     static Route redirect(std::string to) {
         return {"HTTP/1.1 302 Found\r\nLocation: " + to + "\r\nContent-Length: 0\r\nConnection: close", {}};
     }
@@ -112,6 +118,9 @@ class LocalHttpServer {
             ++hits_[path];
             if (auto it = routes_.find(path); it != routes_.end()) route = it->second;
         }
+        for (auto due = std::chrono::steady_clock::now() + route.delay;
+             std::chrono::steady_clock::now() < due && !over();)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::string out = route.head + "\r\n\r\n";
         if (!route.stall) out += route.body;
         size_t sent = 0;

@@ -293,6 +293,41 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(NotificationController::instance->PushAppID.empty());
                 }}));
 
+TEST_F(ConfigTest, ASlowCommonDocumentHoldsBackOnlyThePushIds) {
+    // The category names push ids of its own, which are to win over the common document's
+    // whichever arrives first.
+    const std::string category = "<games><com.lanerush.game pushcfg=\"cat-app_cat-sender\" mimg=\"" +
+                                 pics.url("/menuad.png") +
+                                 "\" linkto=\"https://lanerush.example/ad\" MgLink=\"https://lanerush.example/more\" "
+                                 "exitLink=\"https://lanerush.example/exit\" /></games>";
+    start(LocalHttpServer::late(LocalHttpServer::ok(CommonDoc().xml()), std::chrono::milliseconds(2500)),
+          LocalHttpServer::ok(category), [](AdManager&, XMLReader& r) { r.DocumentTransfer.timeoutSeconds = 10.0; });
+
+    // Frames at their real length, as while the game waits for the network.
+    const auto begin = Clock::now();
+    auto playUntil = [&](const std::function<bool()>& done) {
+        for (int frame = 1; !done() && Clock::now() < begin + std::chrono::seconds(9); ++frame) {
+            w.tick();
+            std::this_thread::sleep_until(begin + std::chrono::microseconds(static_cast<int64_t>(frame * w.frame * 1e6)));
+        }
+    };
+    playUntil([&] { return menuLoads > 0; });
+    ASSERT_EQ(menuLoads, 1);
+    EXPECT_EQ(hub->RateCoins, 0) << "the menu opened before the common document came";
+    EXPECT_EQ(count("----- OpenMenuScene IsFromXml=true"), 1) << "opened by the menu advert's picture";
+    EXPECT_TRUE(hub->menuAdImg);
+    EXPECT_EQ(web->count("LoadDummyExitView https://lanerush.example/exit"), 1) << "the links are handed on";
+    EXPECT_EQ(push->count("init"), 0) << "only the push service waits";
+
+    playUntil([&] { return push->count("init") > 0; });
+    EXPECT_EQ(hub->RateCoins, 100);
+    EXPECT_EQ(NotificationController::instance->PushAppID, "cat-app");
+    EXPECT_EQ(NotificationController::instance->PushSenderID, "cat-sender");
+    settle();
+    EXPECT_EQ(push->count("init"), 1);
+    EXPECT_EQ(push->count("init cat-app"), 1);
+}
+
 TEST_F(ConfigTest, CategoryWithoutThisAppUsesCommonAndIgnoresItsPushIds) {
     start(CommonDoc().drop("Notification").xml(), categoryDoc("com.other.game", pics.url("/menuad.png")));
     settle();
