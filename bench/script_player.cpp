@@ -40,7 +40,8 @@ void playMissing(benchmark::State& state, bool sameButton) {
         std::string error;
         script.parse(text, "bench.txt", error);
         auto* player = rt->addSystem(std::make_unique<lr::ScriptPlayer>(std::move(script)));
-        player->setButtonHandler([ui](const std::string&, const std::string& name) { return ui->click(name); });
+        player->setButtonHandler(
+            [ui](const std::string&, const std::string& name) { return ui->click(name); });
         state.ResumeTiming();
         while (!player->finished()) rt->tick(1.0f / 60.0f);
         state.PauseTiming();
@@ -54,7 +55,11 @@ void playMissing(benchmark::State& state, bool sameButton) {
 void BM_MissingButtons(benchmark::State& state) {
     playMissing(state, false);
 }
-BENCHMARK(BM_MissingButtons)->Args({2000, 40})->Args({20000, 40})->Args({2000, 400})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MissingButtons)
+    ->Args({2000, 40})
+    ->Args({20000, 40})
+    ->Args({2000, 400})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_OneMissingButtonAskedOften(benchmark::State& state) {
     playMissing(state, true);

@@ -40,8 +40,9 @@ TEST(HostileScript, AnythingButAPlainFileOfSaneSizeIsRefusedWithStatusTwo) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file.string());
-        Outcome r = run(tmp.path, {"--headless", "--seconds", "5", "--data-dir", (tmp.path / "data").string(),
-                                   "--script", row.file.string()},
+        Outcome r = run(tmp.path,
+                        {"--headless", "--seconds", "5", "--data-dir", (tmp.path / "data").string(),
+                         "--script", row.file.string()},
                         30);
         EXPECT_EQ(r.rc, 2) << r.err;
         EXPECT_NE(r.err.find("lanerush: --script: " + row.file.string() + ": "), std::string::npos) << r.err;
