@@ -162,8 +162,13 @@ bool App::setUpPresentation() {
     if (options_.headless) {
         // Same world, nothing drawn: particles still run so both modes stay alike.
         renderer_ = runtime_->addSystem(Renderer::createNull());
-        // Nobody watches a headless run: links are only logged, never handed to a browser.
-        Application::setLinkOpener([](const std::vector<std::string>&) {});
+        // Nobody watches a headless run: links are never handed to a browser, only written
+        // down as the opener received them.
+        Application::setLinkOpener([](const std::vector<std::string>& argv) {
+            std::string line = "headless: not started:";
+            for (const std::string& a : argv) line += " " + a;
+            Log::info(line);
+        });
         return true;
     }
     std::string why;

@@ -1,8 +1,5 @@
 #include "services/DesktopWebViewBridge.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -15,12 +12,6 @@ namespace lr::services {
 namespace {
 
 const std::string kNoPage;
-
-bool isWebLink(const std::string& url) {
-    std::string head = url.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
-}
 
 }  // namespace
 
@@ -50,9 +41,9 @@ void DesktopWebViewBridge::setToastSink(ToastSink sink) {
 }
 
 bool DesktopWebViewBridge::openLink(const std::string& url) {
-    // The pages come from the remote configuration: a link there must not start a local
-    // program or open a local file through the desktop's opener.
-    if (!isWebLink(url)) {
+    // The pages come from the remote configuration and are pages: a web page, not even the
+    // store link the opener also takes.
+    if (!Application::isWebLink(url)) {
         Log::warning("web view: not a web page, not opened: " + url);
         return false;
     }

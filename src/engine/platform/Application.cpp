@@ -19,16 +19,74 @@ State& state() {
     return s;
 }
 
+bool refuse(std::string* why, const char* reason) {
+    if (why) *why = reason;
+    return false;
+}
+
+// Lower-case scheme of a link, or empty when it has none (a bare path, "-x", "://x").
+std::string schemeOf(const std::string& url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return {};
+    std::string scheme;
+    for (size_t i = 0; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
+        scheme += static_cast<char>(std::tolower(c));
+    }
+    return scheme;
+}
+
+// What every link must be before its scheme is looked at.
+bool plainText(const std::string& url, std::string* why) {
+    if (url.empty()) return refuse(why, "empty link");
+    // xdg-open would take a leading dash as one of its own options.
+    if (url.front() == '-') return refuse(why, "starts with '-'");
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7f) return refuse(why, "control character in the link");
+    return true;
+}
+
 }  // namespace
 
-bool Application::OpenURL(const std::string& url) {
-    if (url.empty()) {
-        Log::error("OpenURL: empty link");
-        return false;
+bool Application::isWebLink(const std::string& url, std::string* why) {
+    if (!plainText(url, why)) return false;
+    const std::string scheme = schemeOf(url);
+    if (scheme != "http" && scheme != "https") return refuse(why, "not a web page (http or https)");
+    const size_t rest = scheme.size() + 1;
+    if (url.compare(rest, 2, "//") != 0) return refuse(why, "no host");
+    const size_t start = rest + 2, end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    if (authority.empty()) return refuse(why, "no host");
+    const std::string host = authority.front() == '[' ? authority.substr(0, authority.find(']') + 1)
+                                                      : authority.substr(0, authority.find(':'));
+    if (host.empty() || host == "[]" || host.find_first_of(" \\") != std::string::npos)
+        return refuse(why, "no host");
+    return true;
+}
+
+bool Application::isOpenableLink(const std::string& url, std::string* why) {
+    static const std::string store = "market://details?id=";
+    if (url.size() > store.size() && url.compare(0, store.size(), store) == 0) {
+        if (!plainText(url, why)) return false;
+        for (size_t i = store.size(); i < url.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(url[i]);
+            if (!std::isalnum(c) && c != '.' && c != '_' && c != '-' && c != '%')
+                return refuse(why, "not a store page of an app");
+        }
+        return true;
     }
-    // xdg-open would take a leading dash as one of its own options.
-    if (url.front() == '-') {
-        Log::error("OpenURL: refusing a link that starts with '-': " + url);
+    return isWebLink(url, why);
+}
+
+bool Application::OpenURL(const std::string& url) {
+    if (std::string why; !isOpenableLink(url, &why)) {
+        std::string shown = url;  // a refused link may hold a line break: keep the log one line
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        Log::error("OpenURL: not opened (" + why + "): " + shown);
         return false;
     }
     std::vector<std::string> argv{"xdg-open", url};

@@ -22,9 +22,17 @@ class Application {
     using ToastSink = std::function<void(const std::string&)>;
 
     /// Opens a link in the browser or store: runs `xdg-open` with the link as one argument
-    /// (never through a shell); in a page, opens it in a new tab with no way back to the game's. False, with an error, for an empty link or one that would
-    /// read as an option.
+    /// (never through a shell); in a page, opens it in a new tab with no way back to the
+    /// game's. Links come from the remote configuration too, so only what isOpenableLink()
+    /// accepts is opened: anything else (a local file, a script, a share, a program) is
+    /// refused with an error and false.
     static bool OpenURL(const std::string& url);
+    /// A web page: http or https, a host after "//", no control character, no leading '-'.
+    /// Otherwise false, with the reason in `why` when given.
+    static bool isWebLink(const std::string& url, std::string* why = nullptr);
+    /// What OpenURL opens: a web page, or an app's page in the phone's store, exactly
+    /// "market://details?id=" and a package id (letters, digits, '.', '_', '-', %-escapes).
+    static bool isOpenableLink(const std::string& url, std::string* why = nullptr);
     /// Replaces the program runner (tests record the argument vector); empty restores it.
     static LinkOpener setLinkOpener(LinkOpener opener);
 

@@ -18,11 +18,11 @@ namespace {
 
 // Links that a shell would split, expand or run; each must reach the opener untouched.
 const char* kAwkwardLinks[] = {
-    "https://example.org/a page?q=two words",           // spaces
-    "https://example.org/?q=\"quoted\"&r='single'",     // quotes
-    "https://example.org/; touch pwned",                // command separator
-    "https://example.org/$(touch pwned)`touch pwned`",  // substitutions
-    "market://details?id=org.lanerush.game|cat>pwned",  // pipe and redirection
+    "https://example.org/a page?q=two words",               // spaces
+    "https://example.org/?q=\"quoted\"&r='single'",         // quotes
+    "https://example.org/; touch pwned",                    // command separator
+    "https://example.org/$(touch pwned)`touch pwned`",      // substitutions
+    "https://example.org/?id=org.lanerush.game|cat>pwned",  // pipe and redirection
 };
 
 struct OpenerGuard {
@@ -46,15 +46,72 @@ TEST(OpenUrl, HandsTheLinkOverAsOneUnchangedArgument) {
     }
 }
 
-TEST(OpenUrl, RefusesEmptyLinksAndLinksThatReadAsOptions) {
+// Links reach the opener from the remote configuration: only web pages and an app's store
+// page get through, whatever else a server sends.
+TEST(OpenUrl, OpensOnlyWebPagesAndStorePages) {
     OpenerGuard guard;
-    int calls = 0;
-    Application::setLinkOpener([&](const std::vector<std::string>&) { ++calls; });
-    auto oldSink = Log::setSink([](LogLevel, std::string_view) {});
-    EXPECT_FALSE(Application::OpenURL(""));
-    EXPECT_FALSE(Application::OpenURL("--help"));
+    std::vector<std::string> opened;
+    Application::setLinkOpener([&](const std::vector<std::string>& argv) { opened.push_back(argv.at(1)); });
+    std::vector<std::string> errors;
+    auto oldSink = Log::setSink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error) errors.emplace_back(line);
+    });
+    const std::string refused[] = {
+        "",
+        "--help",                 // an option of the opener
+        "-https://example.org/",  //
+        "file:///etc/passwd",     // a local file
+        "FILE:/etc/passwd",       //
+        "/etc/passwd",            // a bare path
+        "etc/passwd",             //
+        "~/.ssh/id_rsa",          //
+        "javascript:alert(1)",    // a script
+        "data:text/html,<script>alert(1)</script>",
+        "smb://host/share",                          // a network share
+        "ftp://example.org/file",                    //
+        "mailto:rider@example.org",                  //
+        "intent://scan/#Intent;scheme=zxing;end",    //
+        "xdg-open",                                  //
+        "http:///etc/passwd",                        // a web scheme with no host
+        "https://",                                  //
+        "https://@/page",                            //
+        "https://:8080/page",                        //
+        "http:/example.org",                         //
+        "http:example.org",                          //
+        "https:\\\\example.org\\share",              //
+        "https://example.org/\n--help",              // control characters
+        "https://example.org/\t",                    //
+        std::string("https://example.org/\0x", 22),  //
+        "https://example.org/\x7f",                  //
+        "market://details?id=",                      // a store link that is not an app's page
+        "market://search?q=racing",                  //
+        "market://details?id=a&b=c",                 //
+        "market://details?id=a b",                   //
+    };
+    for (const std::string& link : refused) {
+        SCOPED_TRACE(link);
+        errors.clear();
+        EXPECT_FALSE(Application::OpenURL(link));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("OpenURL: not opened ("), std::string::npos) << errors[0];
+        EXPECT_EQ(errors[0].find('\n'), std::string::npos) << "one log line, whatever the link holds";
+    }
+    EXPECT_TRUE(opened.empty());
+
+    const std::string accepted[] = {
+        "https://lanerush.example/store/com.lanerush.game",
+        "HTTP://EXAMPLE.ORG",
+        "https://rider@example.org:8443/page?q=1#top",
+        "http://[::1]:8080/",
+        "http://127.0.0.1:4000",
+        "market://details?id=com.lanerush.game",
+        "market://details?id=x%26id%3Dother%20--help",  // an id as the store link escapes it
+    };
+    for (const std::string& link : accepted) EXPECT_TRUE(Application::OpenURL(link)) << link;
     Log::setSink(oldSink);
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(opened, std::vector<std::string>(std::begin(accepted), std::end(accepted)));
+    EXPECT_TRUE(Application::isWebLink("https://example.org/"));
+    EXPECT_FALSE(Application::isWebLink("market://details?id=com.lanerush.game")) << "a page it is not";
 }
 
 // The real runner: a stand-in xdg-open on PATH writes out what it was given. No shell may
