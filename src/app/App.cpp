@@ -18,6 +18,7 @@
 #include "app/OnlineServices.h"
 #include "app/RaceWatch.h"
 #include "app/ScriptInput.h"
+#include "content/AppIcon.h"
 #include "content/Content.h"
 #include "content/DemoScene.h"
 #include "content/FirstScene.h"
@@ -42,6 +43,9 @@
 
 namespace lr {
 namespace {
+
+// The window's icon: big enough for a task bar or a window switcher, cheap to paint.
+constexpr int kWindowIconSize = 64;
 
 const char* levelName(LogLevel level) {
     switch (level) {
@@ -179,6 +183,7 @@ bool App::setUpPresentation() {
         err_ << "lanerush: cannot open the window: " << why << "\n";
         return false;
     }
+    window_->setIcon(appicon::paint(kWindowIconSize), kWindowIconSize);
     Screen::setCurrentWindow(window_.get());
     auto gl = Renderer::createGl(*window_, &why);
     if (!gl) {

@@ -19,21 +19,7 @@ using paint::smoothEdge;
 using paint::boxDistance;
 using paint::over;
 using paint::hex3;
-
-// Distance to a convex polygon, either winding: negative inside.
-template <size_t N>
-float polygonDistance(Vec2 p, const Vec2 (&v)[N]) {
-    float area = 0.0f;
-    for (size_t i = 0; i < N; ++i) area += v[i].x * v[(i + 1) % N].y - v[(i + 1) % N].x * v[i].y;
-    const float outward = area > 0.0f ? 1.0f : -1.0f;
-    float d = -1e9f;
-    for (size_t i = 0; i < N; ++i) {
-        const Vec2 a = v[i], b = v[(i + 1) % N];
-        const Vec2 n = glm::normalize(Vec2(b.y - a.y, a.x - b.x)) * outward;
-        d = std::max(d, glm::dot(p - a, n));
-    }
-    return d;
-}
+using paint::polygonDistance;
 
 }  // namespace
 

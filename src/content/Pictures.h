@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -34,6 +35,25 @@ inline float circleDistance(lr::Vec2 p, lr::Vec2 c, float r) {
 inline float boxDistance(lr::Vec2 p, lr::Vec2 c, lr::Vec2 half, float radius) {
     const lr::Vec2 q = glm::abs(p - c) - half + lr::Vec2(radius);
     return glm::length(glm::max(q, lr::Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+/// Distance to a convex polygon of `n` corners, either winding.
+inline float polygonDistance(lr::Vec2 p, const lr::Vec2* v, size_t n) {
+    float area = 0.0f;
+    for (size_t i = 0; i < n; ++i) area += v[i].x * v[(i + 1) % n].y - v[(i + 1) % n].x * v[i].y;
+    const float outward = area > 0.0f ? 1.0f : -1.0f;
+    float d = -1e9f;
+    for (size_t i = 0; i < n; ++i) {
+        const lr::Vec2 a = v[i], b = v[(i + 1) % n];
+        const lr::Vec2 normal = glm::normalize(lr::Vec2(b.y - a.y, a.x - b.x)) * outward;
+        d = std::max(d, glm::dot(p - a, normal));
+    }
+    return d;
+}
+
+template <size_t N>
+float polygonDistance(lr::Vec2 p, const lr::Vec2 (&v)[N]) {
+    return polygonDistance(p, v, N);
 }
 
 /// `colour` laid over `under` by its coverage.

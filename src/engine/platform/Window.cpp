@@ -146,6 +146,16 @@ void Window::setTitle(const std::string& title) {
     SDL_SetWindowTitle(window_, title.c_str());
 }
 
+void Window::setIcon(const std::vector<uint8_t>& rgba, int size) {
+    if (!window_ || size <= 0 || rgba.size() != static_cast<size_t>(size) * size * 4) return;
+    // SDL copies the pixels; the surface only lends them for the call.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), size, size, 32,
+                                                        size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
+}
+
 void Window::setTextInput(bool on) {
     if (on == textInput_) return;
     textInput_ = on;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +71,9 @@ class Window {
     bool isMinimized() const { return minimized_; }
     bool hasFocus() const { return focused_; }
     void setTitle(const std::string& title);
+    /// The picture the desktop shows for the window: `size` by `size` RGBA bytes, rows top
+    /// first, alpha not premultiplied.
+    void setIcon(const std::vector<uint8_t>& rgba, int size);
     /// Asks for frames tied to the display's refresh; vsyncActive() says whether the driver
     /// agreed (a software driver under a virtual X server does not).
     void setVsync(bool on);
