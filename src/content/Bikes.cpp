@@ -645,7 +645,7 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
 
     GameObject* magnet = child(bike, "Magneteffect", Vec3(0.0f, 0.7f, 0.0f));
     addMesh(magnet, MeshBuilder::torus(1.25f, 0.05f, 20, 6), glassMaterial(Color(0.3f, 0.55f, 1.0f, 0.6f)));
-    magnet->AddComponent<RotateScript>()->counterwise = 4;
+    magnet->AddComponent<RotateScript>();
     auto* sparks = addParticles(magnet, Color(0.5f, 0.75f, 1.0f, 1.0f), 25.0f, 0.6f, 1.5f, 0.12f,
                                 lr::ParticleBlend::Additive);
     sparks->shapeRadius = 1.2f;

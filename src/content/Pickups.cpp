@@ -104,7 +104,7 @@ GameObject* buildLooseCoin() {
     auto* zone = coin->AddComponent<lr::SphereCollider>();
     zone->radius = kCoinRadius;
     zone->isTrigger = true;
-    coin->AddComponent<RotateScript>()->counterwise = 8;
+    coin->AddComponent<RotateScript>();
     return coin;
 }
 
@@ -166,11 +166,11 @@ GameObject* buildBooster() {
 
     GameObject* booster = GameObject::Create("Boosterobj", root);
     booster->AddComponent<lr::MeshRenderer>(boosterMesh(), glowing(Color(1.0f), "Booster", 0.3f));
-    booster->AddComponent<RotateScript>()->counterwise = 3;
+    booster->AddComponent<RotateScript>();
     pickup->Boosterobj = booster;
     GameObject* magnet = GameObject::Create("Magnetobj", root);
     magnet->AddComponent<lr::MeshRenderer>(magnetMesh(), glowing(Color(1.0f), "Magnet", 0.3f));
-    magnet->AddComponent<RotateScript>()->counterwise = 3;
+    magnet->AddComponent<RotateScript>();
     pickup->Magnetobj = magnet;
     return root;
 }

@@ -2,7 +2,11 @@
 // drifting, the magnet band, retirement behind the player, and freezing on a halt.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "app/Autopilot.h"
 #include "engine/anim/Animator.h"
+#include "game/race/RotateScript.h"
 #include "game/traffic/Checkbooster.h"
 #include "game/traffic/Coinset.h"
 #include "game/traffic/TrafficFixture.h"
@@ -244,6 +248,24 @@ TEST(CoinsAndPickups, AHaltFreezesCoinsAndPickupsAtOnceAndTrafficASecondLater) {
     EXPECT_FALSE(car->Myrigidbody->isKinematic());
     EXPECT_FALSE(set->_Coinsetrigidbody->isKinematic());
     EXPECT_FLOAT_EQ(TrafficWorld::vz(car), 20.0f);
+}
+
+// Everything that spins in a ride of the race scene as built (the coins of the rows, the
+// pickups, the bike's magnet effect) turns at 50 degrees a second, one way or the other.
+TEST(CoinsAndPickups, EverythingThatSpinsInARideTurnsAtFiftyDegreesASecond) {
+    TrafficRace r;
+    r.w.rt.addSystem(std::make_unique<Autopilot>());
+    r.loadAndStart();
+    r.ride(12.0);
+    ASSERT_FALSE(r.spawner()->Coinsets.empty());
+    ASSERT_FALSE(r.spawner()->Boosters.empty());
+    std::set<std::string> spinning;
+    for (GameObject* root : r.w.rt.rootObjects())
+        for (RotateScript* spin : root->GetComponentsInChildren<RotateScript>(true)) {
+            spinning.insert(spin->gameObject().name);
+            EXPECT_EQ(std::abs(spin->counterwise), 1) << spin->gameObject().name << " under " << root->name;
+        }
+    EXPECT_GE(spinning.size(), 3u) << "coins, pickups and the bike's magnet";
 }
 
 }  // namespace
