@@ -61,18 +61,10 @@ void showObject(const lr::Ref<lr::GameObject>& obj, bool on) {
     if (lr::GameObject* g = obj.get()) g->SetActive(on);
 }
 
-// The spawner's list of traffic bodies arrives with the traffic. Until the spawner keeps
-// one there is nothing to freeze or release.
-template <class Spawner>
-void setTrafficKinematic(Spawner* spawner, bool on) {
-    if constexpr (requires { spawner->Allvehiclesrigidbodies; }) {
-        if (!spawner) return;
-        for (auto& body : spawner->Allvehiclesrigidbodies)
-            if (body) body->setKinematic(on);
-    } else {
-        (void)spawner;
-        (void)on;
-    }
+void setTrafficKinematic(AIvehilcecontrol* spawner, bool on) {
+    if (!spawner) return;
+    for (auto& body : spawner->Allvehiclesrigidbodies)
+        if (body) body->setKinematic(on);
 }
 
 void clearButtons() {
@@ -335,16 +327,8 @@ void Gamecontrol::Showbooster(float charge) {
 
 namespace {
 
-// The race camera's shake animations arrive with the camera itself; until its rig carries
-// an animator there is nothing to shake.
-template <class Cam>
-void shakeCamera(Cam* cam, const char* trigger) {
-    if constexpr (requires { cam->Cameranim; }) {
-        if (cam && cam->Cameranim) cam->Cameranim->SetTrigger(trigger);
-    } else {
-        (void)cam;
-        (void)trigger;
-    }
+void shakeCamera(Camfollow* cam, const char* trigger) {
+    if (cam && cam->Cameranim) cam->Cameranim->SetTrigger(trigger);
 }
 
 void askHud(UIcontrol* hud, const char* op, float delay) {

@@ -70,46 +70,36 @@ TEST(Halt, ResumeShieldsTheBikeForThreeSeconds) {
 }
 
 // The traffic keeps going for the first second of a halt and freezes after it; the resume
-// lets it go again. It works through the spawner's list of vehicle bodies, which comes with
-// the traffic.
-template <class Spawner>
-void trafficFreezesOneSecondAfterTheBike() {
-    if constexpr (requires(Spawner & s) { s.Allvehiclesrigidbodies; }) {
-        RaceWorld r;
-        Gamecontrol* b = r.ridingBike();
-        GameObject* spawnerObj = GameObject::Create("AIvehilcecontrol");
-        auto* spawner = spawnerObj->AddComponent<Spawner>();
-        spawner->setEnabled(false);  // only its list is wanted here
-        Spawner::Obj = spawner;
-        std::vector<Rigidbody*> cars;
-        for (float x : {-3.0f, 3.0f}) {
-            GameObject* car = GameObject::Create("Car");
-            car->transform().setPosition(Vec3(x, 3.0f, 60.0f));
-            car->AddComponent<BoxCollider>()->size = Vec3(2.0f, 1.5f, 4.0f);
-            auto* rb = car->AddComponent<Rigidbody>();
-            rb->useGravity = false;
-            rb->setVelocity(Vec3(0.0f, 0.0f, 20.0f));
-            spawner->Allvehiclesrigidbodies.push_back(rb);
-            cars.push_back(rb);
-        }
-        r.step();
-        b->Stopgamenow();
-        r.ride(0.96);
-        for (Rigidbody* car : cars) {
-            EXPECT_FALSE(car->isKinematic());
-            EXPECT_NEAR(car->velocity().z, 20.0f, 0.01f) << "still driving";
-        }
-        r.ride(0.06);
-        for (Rigidbody* car : cars) EXPECT_TRUE(car->isKinematic());
-        b->Resumegamenow();
-        for (Rigidbody* car : cars) EXPECT_FALSE(car->isKinematic());
-    } else {
-        GTEST_SKIP() << "the spawner keeps no list of vehicle bodies yet";
-    }
-}
-
+// lets it go again. It works through the spawner's list of vehicle bodies.
 TEST(Halt, TrafficFreezesOneSecondAfterTheBike) {
-    trafficFreezesOneSecondAfterTheBike<AIvehilcecontrol>();
+    RaceWorld r;
+    Gamecontrol* b = r.ridingBike();
+    GameObject* spawnerObj = GameObject::Create("AIvehilcecontrol");
+    auto* spawner = spawnerObj->AddComponent<AIvehilcecontrol>();
+    spawner->setEnabled(false);  // only its list is wanted here
+    AIvehilcecontrol::Obj = spawner;
+    std::vector<Rigidbody*> cars;
+    for (float x : {-3.0f, 3.0f}) {
+        GameObject* car = GameObject::Create("Car");
+        car->transform().setPosition(Vec3(x, 3.0f, 60.0f));
+        car->AddComponent<BoxCollider>()->size = Vec3(2.0f, 1.5f, 4.0f);
+        auto* rb = car->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        rb->setVelocity(Vec3(0.0f, 0.0f, 20.0f));
+        spawner->Allvehiclesrigidbodies.push_back(rb);
+        cars.push_back(rb);
+    }
+    r.step();
+    b->Stopgamenow();
+    r.ride(0.96);
+    for (Rigidbody* car : cars) {
+        EXPECT_FALSE(car->isKinematic());
+        EXPECT_NEAR(car->velocity().z, 20.0f, 0.01f) << "still driving";
+    }
+    r.ride(0.06);
+    for (Rigidbody* car : cars) EXPECT_TRUE(car->isKinematic());
+    b->Resumegamenow();
+    for (Rigidbody* car : cars) EXPECT_FALSE(car->isKinematic());
 }
 
 }  // namespace

@@ -225,6 +225,34 @@ TEST(RaceCamera, TheRidersViewRetiresTheCameraHelpForGoodHoweverLateItIsChosen) 
     EXPECT_FALSE(lr::test::shown(UIcontrol::Obj->Camerahelpobj));
 }
 
+// The bike's own contacts shake the lens: hard on traffic, slightly on anything else.
+TEST(RaceCamera, TheBikesContactsShakeTheLens) {
+    struct Case {
+        const char* tag;
+        float least, most;  // the shake layer's largest offset, units
+    };
+    for (const Case& c : {Case{Tags::AI, 0.12f, 1.0f}, Case{"Untagged", 0.02f, 0.1f}}) {
+        SCOPED_TRACE(c.tag);
+        RoadRace r;
+        r.loadAndStart();
+        ASSERT_TRUE(r.ui->press("Accelnow"));
+        r.ride(1.0);
+        Transform& shake = r.camera()->Cameranim->transform();
+        const Vec3 at = r.bike()->transform().position();
+        GameObject* wall = GameObject::Create("Obstacle");
+        wall->tag = c.tag;
+        wall->transform().setPosition(at + Vec3(0.0f, 0.6f, 12.0f));
+        wall->AddComponent<BoxCollider>()->size = Vec3(3.0f, 1.2f, 0.5f);
+        float most = 0.0f;
+        for (int i = 0; i < 64; ++i) {
+            r.step();
+            most = std::max(most, glm::length(shake.localPosition()));
+        }
+        EXPECT_GT(most, c.least) << most;
+        EXPECT_LT(most, c.most) << most;
+    }
+}
+
 TEST(RaceCamera, ShakesJoltTheLensAndSettleAndTheBoosterShowsItsRush) {
     RoadRace r;
     r.loadAndStart();
