@@ -23,7 +23,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
-#include "game/traffic/AIControl.h"
+#include "game/motolab/WheelColliderBike.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
-#include "game/traffic/AIControl.h"
+#include "game/motolab/WheelColliderBike.h"
 #include "support/TestWorld.h"
 
 namespace lr::test {

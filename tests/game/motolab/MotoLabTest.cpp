@@ -7,7 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
-#include "game/traffic/AIControl.h"
+#include "game/motolab/WheelColliderBike.h"
 #include "support/TestWorld.h"
 
 namespace lr::test {

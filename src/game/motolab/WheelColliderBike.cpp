@@ -1,4 +1,4 @@
-#include "game/traffic/AIControl.h"
+#include "game/motolab/WheelColliderBike.h"
 
 #include <cmath>
 

@@ -16,6 +16,10 @@ class Rigidbody;
 class WheelCollider;
 }  // namespace lr
 
+// The wheel-collider bike of the MotoLab test track. The file is named for what the class is
+// rather than after it: AIControl and the computer rider's AIcontrol differ only by case,
+// which a case-blind file system cannot hold side by side.
+
 /// A physically driven motorbike: a rigid body on two wheel colliders, moved only by wheel
 /// torque, brake torque and steering, plus an uprighting turn each frame and a pull down while
 /// airborne. Five forward gears and reverse, an engine-speed model with a torque curve, rear
