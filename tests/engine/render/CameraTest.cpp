@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 #include "engine/platform/Screen.h"
@@ -11,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 using namespace lr;
@@ -35,6 +35,10 @@ struct ProjectionCase {
     int side;    // -1 left of centre, +1 right, 0 on the centre line
     int height;  // -1 below centre, +1 above, 0 level
 };
+
+void PrintTo(const ProjectionCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Projection : public ::testing::TestWithParam<ProjectionCase> {};
 
@@ -63,12 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Pitched down 30 degrees, as a chase camera: the horizon sits above the centre.
                       ProjectionCase{
                           "pitched down: a point on the horizon is above", {30, 0, 0}, {0, 0, 100}, 0, 1}),
-    [](const auto& info) {
-        std::string n;
-        for (char c : std::string(info.param.what))
-            n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return n;
-    });
+    test::NamedByWhat{});
 
 TEST(CameraProjection, FieldOfViewIsVerticalAndDepthIsDistanceAlongView) {
     test::TestWorld w;

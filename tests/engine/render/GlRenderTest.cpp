@@ -224,9 +224,9 @@ TEST_P(GlRender, CullingFollowsTheBoxAndTheFogUnlessTold) {
     RenderSettings::fog = true;
     RenderSettings::fogStartDistance = 10.0f;
     RenderSettings::fogEndDistance = 60.0f;
-    box({0, 0, 20}, Color(1, 0, 0, 1));                           // in view
-    box({0, 0, -3}, Color(1, 0, 0, 1), {200, 1, 1});              // long kerb behind
-    box({0, 0, 200}, Color(1, 0, 0, 1), {4, 4, 4});               // past the fog
+    box({0, 0, 20}, Color(1, 0, 0, 1));                                  // in view
+    box({0, 0, -3}, Color(1, 0, 0, 1), {200, 1, 1});                     // long kerb behind
+    box({0, 0, 200}, Color(1, 0, 0, 1), {4, 4, 4});                      // past the fog
     box({0, 10, 200}, Color(1, 0, 0, 1), {4, 4, 4})->fogCulled = false;  // a far silhouette
     world->tick();
     const RenderStats& s = renderer->stats();
@@ -396,7 +396,13 @@ TEST_P(GlRender, DebugLinesShowThroughTheSceneUntilCleared) {
     EXPECT_TRUE(close(clean->pixel(int(mid.x), y), Color(0, 0, 1, 1)));
 }
 
+namespace lr {
+void PrintTo(GlApi api, std::ostream* os) {
+    *os << (api == GlApi::Core33 ? "Core33" : "Es30");
+}
+}  // namespace lr
+
 INSTANTIATE_TEST_SUITE_P(Contexts, GlRender, ::testing::Values(GlApi::Core33, GlApi::Es30),
                          [](const ::testing::TestParamInfo<GlApi>& i) {
-                             return i.param == GlApi::Core33 ? "Core33" : "Es30";
+                             return ::testing::PrintToString(i.param);
                          });

@@ -48,6 +48,10 @@ struct ShapeCase {
     std::function<Vec3(const Vec3&)> inside = origin;
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Shapes : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(Shapes, CountsBoundsNormalsAndWinding) {

@@ -3,6 +3,7 @@
 #include "game/engagement/MenuAdPage.h"
 #include "game/engagement/WelcomeGiftPage.h"
 #include "game/shared/GameNames.h"
+#include "support/CaseNames.h"
 
 namespace lr::test {
 namespace {
@@ -62,6 +63,10 @@ struct StartCase {
     bool menuAdvert;    // the menu advert pop-up opens
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 struct LaterStart : HubTest, ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(LaterStart, OpensTheMenuOnceAtTheRightTime) {
@@ -94,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Hub, LaterStart,
                          ::testing::Values(StartCase{"offline", false, false, -1, 8.0, false},
                                            StartCase{"picture not there", true, false, -1, 8.0, false},
                                            StartCase{"picture there", true, true, -1, 0.05, true},
-                                           StartCase{"picture arrives at 3 s", true, false, 3.0, 3.05,
-                                                     true}));
+                                           StartCase{"picture arrives at 3 s", true, false, 3.0, 3.05, true}),
+                         NamedByWhat{});
 
 TEST_F(HubTest, MenuAdvertOpensOncePerRunAndOnlyWhenSwitchedOn) {
     build(true, [](AdManager& h) { h.menuAdImg = somePicture(); });

@@ -9,6 +9,7 @@
 #include "game/engagement/LCMoreGames.h"
 #include "game/engagement/MenuAdPage.h"
 #include "game/engagement/XMLReader.h"
+#include "support/CaseNames.h"
 
 namespace lr::test {
 namespace {
@@ -199,6 +200,10 @@ struct FailureCase {
     const char* logLine;  // the start of the line logged for the common document
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 struct TransferFailure : ConfigTest, ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(TransferFailure, LeavesEveryValueAsItWas) {
@@ -223,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Route{"HTTP/1.1 200 OK\r\nContent-Length: 900\r\nConnection: close", {}, true},
                     "---------- error DoSomething"},
         FailureCase{"oversized answer", LocalHttpServer::ok(std::string(64 * 1024, ' ') + CommonDoc().xml()),
-                    "---------- error DoSomething"}));
+                    "---------- error DoSomething"}),
+    NamedByWhat{});
 
 struct RowCase {
     const char* what;
@@ -231,6 +237,10 @@ struct RowCase {
     const char* stopsAt;  // the "file: element/attribute" named in the log, "" when reading goes on
     std::function<void(const AdManager&)> check;
 };
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 struct RowFailure : ConfigTest, ::testing::WithParamInterface<RowCase> {};
 
@@ -291,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const AdManager& h) {
                     EXPECT_EQ(h.AdInPages, (std::array<int32_t, 6>{1, 2, 3, 4, 5, 6}));
                     EXPECT_TRUE(NotificationController::instance->PushAppID.empty());
-                }}));
+                }}),
+    NamedByWhat{});
 
 TEST_F(ConfigTest, ASlowCommonDocumentHoldsBackOnlyThePushIds) {
     // The category names push ids of its own, which are to win over the common document's
@@ -393,6 +404,10 @@ struct PictureCase {
     const char* why;  // in the "menuAd not loaded=" line
 };
 
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 struct HostilePicture : ConfigTest, ::testing::WithParamInterface<PictureCase> {};
 
 TEST_P(HostilePicture, IsRefusedBeforeDecoding) {
@@ -422,7 +437,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xC0, 0, 17, 8, 0xEA,
                                          0x60, 0xEA, 0x60, 3}),
                                   "picture of 60000x60000 pixels"},
-                      PictureCase{"not a picture", "GIF89a\x01\x00\x01\x00", "not a PNG or JPEG picture"}));
+                      PictureCase{"not a picture", "GIF89a\x01\x00\x01\x00", "not a PNG or JPEG picture"}),
+    NamedByWhat{});
 
 }  // namespace
 }  // namespace lr::test
