@@ -188,7 +188,9 @@ bool pictureSize(const std::string& b, uint32_t& w, uint32_t& h) {
     return false;
 }
 
-std::shared_ptr<lr::Texture> picture(const lr::HttpResponse& r, std::string& why) {
+}  // namespace
+
+std::shared_ptr<lr::Texture> XMLReader::acceptPicture(const lr::HttpResponse& r, std::string& why) {
     if (!r.ok) {
         why = r.error.empty() ? "status " + std::to_string(r.status) : r.error;
         return nullptr;
@@ -203,10 +205,17 @@ std::shared_ptr<lr::Texture> picture(const lr::HttpResponse& r, std::string& why
               std::to_string(kMaxPictureSide) + " on a side";
         return nullptr;
     }
-    return lr::Texture::decode(r.body.data(), r.body.size(), &why);
+    const uint64_t pixels = uint64_t(w) * h;
+    if (pixels > kPicturePixelBudget - picturePixels_) {
+        why = "picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels refused: with the " +
+              std::to_string(picturePixels_) + " pixels of the pictures taken before it, the remote pictures " +
+              "would hold more than " + std::to_string(kPicturePixelBudget) + " pixels";
+        return nullptr;
+    }
+    auto tex = lr::Texture::decode(r.body.data(), r.body.size(), &why);
+    if (tex) picturePixels_ += uint64_t(tex->width()) * uint64_t(tex->height());
+    return tex;
 }
-
-}  // namespace
 
 void XMLReader::Awake() {
     instance = this;
@@ -421,7 +430,7 @@ lr::Coroutine XMLReader::LoadMenuAd() {
     const std::string url = hub->MenuAdImgLink;
     lr::HttpResponse r = co_await lr::HttpGet(nullptr, url, PictureTransfer);
     std::string why;
-    std::shared_ptr<lr::Texture> tex = picture(r, why);
+    std::shared_ptr<lr::Texture> tex = acceptPicture(r, why);
     if (!tex) {
         Log::info("menuAd not loaded=" + why);
         co_return;
@@ -461,7 +470,7 @@ lr::Coroutine XMLReader::DownloadImg(std::string url, int Index) {
         if (!hub || static_cast<size_t>(Index) >= hub->MgImgList.size()) co_return;
         // The chain goes on whatever came back; a picture that did not arrive leaves its slot empty.
         std::string why;
-        hub->MgImgList[static_cast<size_t>(Index)] = picture(r, why);
+        hub->MgImgList[static_cast<size_t>(Index)] = acceptPicture(r, why);
         if (!hub->MgImgList[static_cast<size_t>(Index)])
             Log::warning("---- more-games picture " + std::to_string(Index) + " not loaded: " + why);
     }

@@ -8,6 +8,10 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/Xml.h"
 
+namespace lr {
+class Texture;
+}
+
 /// The remote configuration reader. At its first activation it fetches the common document
 /// and the category document side by side and copies their values into the hub, replacing
 /// its built-in values for the rest of the run; then it downloads the menu advert and the
@@ -26,6 +30,13 @@ class XMLReader : public lr::Behaviour {
     /// memory for ever. Running over either is a transfer error.
     lr::HttpOptions DocumentTransfer{20.0, 8.0, 512u * 1024u};
     lr::HttpOptions PictureTransfer{30.0, 8.0, 4u * 1024u * 1024u};
+    /// Decoded pixels the remote pictures of a run hold together (4 bytes each): room for a
+    /// full-HD menu advert and ten tiles of 768x768. A few kilobytes of download can decode
+    /// to a picture of 64 MB, so each one is counted from its header before it is decoded,
+    /// and one that would take the total past this is refused.
+    static constexpr uint64_t kPicturePixelBudget = uint64_t(8) << 20;
+    /// Pixels of the remote pictures taken so far (a reused picture counts once).
+    uint64_t PicturePixels() const { return picturePixels_; }
 
     void Awake() override;
     void Start() override;
@@ -46,6 +57,11 @@ class XMLReader : public lr::Behaviour {
     int IsFoundMGLink(int Index);
 
   private:
+    /// A downloaded picture within the limits, decoded and counted; null, with the reason in
+    /// `why`, for a transfer error, anything but a PNG or JPEG, or a picture over the limits.
+    std::shared_ptr<lr::Texture> acceptPicture(const lr::HttpResponse& r, std::string& why);
+
+    uint64_t picturePixels_ = 0;
     using PushIds = std::pair<std::string, std::string>;  // application id, sender id
     /// Once the common document has been dealt with: stores the category's push ids (when
     /// it has them) and, with `init`, starts the push service.

@@ -1,5 +1,7 @@
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <map>
 #include <sstream>
@@ -152,6 +154,71 @@ TEST_F(HostileConfig, LinksThatAreNotWebPagesOpenNothingFromTheirOwnButtons) {
             EXPECT_TRUE(race.logged("This page is not available")) << race.err;
         }
     }
+}
+
+/// A PNG of one colour: a few kilobytes that decode to width x height x 4 bytes.
+std::string solidPng(const fs::path& dir, int width, int height) {
+    const fs::path file = dir / ("solid" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return {};
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 40, 40, 255));
+    const int rc = IMG_SavePNG(s, file.c_str());
+    SDL_FreeSurface(s);
+    return rc == 0 ? readFile(file) : std::string();
+}
+
+/// Eleven pictures, a menu advert and ten tiles each at its own address, of one body.
+HostileServers elevenPictures(const std::string& png, int reuseLastTile = -1) {
+    std::map<std::string, Route> pictures;
+    for (int i = 0; i <= 10; ++i)
+        pictures["/p" + std::to_string(i) + ".png"] = LocalHttpServer::ok(png, "image/png");
+    return HostileServers(std::move(pictures), [reuseLastTile](const LocalHttpServer& p) {
+        Strings tiles, links;
+        for (int i = 1; i <= 10; ++i) {
+            tiles.push_back(
+                p.url("/p" + std::to_string(i == 10 && reuseLastTile > 0 ? reuseLastTile : i) + ".png"));
+            links.push_back("https://lanerush.example/games/" + std::to_string(i));
+        }
+        return std::map<std::string, Route>{
+            {"/ads2018/allcomman.xml", LocalHttpServer::ok(commonDocument(tiles, links))},
+            {"/ads2018/Racing.xml",
+             LocalHttpServer::ok(categoryDocument(p.url("/p0.png"), "https://lanerush.example/games",
+                                                  "https://lanerush.example/more-games",
+                                                  "https://lanerush.example/see-you-soon"))}};
+    });
+}
+
+// Eleven solid 4096x4096 pictures of a few kilobytes each would decode to 64 MB apiece: each
+// is refused from its header, with a line, and the run's memory stays that of a game.
+TEST_F(HostileConfig, PicturesThatWouldDecodeToGigabytesAreRefusedBeforeDecoding) {
+    const std::string png = solidPng(tmp.path, 4096, 4096);
+    ASSERT_FALSE(png.empty()) << IMG_GetError();
+    ASSERT_LT(png.size(), 200u * 1024u) << "a small download";
+    HostileServers servers = elevenPictures(png);
+    Outcome r = play(servers.documents, "", {"--mode", "free", "--seconds", "20"});
+    const std::string refused =
+        "picture of 4096x4096 pixels refused: with the 0 pixels of the pictures taken "
+        "before it, the remote pictures would hold more than 8388608 pixels";
+    EXPECT_EQ(r.count("menuAd not loaded=" + refused), 1) << r.err;
+    EXPECT_EQ(r.count("not loaded: " + refused), 10) << r.err;
+    for (int i = 0; i <= 10; ++i) EXPECT_EQ(servers.pictures.hits("/p" + std::to_string(i) + ".png"), 1) << i;
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 400 * 1024) << "peak resident kilobytes of the game";
+}
+
+// Pictures a configuration really uses: they are decoded until together they would pass the
+// budget, whatever order they arrive in; a tile that shows a picture again costs nothing more.
+TEST_F(HostileConfig, PicturesAreTakenUntilTogetherTheyWouldPassTheBudget) {
+    const std::string png = solidPng(tmp.path, 1024, 1024);
+    ASSERT_FALSE(png.empty()) << IMG_GetError();
+    HostileServers servers = elevenPictures(png, 1);  // the last tile shows the first one's picture
+    Outcome r = play(servers.documents, "", {"--mode", "free", "--seconds", "20"});
+    // Ten different pictures of a megapixel each: eight fit in the budget.
+    EXPECT_EQ(r.count(" not loaded"), 2) << r.err;
+    EXPECT_EQ(r.count("picture of 1024x1024 pixels refused: with the 8388608 pixels"), 2) << r.err;
+    EXPECT_EQ(servers.pictures.hits("/p1.png"), 1) << "the last tile reuses the first one's picture";
+    EXPECT_EQ(servers.pictures.hits("/p10.png"), 0);
 }
 
 }  // namespace
