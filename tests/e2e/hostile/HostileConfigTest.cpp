@@ -204,7 +204,7 @@ TEST_F(HostileConfig, PicturesThatWouldDecodeToGigabytesAreRefusedBeforeDecoding
     for (int i = 0; i <= 10; ++i) EXPECT_EQ(servers.pictures.hits("/p" + std::to_string(i) + ".png"), 1) << i;
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    EXPECT_LT(usage.ru_maxrss, 400 * 1024) << "peak resident kilobytes of the game";
+    EXPECT_LT(usage.ru_maxrss, LR_PEAK_MEMORY_MB * 1024) << "peak resident kilobytes of the game";
 }
 
 // Pictures a configuration really uses: they are decoded until together they would pass the
