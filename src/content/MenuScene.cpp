@@ -46,6 +46,7 @@
 #include "game/menu/Upgradepage.h"
 #include "game/race/Disableit.h"
 #include "game/shared/GameNames.h"
+#include "game/shared/KeyBindings.h"
 
 using lr::Color;
 using lr::GameObject;
@@ -1038,12 +1039,8 @@ GameObject* buildSettings(Page& p, Settingspage* settings, Tiltemulation* tilt) 
     lr::Button* tiltButton = button(box, "Tiltsetting", Vec2(0.5f), Vec2(140.0f, 10.0f), Vec2(220.0f, 80.0f),
                                     kBlue, {}, 0, tilt, "Switchtilt");
     tilt->caption = caption(&tiltButton->gameObject(), Tiltemulation::mouse() ? "MOUSE" : "KEYS", 32);
-    label(box, "Keys",
-          "Arrows and Enter pick and press; Esc asks to leave.\n"
-          "In a race: arrows or A/D steer (or tilt), W/S ride and brake,\n"
-          "Space boosts, H horn, C camera, P or Esc pause.",
-          20, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -95.0f), Vec2(680.0f, 100.0f), kMuted,
-          false);
+    label(box, "Keys", KeyBindings::pagesHint() + "\n" + KeyBindings::raceHint(), 20,
+          lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -95.0f), Vec2(680.0f, 100.0f), kMuted, false);
     button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 70.0f), Vec2(260.0f, 80.0f), kBlue, "BACK", 32,
            settings, "ShowMenunow");
     return box;

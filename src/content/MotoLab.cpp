@@ -24,6 +24,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
 #include "game/motolab/WheelColliderBike.h"
+#include "game/shared/KeyBindings.h"
 
 namespace {
 
@@ -520,16 +521,18 @@ class MotoLabDirector : public Behaviour {
     void Update() override {
         AIControl* b = bike.get();
         if (!b) return;
+        using KeyBindings::pressed;
+        using Keys = KeyBindings::Action;
         // Any riding key hands the bike back to the keyboard.
-        for (KeyCode k : {KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow,
-                          KeyCode::W, KeyCode::A, KeyCode::S, KeyCode::D, KeyCode::Space, KeyCode::LeftShift})
-            if (Input::GetKeyDown(k) && b->controlMode != AIControl::ControlMode::simple) {
-                b->controlMode = AIControl::ControlMode::simple;
-                b->accelFwd = b->accelBack = b->steerAmount = 0.0f;
-            }
-        if (Input::GetKeyDown(KeyCode::C)) ToggleOutlines();
-        if (Input::GetKeyDown(KeyCode::R)) ResetBike();
-        if (Input::GetKeyDown(KeyCode::K)) ToggleCrash();
+        const bool riding = pressed(Keys::Steer) || pressed(Keys::Ride) || pressed(Keys::Brake) ||
+                            pressed(Keys::Handbrake) || pressed(Keys::PowerShift);
+        if (riding && b->controlMode != AIControl::ControlMode::simple) {
+            b->controlMode = AIControl::ControlMode::simple;
+            b->accelFwd = b->accelBack = b->steerAmount = 0.0f;
+        }
+        if (pressed(Keys::Outlines)) ToggleOutlines();
+        if (pressed(Keys::Reset)) ResetBike();
+        if (pressed(Keys::Crash)) ToggleCrash();
     }
 
     void LateUpdate() override {
@@ -645,10 +648,8 @@ void buildUi(MotoLabDirector& director, const Ref<AIControl>& bike) {
     GameObject* help = panel("Help", canvas, {0.5f, 0.0f}, {560, 62}, {0.5f, 0.0f}, {0, 16},
                              Color(0.06f, 0.08f, 0.11f, 0.62f));
     help->GetComponent<Image>()->raycastTarget = false;
-    label(help, "Text",
-          "Arrows or WASD ride   Space handbrake   Shift power shift\nC outlines   R reset   K crash", 17,
-          TextAnchor::MiddleCenter, false)
-        ->color = Color(1.0f, 1.0f, 1.0f, 0.9f);
+    label(help, "Text", KeyBindings::testTrackHint(), 17, TextAnchor::MiddleCenter, false)->color =
+        Color(1.0f, 1.0f, 1.0f, 0.9f);
 
     const Color pedal = hexColor(0x2E9E5B, 0.85f), brakeCol = hexColor(0xD9453B, 0.85f),
                 steerCol = hexColor(0x2F6FD6, 0.85f), tool = hexColor(0x3A3F48, 0.85f);

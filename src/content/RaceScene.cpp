@@ -40,6 +40,7 @@
 #include "game/shared/CreateAIplayer.h"
 #include "game/shared/Createplayer.h"
 #include "game/shared/GameNames.h"
+#include "game/shared/KeyBindings.h"
 #include "game/traffic/AIvehilcecontrol.h"
 #include "game/traffic/Coinpool.h"
 
@@ -52,14 +53,15 @@ using lr::Vec3;
 
 namespace {
 
+using Keys = KeyBindings::Action;
+
 // ---- Camera and keyboard --------------------------------------------------------------------
 
-/// Keyboard and game controller riding in a window: the arrows, A/D and W/S, a controller's
-/// d-pad, left stick and triggers (all through the two axes), Left Shift or the controller's A
-/// for the booster, H (X) horn, C (Y) camera, and P or Escape (B) pause go to the same HUD
-/// handlers as the on-screen buttons. The booster keeps off Space, Left Control, Q, E and F:
-/// the spawner and the bike keep those for development shortcuts. A pedal or lean held while
-/// the riding buttons are up goes down; it is let go when released or when the buttons go, so
+/// Keyboard and game controller riding in a window: steering, riding and braking through the
+/// two axes (keys, a controller's d-pad, left stick and triggers), and the booster, horn,
+/// camera and pause keys of the key table (a controller's A, X, Y and B arrive as the default
+/// ones) go to the same HUD handlers as the on-screen buttons. A pedal or lean held while the
+/// riding buttons are up goes down; it is let go when released or when the buttons go, so
 /// nothing stays held.
 class Keyboardrider : public lr::Behaviour {
   public:
@@ -81,7 +83,7 @@ class Keyboardrider : public lr::Behaviour {
         right_ = right;
 
         const bool accel = riding && v > kDeadZone, brake = riding && v < -kDeadZone;
-        const bool boost = riding && Input::GetKey(KeyCode::LeftShift);
+        const bool boost = riding && KeyBindings::held(Keys::Boost);
         if ((accel_ && !accel) || (brake_ && !brake) || (boost_ && !boost)) {
             // The release handler lets go of all three pedals; those still held go down again.
             hud->Disablebooster();
@@ -94,9 +96,9 @@ class Keyboardrider : public lr::Behaviour {
         brake_ = brake;
         boost_ = boost;
 
-        if (riding && Input::GetKeyDown(KeyCode::H)) hud->BlowHorn();
-        if (riding && Input::GetKeyDown(KeyCode::C) && camera) camera->SendMessage("Checkcamveiew");
-        if (Input::GetKeyDown(KeyCode::P) || Input::GetKeyDown(KeyCode::Escape)) {
+        if (riding && KeyBindings::pressed(Keys::Horn)) hud->BlowHorn();
+        if (riding && KeyBindings::pressed(Keys::Camera) && camera) camera->SendMessage("Checkcamveiew");
+        if (KeyBindings::pressed(Keys::Pause)) {
             if (hud->Pauseset && hud->Pauseset->activeSelf())
                 hud->Hidepauseset();
             else if (riding)

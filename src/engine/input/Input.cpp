@@ -79,6 +79,17 @@ float Input::GetAxisRaw(std::string_view axis) {
     return (s && i >= 0) ? s->axisRaw(i) : 0.0f;
 }
 
+const Input::AxisKeys& Input::axisKeys(std::string_view axis) {
+    static const AxisKeys none;
+    const int i = axisIndex(axis);
+    return i >= 0 ? InputSystem::kAxisKeys[static_cast<size_t>(i)] : none;
+}
+
+KeyCode Input::buttonKey(std::string_view button) {
+    ButtonKeys b{};
+    return buttonKeys(button, b) ? b.key : KeyCode::None;
+}
+
 bool Input::GetButton(std::string_view button) {
     ButtonKeys b{};
     auto* s = sys();
@@ -126,7 +137,7 @@ Touch Input::GetTouch(int index) {
 }
 
 bool Input::backKeyDown() {
-    return GetKeyDown(KeyCode::Escape);
+    return GetKeyDown(kBackKey);
 }
 
 std::string Input::inputString() {

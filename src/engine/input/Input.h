@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Mathf.h"
 #include "engine/input/KeyCode.h"
@@ -34,9 +35,18 @@ class Input {
     static float GetAxis(std::string_view axis);
     /// The same axes without smoothing: -1, 0 or 1 from keys, or the stick's value.
     static float GetAxisRaw(std::string_view axis);
+    /// The keys a keyboard axis is made of: negative[i] pulls towards -1 and positive[i]
+    /// towards +1, the pairs in order ("Horizontal": Left Arrow/Right Arrow, A/D; "Vertical":
+    /// Down Arrow/Up Arrow, S/W). Empty lists for an unknown axis.
+    struct AxisKeys {
+        std::vector<KeyCode> negative, positive;
+    };
+    static const AxisKeys& axisKeys(std::string_view axis);
     /// Named buttons: "Jump" (Space), "Fire1" (LeftControl, left mouse button),
     /// "Submit" (Return), "Cancel" (Escape).
     static bool GetButton(std::string_view button);
+    /// The key of a named button; KeyCode::None for an unknown name.
+    static KeyCode buttonKey(std::string_view button);
     static bool GetButtonDown(std::string_view button);
     static bool GetButtonUp(std::string_view button);
 
@@ -55,6 +65,8 @@ class Input {
 
     /// The back key (Escape, the Android back button, a controller's B) went down this frame.
     static bool backKeyDown();
+    /// The keyboard key the back key is.
+    static constexpr KeyCode kBackKey = KeyCode::Escape;
     /// Text typed in this frame (UTF-8).
     static std::string inputString();
 

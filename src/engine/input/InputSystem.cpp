@@ -286,12 +286,19 @@ Touch InputSystem::touch(int i) const {
     return touches_[static_cast<size_t>(i)].touch;
 }
 
+const std::array<Input::AxisKeys, 2> InputSystem::kAxisKeys = {
+    Input::AxisKeys{{KeyCode::LeftArrow, KeyCode::A}, {KeyCode::RightArrow, KeyCode::D}},
+    Input::AxisKeys{{KeyCode::DownArrow, KeyCode::S}, {KeyCode::UpArrow, KeyCode::W}},
+};
+
 float InputSystem::keyAxisRaw(int which) const {
-    auto h = [&](KeyCode k) { return held(static_cast<int>(k)) ? 1.0f : 0.0f; };
-    if (which == kHorizontal)
-        return std::max(h(KeyCode::RightArrow), h(KeyCode::D)) -
-               std::max(h(KeyCode::LeftArrow), h(KeyCode::A));
-    return std::max(h(KeyCode::UpArrow), h(KeyCode::W)) - std::max(h(KeyCode::DownArrow), h(KeyCode::S));
+    const Input::AxisKeys& keys = kAxisKeys[static_cast<size_t>(which)];
+    auto any = [&](const std::vector<KeyCode>& list) {
+        for (KeyCode k : list)
+            if (held(static_cast<int>(k))) return 1.0f;
+        return 0.0f;
+    };
+    return any(keys.positive) - any(keys.negative);
 }
 
 float InputSystem::axis(int which) const {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/core/RuntimeSystem.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/TiltSource.h"
 #include "engine/input/Touch.h"
@@ -86,6 +87,8 @@ class InputSystem : public RuntimeSystem {
     static constexpr float kKeyboardTiltRate = 0.75f;
     /// Mouse tilt at the window's left and right edges, in g.
     static constexpr float kMouseTiltLimit = 0.3f;
+    /// The keys of the two keyboard axes, kHorizontal and kVertical (Input::axisKeys).
+    static const std::array<Input::AxisKeys, 2> kAxisKeys;
     /// Keyboard axes: units per second towards the target and back to 0.
     static constexpr float kAxisSensitivity = 3.0f;
     static constexpr float kAxisGravity = 3.0f;

@@ -554,13 +554,12 @@ void UiSystem::pollInput() {
         }
     }
     if (float w = Input::mouseScrollDelta().y; w != 0.0f) wheel(m, w);
-    if (Input::GetKeyDown(KeyCode::UpArrow)) keyDown(UiKey::Up);
-    if (Input::GetKeyDown(KeyCode::DownArrow)) keyDown(UiKey::Down);
-    if (Input::GetKeyDown(KeyCode::LeftArrow)) keyDown(UiKey::Left);
-    if (Input::GetKeyDown(KeyCode::RightArrow)) keyDown(UiKey::Right);
+    static constexpr UiKey kMoves[] = {UiKey::Up, UiKey::Down, UiKey::Left, UiKey::Right};
+    for (size_t i = 0; i < kNavigationKeys.size(); ++i)
+        if (Input::GetKeyDown(kNavigationKeys[i])) keyDown(kMoves[i]);
     if (std::string typed = Input::inputString(); !typed.empty()) feedText(typed);
     if (Input::GetKeyDown(KeyCode::Backspace)) keyDown(UiKey::Backspace);
-    if (Input::GetKeyDown(KeyCode::Return)) keyDown(UiKey::Enter);
+    if (Input::GetKeyDown(kPressKey)) keyDown(UiKey::Enter);
 }
 
 }  // namespace lr

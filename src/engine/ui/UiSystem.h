@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Object.h"
 #include "engine/core/RuntimeSystem.h"
+#include "engine/input/KeyCode.h"
 #include "engine/ui/PointerEvent.h"
 #include "engine/ui/UiMesh.h"
 
@@ -85,6 +87,11 @@ class UiSystem : public RuntimeSystem {
     /// The button chosen with the arrow keys (null until the keyboard is used).
     Selectable* selected() const { return selected_.get(); }
 
+    /// The keys that move the selection up, down, left and right, and the one that presses
+    /// the chosen button.
+    static constexpr std::array<KeyCode, 4> kNavigationKeys = {KeyCode::UpArrow, KeyCode::DownArrow,
+                                                               KeyCode::LeftArrow, KeyCode::RightArrow};
+    static constexpr KeyCode kPressKey = KeyCode::Return;
     /// Pointer ids of the keyboard's Enter and the first automated press.
     static constexpr int kKeyboardPointer = -2;
     static constexpr int kFirstAutomatedPointer = 1000;

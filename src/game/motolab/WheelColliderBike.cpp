@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/shared/KeyBindings.h"
 
 using lr::Vec3;
 namespace math = lr::math;
@@ -185,7 +186,7 @@ void AIControl::readInputs() {
             steer = math::moveTowards(steer, lr::Input::GetAxis("Horizontal"), 0.1f);
             accel = lr::Input::GetAxis("Vertical");
             brake = lr::Input::GetButton("Jump");
-            shift = lr::Input::GetKey(lr::KeyCode::LeftShift) || lr::Input::GetKey(lr::KeyCode::RightShift);
+            shift = KeyBindings::held(KeyBindings::Action::PowerShift);
         }
     }
 }

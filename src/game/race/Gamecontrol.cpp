@@ -14,6 +14,7 @@
 #include "game/race/Camfollow.h"
 #include "game/race/UIcontrol.h"
 #include "game/shared/GameNames.h"
+#include "game/shared/KeyBindings.h"
 #include "game/traffic/AIcontrol.h"
 #include "game/traffic/AIvehilcecontrol.h"
 
@@ -218,17 +219,17 @@ void Gamecontrol::FixedUpdate() {
 
 void Gamecontrol::LateUpdate() {
     // Development shortcuts on a keyboard, also while the race is halted.
-    using lr::Input;
-    using lr::KeyCode;
-    if (Input::GetKeyDown(KeyCode::LeftControl)) {
+    using KeyBindings::pressed;
+    using Keys = KeyBindings::Action;
+    if (pressed(Keys::FillBooster)) {
         Boostercount = 100.0f;
         Showbooster(Boostercount);
     }
-    if (Input::GetKeyDown(KeyCode::Q) || Input::GetKeyDown(KeyCode::E)) {
-        if (Carjumpanim) Carjumpanim->SetTrigger(Input::GetKeyDown(KeyCode::Q) ? "Leftdrift" : "Rightdrift");
+    if (pressed(Keys::DriftLeft) || pressed(Keys::DriftRight)) {
+        if (Carjumpanim) Carjumpanim->SetTrigger(pressed(Keys::DriftLeft) ? "Leftdrift" : "Rightdrift");
         for (auto& p : Allwheelparticles) showObject(p, true);
     }
-    if (Input::GetKeyDown(KeyCode::F)) EnableMagnet();
+    if (pressed(Keys::Magnet)) EnableMagnet();
 
     if (Gamestopnow || Intronow) return;
 

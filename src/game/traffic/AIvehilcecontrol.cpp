@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/menu/Menupage.h"
 #include "game/race/Gamecontrol.h"
 #include "game/shared/GameNames.h"
+#include "game/shared/KeyBindings.h"
 #include "game/traffic/Coinset.h"
 #include "game/traffic/MovingAICar.h"
 
@@ -79,7 +79,7 @@ void AIvehilcecontrol::Start() {
 }
 
 void AIvehilcecontrol::Update() {
-    if (lr::Input::GetKeyDown(lr::KeyCode::Space)) Moretraffic();
+    if (KeyBindings::pressed(KeyBindings::Action::MoreTraffic)) Moretraffic();
 }
 
 float AIvehilcecontrol::playerZ() const {
