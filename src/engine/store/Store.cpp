@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -19,8 +21,13 @@ namespace fs = std::filesystem;
 enum StoredType : int { kInt = 0, kFloat = 1, kString = 2 };
 
 constexpr const char* kMemoryName = ":memory:";
-// Long enough to ride out another instance's write, short enough not to stall start-up.
-constexpr int kBusyMs = 2000;
+// At start-up a lock held by another program may be waited out a while.
+constexpr int kOpenBusyMs = 2000;
+// A write while all is well rides out a short lock (another program reading the log into
+// the file); once writes wait, each frame's retry does not wait at all.
+constexpr int kWriteBusyMs = 100;
+// A file that could only be read is tried for writing again this often.
+constexpr double kReopenSeconds = 2.0;
 
 std::string message(sqlite3* db, int rc) {
     std::string m = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -32,6 +39,56 @@ std::string message(sqlite3* db, int rc) {
 bool meansDamaged(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// What a refusal means for the player: SQLite's own code first, then for the codes that
+// only say "input/output" or "cannot open", the system's error number.
+SaveTrouble troubleOf(int rc, int sysErrno) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+            return SaveTrouble::DiskFull;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return SaveTrouble::NoPermission;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return SaveTrouble::InUse;
+        default:
+            break;
+    }
+    switch (sysErrno) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return SaveTrouble::DiskFull;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return SaveTrouble::NoPermission;
+        default:
+            return SaveTrouble::DiskError;
+    }
+}
+
+const char* troubleWords(SaveTrouble t) {
+    switch (t) {
+        case SaveTrouble::None:
+            return "saving";
+        case SaveTrouble::DiskFull:
+            return "the disk is full";
+        case SaveTrouble::NoPermission:
+            return "no permission to write";
+        case SaveTrouble::InUse:
+            return "another program holds the file";
+        case SaveTrouble::DiskError:
+            return "the disk reported an error";
+    }
+    return "?";
+}
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::string stamp() {
@@ -46,6 +103,14 @@ std::string stamp() {
 bool exists(const std::string& p) {
     std::error_code ec;
     return fs::exists(p, ec);
+}
+
+// Whether there may be a file at `p`: a folder we may not look into could hold one.
+bool mayExist(const std::string& p) {
+    std::error_code ec;
+    fs::file_status st = fs::symlink_status(p, ec);
+    if (!ec) return st.type() != fs::file_type::not_found;
+    return ec != std::errc::no_such_file_or_directory;
 }
 
 // Renames the damaged file (and the log that belongs to it) out of the way; never deletes it.
@@ -73,7 +138,33 @@ void bindKey(sqlite3_stmt* st, std::string_view key) {
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
 }
 
+// A file URI for sqlite3_open_v2 with SQLITE_OPEN_URI: '%', '?' and '#' escaped.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (char c : fs::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+            uri += hex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + query;
+}
+
 }  // namespace
+
+void Store::Batch::add(Batch&& later) {
+    if (later.clearFirst) {
+        clearFirst = true;
+        changes.clear();
+    }
+    for (auto& [key, value] : later.changes) changes.insert_or_assign(key, std::move(value));
+    for (auto& f : later.onSaved) onSaved.push_back(std::move(f));
+    later = Batch{};
+}
 
 // ---------------------------------------------------------------------------------------------
 // Opening
@@ -81,7 +172,7 @@ void bindKey(sqlite3_stmt* st, std::string_view key) {
 std::unique_ptr<Store> Store::openMemory() {
     std::unique_ptr<Store> s(new Store());
     std::string why;
-    if (s->open(kMemoryName, why) != OpenResult::Ok) {
+    if (s->open(kMemoryName, Access::ReadWrite, why) != OpenResult::Ok) {
         // Without SQLite at all the copy in memory still answers every call.
         Log::error("store: in-memory database failed: " + why);
         s->close();
@@ -89,38 +180,61 @@ std::unique_ptr<Store> Store::openMemory() {
     return s;
 }
 
-std::unique_ptr<Store> Store::openFile(const std::string& path) {
+std::unique_ptr<Store> Store::openFile(const std::string& path, const std::string& vfs) {
     if (path.empty()) return openMemory();
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
     std::unique_ptr<Store> s(new Store());
+    s->path_ = path;
+    s->vfs_ = vfs;
+    bool there = mayExist(path);
     std::string why;
-    OpenResult r = inspect(path, why);
-    if (r == OpenResult::Ok) r = s->open(path, why);
+    OpenResult r = s->inspect(path, why);
+    if (r == OpenResult::Ok) r = s->open(path, Access::ReadWrite, why);
     if (r == OpenResult::Damaged) {
         s->close();
         std::string aside = moveAside(path);
-        if (aside.empty()) {
-            r = OpenResult::Unusable;
-        } else {
+        if (!aside.empty()) {
             Log::error("store: " + path + " is damaged (" + why + "); moved it to " + aside +
                        " and starting with defaults");
             s->movedAside_ = aside;
-            r = s->open(path, why);
+            there = false;
+            r = s->open(path, Access::ReadWrite, why);
         }
     }
-    if (r != OpenResult::Ok) {
-        s->close();
-        Log::error("store: cannot use " + path + " (" + why +
-                   "); the file is left as it is and nothing will be saved in this run");
-        std::unique_ptr<Store> mem = openMemory();
-        mem->movedAside_ = s->movedAside_;
-        return mem;
+    if (r == OpenResult::Ok) {
+        Log::info("store: " + path + " (" + std::to_string(s->values_.size()) + " keys)");
+        return s;
     }
-    s->path_ = path;
-    Log::info("store: " + path + " (" + std::to_string(s->values_.size()) + " keys)");
+    // Something is in the way of writing. What the player has saved is still theirs: read it
+    // if at all possible, and never take a file we cannot read for an empty one.
+    s->close();
+    const SaveTrouble trouble = s->trouble_ == SaveTrouble::None ? SaveTrouble::DiskError : s->trouble_;
+    s->writable_ = false;
+    s->nextReopen_ = steadySeconds() + kReopenSeconds;
+    s->trouble_ = trouble;  // told below in words of its own
+    s->troubleDetail_ = why;
+    if (!there) {
+        Log::error("store: cannot create " + path + " (" + why + "); the game runs on and saves once it can");
+        return s;
+    }
+    std::string readWhy;
+    if (r != OpenResult::Damaged && s->open(path, Access::ReadOnly, readWhy) == OpenResult::Ok) {
+        s->close();
+        s->trouble_ = trouble;
+        s->troubleDetail_ = why;
+        Log::error("store: " + path + " can only be read (" + why + "); its " + std::to_string(s->values_.size()) +
+                   " keys are loaded and changes wait until it can be written");
+        return s;
+    }
+    s->values_.clear();
+    s->unreadable_ = true;
+    if (s->trouble_ == SaveTrouble::None || s->trouble_ == SaveTrouble::DiskError) s->trouble_ = trouble;
+    s->troubleDetail_ = readWhy.empty() ? why : readWhy;
+    Log::error("store: cannot use " + path + " (" + s->troubleDetail_ +
+               "); the file is left as it is and nothing will be saved in this run");
     return s;
 }
 
@@ -150,7 +264,7 @@ Store::OpenResult Store::quickCheck(sqlite3* db, std::string& why) {
 Store::OpenResult Store::inspect(const std::string& path, std::string& why) {
     if (!exists(path)) return OpenResult::Ok;
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, vfs_.empty() ? nullptr : vfs_.c_str());
     OpenResult r = OpenResult::Ok;
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
@@ -163,58 +277,90 @@ Store::OpenResult Store::inspect(const std::string& path, std::string& why) {
     return r == OpenResult::Damaged ? r : OpenResult::Ok;
 }
 
-Store::OpenResult Store::open(const std::string& sqlitePath, std::string& why) {
+Store::OpenResult Store::open(const std::string& sqlitePath, Access access, std::string& why) {
     close();
-    int rc = sqlite3_open_v2(sqlitePath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        why = message(db_, rc);
-        return meansDamaged(rc) ? OpenResult::Damaged : OpenResult::Unusable;
-    }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyMs);
     const bool memory = sqlitePath == kMemoryName;
-    if (sqlite3_db_readonly(db_, "main") == 1) {
+    const char* vfs = vfs_.empty() || memory ? nullptr : vfs_.c_str();
+    auto fail = [&](int rc, OpenResult r) {
+        why = message(db_, rc);
+        trouble_ = troubleOf(rc, db_ ? sqlite3_system_errno(db_) : 0);
+        return meansDamaged(rc) ? OpenResult::Damaged : r;
+    };
+    int rc = SQLITE_OK;
+    if (access == Access::ReadWrite) {
+        rc = sqlite3_open_v2(sqlitePath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+    } else {
+        rc = sqlite3_open_v2(sqlitePath.c_str(), &db_, SQLITE_OPEN_READONLY, vfs);
+    }
+    if (rc != SQLITE_OK) return fail(rc, OpenResult::Unusable);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, access == Access::ReadWrite ? kOpenBusyMs : kWriteBusyMs);
+    if (access == Access::ReadWrite && sqlite3_db_readonly(db_, "main") == 1) {
         why = "the file is read-only";
+        trouble_ = SaveTrouble::NoPermission;
         return OpenResult::Unusable;
     }
-    if (OpenResult r = quickCheck(db_, why); r != OpenResult::Ok) return r;
-
-    if (!memory) {
-        sqlite3_stmt* st = nullptr;
-        std::string mode;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
-        if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(st, 0);
-            mode = t ? reinterpret_cast<const char*>(t) : "";
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_ROW) {
-            why = message(db_, rc);
-            return meansDamaged(rc) ? OpenResult::Damaged : OpenResult::Unusable;
-        }
-        // Some file systems cannot share the log's index; the rollback journal with full sync
-        // is just as durable, only slower.
-        if (mode != "wal") Log::warning("store: write-ahead log unavailable (journal mode " + mode + ")");
+    OpenResult checked = quickCheck(db_, why);
+    const int refused = sqlite3_extended_errcode(db_) & 0xff;
+    if (checked == OpenResult::Unusable && access == Access::ReadOnly &&
+        (refused == SQLITE_CANTOPEN || refused == SQLITE_READONLY) && !exists(sqlitePath + "-wal")) {
+        // A log-mode file in a folder we may not write cannot share the log's index; with no
+        // log beside it, the main file holds everything and can be read as it stands. (Never
+        // for a lock: someone may be writing the file.)
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        rc = sqlite3_open_v2(fileUri(sqlitePath, "?immutable=1").c_str(), &db_,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
+        if (rc != SQLITE_OK) return fail(rc, OpenResult::Unusable);
+        sqlite3_extended_result_codes(db_, 1);
+        checked = quickCheck(db_, why);
     }
-    if (!exec("PRAGMA synchronous=FULL", why)) return OpenResult::Unusable;
-    if (!exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
-              " WITHOUT ROWID",
-              why))
-        return meansDamaged(sqlite3_errcode(db_)) ? OpenResult::Damaged : OpenResult::Unusable;
+    if (checked != OpenResult::Ok) {
+        trouble_ = troubleOf(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
+        return checked;
+    }
 
-    // A table of that name with other columns is somebody else's file: set it aside whole.
-    auto prepare = [&](const char* sql, sqlite3_stmt** st) {
-        int prc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, st, nullptr);
-        if (prc != SQLITE_OK) why = "not a Lanerush store: " + message(db_, prc);
-        return prc == SQLITE_OK;
-    };
-    if (!prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", &upsert_) ||
-        !prepare("DELETE FROM prefs WHERE key = ?1", &remove_) || !prepare("DELETE FROM prefs", &removeAll_))
-        return OpenResult::Damaged;
+    if (access == Access::ReadWrite) {
+        if (!memory) {
+            sqlite3_stmt* st = nullptr;
+            std::string mode;
+            rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
+            if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+                const unsigned char* t = sqlite3_column_text(st, 0);
+                mode = t ? reinterpret_cast<const char*>(t) : "";
+            }
+            sqlite3_finalize(st);
+            if (rc != SQLITE_ROW) return fail(rc, OpenResult::Unusable);
+            // Some file systems cannot share the log's index; the rollback journal with full
+            // sync is just as durable, only slower.
+            if (mode != "wal") Log::warning("store: write-ahead log unavailable (journal mode " + mode + ")");
+        }
+        if (!exec("PRAGMA synchronous=FULL", why)) return fail(sqlite3_extended_errcode(db_), OpenResult::Unusable);
+        if (!exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
+                  " WITHOUT ROWID",
+                  why))
+            return fail(sqlite3_extended_errcode(db_), OpenResult::Unusable);
+        if (!prepareWrites(why)) return OpenResult::Damaged;
+    }
+    if (loadValues_ == false) return OpenResult::Ok;
 
+    // A file that holds no table yet (made empty, never written) holds nothing to read.
     sqlite3_stmt* st = nullptr;
-    if (!prepare("SELECT key, type, value FROM prefs", &st)) return OpenResult::Damaged;
     values_.clear();
+    if (access == Access::ReadOnly) {
+        rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE name = 'prefs'", -1, &st, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, OpenResult::Unusable);
+        rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        st = nullptr;
+        if (rc == SQLITE_DONE) return OpenResult::Ok;
+        if (rc != SQLITE_ROW) return fail(rc, OpenResult::Unusable);
+    }
+    rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        why = "not a Lanerush store: " + message(db_, rc);
+        return OpenResult::Damaged;
+    }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
@@ -240,11 +386,19 @@ Store::OpenResult Store::open(const std::string& sqlitePath, std::string& why) {
         }
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
-        why = message(db_, rc);
-        return meansDamaged(rc) ? OpenResult::Damaged : OpenResult::Unusable;
-    }
+    if (rc != SQLITE_DONE) return fail(rc, OpenResult::Unusable);
     return OpenResult::Ok;
+}
+
+// A table of that name with other columns is somebody else's file: it is set aside whole.
+bool Store::prepareWrites(std::string& why) {
+    auto prepare = [&](const char* sql, sqlite3_stmt** st) {
+        int prc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, st, nullptr);
+        if (prc != SQLITE_OK) why = "not a Lanerush store: " + message(db_, prc);
+        return prc == SQLITE_OK;
+    };
+    return prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", &upsert_) &&
+           prepare("DELETE FROM prefs WHERE key = ?1", &remove_) && prepare("DELETE FROM prefs", &removeAll_);
 }
 
 bool Store::exec(const char* sql, std::string& why) {
@@ -268,6 +422,9 @@ void Store::close() {
 }
 
 Store::~Store() {
+    if (!pending_.empty())
+        Log::error("store: " + std::to_string(waiting()) + " changes could not be saved to " + path_ +
+                   " before the game closed (" + troubleWords(trouble_) + ")");
     close();
 }
 
@@ -313,73 +470,179 @@ bool Store::hasKey(std::string_view key) const {
 }
 
 bool Store::setInt(std::string_view key, int value) {
-    return write(key, value);
+    return change(key, value);
 }
 bool Store::setFloat(std::string_view key, float value) {
-    return write(key, value);
+    return change(key, value);
 }
 bool Store::setString(std::string_view key, std::string_view value) {
-    return write(key, std::string(value));
-}
-
-bool Store::write(std::string_view key, const StoreValue& value) {
-    auto it = values_.find(key);
-    if (it == values_.end())
-        values_.emplace(std::string(key), value);
-    else
-        it->second = value;
-    if (!db_) return inMemory();
-    sqlite3_stmt* st = upsert_;
-    sqlite3_reset(st);
-    bindKey(st, key);
-    if (const int* i = std::get_if<int>(&value)) {
-        sqlite3_bind_int(st, 2, kInt);
-        sqlite3_bind_int64(st, 3, *i);
-    } else if (const float* f = std::get_if<float>(&value)) {
-        sqlite3_bind_int(st, 2, kFloat);
-        sqlite3_bind_double(st, 3, static_cast<double>(*f));
-    } else {
-        const std::string& s = std::get<std::string>(value);
-        sqlite3_bind_int(st, 2, kString);
-        sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-    }
-    int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    if (rc != SQLITE_DONE) {
-        Log::error("store: could not save key '" + std::string(key) + "': " + message(db_, rc));
-        return false;
-    }
-    return true;
+    return change(key, std::string(value));
 }
 
 bool Store::deleteKey(std::string_view key) {
-    auto it = values_.find(key);
-    if (it != values_.end()) values_.erase(it);
-    if (!db_) return inMemory();
-    sqlite3_reset(remove_);
-    bindKey(remove_, key);
-    int rc = sqlite3_step(remove_);
-    sqlite3_reset(remove_);
-    sqlite3_clear_bindings(remove_);
-    if (rc != SQLITE_DONE) {
-        Log::error("store: could not delete key '" + std::string(key) + "': " + message(db_, rc));
-        return false;
-    }
-    return true;
+    return change(key, std::nullopt);
 }
 
 bool Store::deleteAll() {
     values_.clear();
-    if (!db_) return inMemory();
-    sqlite3_reset(removeAll_);
-    int rc = sqlite3_step(removeAll_);
-    sqlite3_reset(removeAll_);
-    if (rc != SQLITE_DONE) {
-        Log::error("store: could not delete every key: " + message(db_, rc));
+    Batch b;
+    b.clearFirst = true;
+    return queue(std::move(b));
+}
+
+bool Store::change(std::string_view key, std::optional<StoreValue> value) {
+    if (value) {
+        auto it = values_.find(key);
+        if (it == values_.end())
+            values_.emplace(std::string(key), *value);
+        else
+            it->second = *value;
+    } else if (auto it = values_.find(key); it != values_.end()) {
+        values_.erase(it);
+    }
+    Batch b;
+    b.changes.emplace(std::string(key), std::move(value));
+    return queue(std::move(b));
+}
+
+// New writes join the end of what waits; inside a group they wait for its commit.
+bool Store::queue(Batch&& batch) {
+    if (groupDepth_ > 0) {
+        group_.add(std::move(batch));
         return false;
     }
+    if (neverSaves()) return false;
+    pending_.add(std::move(batch));
+    return flush(trouble_ == SaveTrouble::None ? kWriteBusyMs : 0);
+}
+
+size_t Store::waiting() const {
+    return pending_.changes.size() + (pending_.clearFirst ? 1 : 0);
+}
+
+bool Store::flush(int busyMs) {
+    if (groupDepth_ > 0) return false;
+    if (!pending_.empty()) {
+        if (!db_) {
+            if (!inMemory()) return false;  // not writable yet: retry() reopens it
+        } else if (!writeBatch(pending_, busyMs)) {
+            return false;
+        }
+    }
+    Batch done = std::move(pending_);
+    pending_ = Batch{};
+    if (trouble_ != SaveTrouble::None && writable_) {
+        Log::info("store: saving again; " + std::to_string(done.changes.size() + (done.clearFirst ? 1 : 0)) +
+                  " waiting changes are in " + path_);
+        trouble_ = SaveTrouble::None;
+        troubleDetail_.clear();
+    }
+    for (auto& f : done.onSaved) f();
     return true;
+}
+
+// One transaction for the whole batch: the disk takes all of it or none.
+bool Store::writeBatch(const Batch& batch, int busyMs) {
+    sqlite3_busy_timeout(db_, busyMs);
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    std::string what = "start a group of writes";
+    if (rc == SQLITE_OK && batch.clearFirst) {
+        sqlite3_reset(removeAll_);
+        rc = sqlite3_step(removeAll_);
+        sqlite3_reset(removeAll_);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        what = "delete every key";
+    }
+    for (auto it = batch.changes.begin(); rc == SQLITE_OK && it != batch.changes.end(); ++it) {
+        const std::string& key = it->first;
+        sqlite3_stmt* st = it->second ? upsert_ : remove_;
+        sqlite3_reset(st);
+        bindKey(st, key);
+        if (!it->second) {
+            // a removal binds only its key
+        } else if (const int* i = std::get_if<int>(&*it->second)) {
+            sqlite3_bind_int(st, 2, kInt);
+            sqlite3_bind_int64(st, 3, *i);
+        } else if (const float* f = std::get_if<float>(&*it->second)) {
+            sqlite3_bind_int(st, 2, kFloat);
+            sqlite3_bind_double(st, 3, static_cast<double>(*f));
+        } else {
+            const std::string& s = std::get<std::string>(*it->second);
+            sqlite3_bind_int(st, 2, kString);
+            sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+        rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        what = std::string(it->second ? "save" : "delete") + " key '" + key + "'";
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        what = "commit";
+    }
+    if (rc == SQLITE_OK) return true;
+    const int sysErrno = sqlite3_system_errno(db_);
+    const std::string detail = what + ": " + message(db_, rc);
+    // Some failures end the transaction by themselves; whatever is left of it goes.
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    noteTrouble(troubleOf(rc, sysErrno), detail);
+    return false;
+}
+
+void Store::noteTrouble(SaveTrouble why, const std::string& what) {
+    const bool news = why != trouble_;
+    trouble_ = why;
+    troubleDetail_ = what;
+    if (!news) return;
+    Log::error("store: could not save to " + path_ + ": " + troubleWords(why) + " (" + what + "); " +
+               std::to_string(waiting()) + " changes wait in memory and are tried again every frame");
+}
+
+bool Store::reopenForWriting() {
+    std::error_code ec;
+    fs::path parent = fs::path(path_).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    const SaveTrouble before = trouble_;
+    std::string why;
+    loadValues_ = false;  // the copy in memory is the truth by now
+    OpenResult r = open(path_, Access::ReadWrite, why);
+    loadValues_ = true;
+    if (r != OpenResult::Ok) {
+        close();
+        SaveTrouble now = trouble_;
+        trouble_ = before;
+        noteTrouble(now, why);
+        return false;
+    }
+    trouble_ = before;
+    writable_ = true;
+    Log::info("store: " + path_ + " can be written again");
+    return true;
+}
+
+void Store::retry(int waitMs) {
+    if (groupDepth_ > 0 || neverSaves() || inMemory()) return;
+    if (!writable_) {
+        const double now = steadySeconds();
+        if (now < nextReopen_ && waitMs == 0) return;
+        nextReopen_ = now + kReopenSeconds;
+        if (!reopenForWriting()) return;
+    }
+    if (!pending_.empty() || trouble_ != SaveTrouble::None) flush(waitMs);
+}
+
+void Store::whenSaved(std::function<void()> done) {
+    if (!done) return;
+    if (groupDepth_ > 0) {
+        group_.onSaved.push_back(std::move(done));
+    } else if (neverSaves()) {
+        return;
+    } else if (pending_.empty()) {
+        done();
+    } else {
+        pending_.onSaved.push_back(std::move(done));
+    }
 }
 
 std::vector<std::pair<std::string, StoreValue>> Store::all() const {
@@ -393,16 +656,21 @@ void Store::checkpoint() {
 }
 
 void Store::beginGroup() {
-    if (groupDepth_++ > 0 || !db_) return;
-    std::string why;
-    if (!exec("BEGIN IMMEDIATE", why)) Log::error("store: could not start a group of writes: " + why);
+    ++groupDepth_;
 }
 
 void Store::commitGroup() {
     if (groupDepth_ == 0) return;
-    if (--groupDepth_ > 0 || !db_) return;
-    std::string why;
-    if (!exec("COMMIT", why)) Log::error("store: could not commit a group of writes: " + why);
+    if (--groupDepth_ > 0) return;
+    Batch group = std::move(group_);
+    group_ = Batch{};
+    if (neverSaves()) return;
+    if (group.empty()) {
+        // Only callbacks: they wait behind whatever waits already.
+        for (auto& f : group.onSaved) whenSaved(std::move(f));
+        return;
+    }
+    queue(std::move(group));
 }
 
 StoreGroup::StoreGroup() : store_(&PlayerPrefs::current()) { store_->beginGroup(); }

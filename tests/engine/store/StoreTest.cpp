@@ -13,12 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
+#include "support/FaultyDisk.h"
 
 using namespace lr;
 namespace fs = std::filesystem;
@@ -212,13 +214,14 @@ TEST(Store, DamagedPagesInsideARealDatabaseAreCaught) {
     EXPECT_EQ(s->size(), 0u);
 }
 
-TEST(Store, AFileThatIsBusyIsLeftAloneAndTheRunGoesOnInMemory) {
+// Another program holding the file exclusively, for the whole start: the store cannot read
+// it, so it must neither pass for an empty store nor be written over, nor be set aside.
+TEST(Store, AFileThatCannotBeReadIsLeftUntouchedAndNotTakenForAnEmptyOne) {
     TempDir dir;
     {
         auto s = Store::openFile(dir.file());
         s->setInt("CarsTotalcash", 900);
     }
-    // Another process holding the write lock is no reason to set a good file aside.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(dir.file().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(
@@ -227,14 +230,23 @@ TEST(Store, AFileThatIsBusyIsLeftAloneAndTheRunGoesOnInMemory) {
     {
         LogCapture log;
         auto s = Store::openFile(dir.file());
-        EXPECT_TRUE(s->inMemory());
+        EXPECT_TRUE(s->unreadable());
+        EXPECT_EQ(s->trouble(), SaveTrouble::InUse);
+        EXPECT_FALSE(s->inMemory());
         EXPECT_TRUE(s->movedAside().empty());
         EXPECT_TRUE(log.contains("cannot use"));
-        s->setInt("CarsTotalcash", 1);  // kept for the run, not written
+        EXPECT_FALSE(s->setInt("CarsTotalcash", 1)) << "kept for the run, never written";
         EXPECT_EQ(s->getInt("CarsTotalcash"), 1);
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        other = nullptr;
+        bool ran = false;
+        s->whenSaved([&] { ran = true; });
+        s->retry(100);
+        s->setInt("CarsTotalcash", 2);
+        EXPECT_FALSE(ran) << "nothing the run wrote is ever reported saved";
+        EXPECT_FALSE(s->saved());
     }
-    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
     for (const std::string& name : dir.entries()) EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
     EXPECT_EQ(Store::openFile(dir.file())->getInt("CarsTotalcash"), 900);
 }
@@ -414,6 +426,186 @@ TEST(Store, AGroupOfWritesIsKeptWholeOrNotAtAll) {
     auto s = Store::openFile(path);
     EXPECT_EQ(s->getInt("cash"), 40);
     EXPECT_EQ(s->getString("owned"), "11");
+}
+
+}  // namespace
+
+namespace {
+
+using lr::testing::FaultyDisk;
+
+// What the file holds, read through a connection of its own: the disk's word, not the store's.
+std::map<std::string, std::string> onDisk(const std::string& path) {
+    std::map<std::string, std::string> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                out[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+                    reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+/// A store on the faulty disk holding a balance and the owned bikes.
+struct FaultyStore {
+    FaultyDisk::Reset reset;
+    TempDir dir;
+    std::unique_ptr<Store> s;
+    std::vector<std::string> said;  // what whenSaved reported, in order
+
+    FaultyStore() {
+        FaultyDisk::install();
+        s = Store::openFile(dir.file(), FaultyDisk::kName);
+        s->setInt("cash", 100);
+        s->setString("owned", "10");
+    }
+    void purchase() {
+        s->beginGroup();
+        s->setString("owned", "11");
+        s->setInt("cash", 25);
+        s->whenSaved([this] { said.push_back("purchase"); });
+        s->commitGroup();
+    }
+    std::pair<std::string, std::string> disk() const {
+        auto d = onDisk(dir.file());
+        return {d["cash"], d["owned"]};
+    }
+};
+
+using Disk = std::pair<std::string, std::string>;
+
+TEST(StoreOnARefusingDisk, WritesWaitInOrderAndNothingLaterIsReportedSavedBeforeThem) {
+    FaultyStore f;
+    LogCapture log;
+    FaultyDisk::set(FaultyDisk::Mode::Full);
+    EXPECT_FALSE(f.s->setInt("cash", 125)) << "a refused write is not reported saved";
+    f.s->whenSaved([&] { f.said.push_back("credit"); });
+    EXPECT_EQ(f.s->trouble(), SaveTrouble::DiskFull);
+    EXPECT_TRUE(log.contains("the disk is full"));
+    f.purchase();
+    EXPECT_EQ(f.s->getInt("cash"), 25) << "the game reads its own state meanwhile";
+    f.s->retry();
+    EXPECT_TRUE(f.said.empty());
+    EXPECT_EQ(f.disk(), Disk("100", "10")) << "the disk still holds the last state it took";
+    EXPECT_FALSE(f.s->saved());
+
+    FaultyDisk::set(FaultyDisk::Mode::Fine);
+    f.s->retry();
+    EXPECT_EQ(f.said, (std::vector<std::string>{"credit", "purchase"}));
+    EXPECT_EQ(f.disk(), Disk("25", "11"));
+    EXPECT_TRUE(f.s->saved());
+    EXPECT_EQ(f.s->trouble(), SaveTrouble::None);
+    EXPECT_TRUE(f.s->setInt("cash", 30)) << "once the disk takes writes again, each is saved as it comes";
+}
+
+// The disk fills at every point of a purchase's commit in turn: the file holds the purchase
+// whole or not at all, and the next try puts it there whole.
+TEST(StoreOnARefusingDisk, AGroupIsWholeOnDiskWhereverTheDiskFillsDuringItsCommit) {
+    // 0 and 1 fill the disk as the log's frames go down, 2 fails their sync, later ones the
+    // tidying after a commit that is already safe.
+    for (int writesLeft : {0, 1, 2, 3, 4, 6, 100}) {
+        SCOPED_TRACE("writes that still go through: " + std::to_string(writesLeft));
+        FaultyStore f;
+        FaultyDisk::set(FaultyDisk::Mode::Full, writesLeft);
+        f.purchase();
+        const Disk now = f.disk();
+        EXPECT_TRUE(now == Disk("100", "10") || now == Disk("25", "11")) << now.first << " " << now.second;
+        if (!f.said.empty())
+            EXPECT_EQ(now, Disk("25", "11")) << "reported saved, so on disk";
+        else
+            EXPECT_NE(f.s->trouble(), SaveTrouble::None);
+        FaultyDisk::set(FaultyDisk::Mode::Fine);
+        f.s->retry();
+        EXPECT_EQ(f.said, std::vector<std::string>{"purchase"});
+        EXPECT_EQ(f.disk(), Disk("25", "11"));
+        f.s.reset();
+        auto again = Store::openFile(f.dir.file());
+        EXPECT_TRUE(again->movedAside().empty());
+        EXPECT_EQ(again->getInt("cash"), 25);
+    }
+}
+
+// Another process holds the write lock far longer than a frame: the writes wait without
+// holding the game up and land once it lets go.
+TEST(StoreOnARefusingDisk, AWriteLockHeldByAnotherProcessOnlyDelaysTheWrites) {
+    TempDir dir;
+    auto s = Store::openFile(dir.file());
+    s->setInt("cash", 100);
+    int locked[2], release[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(dir.file().c_str(), &db) != SQLITE_OK) _exit(2);
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(3);
+        char c = 1;
+        if (write(locked[1], &c, 1) != 1 || read(release[0], &c, 1) != 1) _exit(4);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(locked[0], &c, 1), 1);
+    bool saved = false;
+    EXPECT_FALSE(s->setInt("cash", 125));
+    s->whenSaved([&] { saved = true; });
+    EXPECT_EQ(s->trouble(), SaveTrouble::InUse);
+    for (int frame = 0; frame < 10; ++frame) s->retry();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(onDisk(dir.file())["cash"], "100");
+    ASSERT_EQ(write(release[1], &c, 1), 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process held the lock";
+    s->retry();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(onDisk(dir.file())["cash"], "125");
+    for (int fd : {locked[0], locked[1], release[0], release[1]}) close(fd);
+}
+
+// A store the game may read but not write is the player's progress all the same: read, kept,
+// and saved once writing is allowed again. A folder that cannot take a new file is a fresh
+// install whose writes wait the same way.
+TEST(StoreOnARefusingDisk, AFileThatMayOnlyBeReadKeepsItsValuesAndSavesOnceItMayBeWritten) {
+    FaultyDisk::install();
+    FaultyDisk::Reset reset;
+    TempDir dir;
+    {
+        auto s = Store::openFile(dir.file());
+        s->setInt("CarsTotalcash", 12345);
+        s->setString("IsGotWelcomeGift", "true");
+    }
+    FaultyDisk::set(FaultyDisk::Mode::ReadOnly);
+    auto s = Store::openFile(dir.file(), FaultyDisk::kName);
+    EXPECT_FALSE(s->unreadable());
+    EXPECT_EQ(s->trouble(), SaveTrouble::NoPermission);
+    EXPECT_EQ(s->getInt("CarsTotalcash"), 12345);
+    EXPECT_TRUE(s->hasKey("IsGotWelcomeGift")) << "a returning player, not a new one";
+    EXPECT_FALSE(s->setInt("CarsTotalcash", 12400));
+    s->retry(100);
+    EXPECT_EQ(onDisk(dir.file())["CarsTotalcash"], "12345");
+    FaultyDisk::set(FaultyDisk::Mode::Fine);
+    s->retry(100);
+    EXPECT_TRUE(s->saved());
+    EXPECT_EQ(onDisk(dir.file()), (std::map<std::string, std::string>{{"CarsTotalcash", "12400"},
+                                                                      {"IsGotWelcomeGift", "true"}}));
+
+    TempDir fresh;
+    FaultyDisk::set(FaultyDisk::Mode::Unreadable);
+    auto n = Store::openFile(fresh.file(), FaultyDisk::kName);
+    EXPECT_FALSE(n->unreadable()) << "there was nothing to read";
+    EXPECT_NE(n->trouble(), SaveTrouble::None);
+    n->setInt("CarsTotalcash", 500);
+    FaultyDisk::set(FaultyDisk::Mode::Fine);
+    n->retry(100);
+    EXPECT_TRUE(n->saved());
+    EXPECT_EQ(onDisk(fresh.file())["CarsTotalcash"], "500");
 }
 
 }  // namespace
