@@ -128,7 +128,7 @@ void AdManager::Start() {
 
 void AdManager::LoadFirstScene() {
     setShown(Loading, false);
-    if (PlayerPrefs::HasKey(StoredKeys::IsGotWelcomeGift)) {
+    if (welcomeGiftSettled()) {
         if (IsMenuLoaded) return;
         setShown(Loading, true);
         // Give the menu advert picture a while to arrive, so the menu can open with it.
@@ -139,6 +139,12 @@ void AdManager::LoadFirstScene() {
     // of the menu's: the gift waits, unoffered, for the menu to open.
     if (IsMenuLoaded) return;
     offerWelcomeGift();
+}
+
+bool AdManager::welcomeGiftSettled() {
+    // A store that is there but could not be read belongs to a player we cannot see, not to a
+    // new one: no gift for them.
+    return PlayerPrefs::HasKey(StoredKeys::IsGotWelcomeGift) || PlayerPrefs::current().unreadable();
 }
 
 void AdManager::offerWelcomeGift() {
@@ -162,7 +168,7 @@ lr::Coroutine AdManager::OpenMenuScene(float waitTime, bool IsFromXml) {
 void AdManager::onSceneLoaded(const lr::SceneInfo& scene) {
     if (scene.buildIndex != SceneNames::MenuIndex) return;
     setShown(Loading, false);
-    if (!PlayerPrefs::HasKey(StoredKeys::IsGotWelcomeGift)) offerWelcomeGift();
+    if (!welcomeGiftSettled()) offerWelcomeGift();
     if (AdInPages[0] == 1 && menuAdImg && !IsMenuAdOpened) {
         if (MenuAdPage* page = MenuAdPage::instance.get()) {
             page->Open();

@@ -199,6 +199,8 @@ class AdManager : public lr::Behaviour {
     /// The first start's gift: marked as offered, then the page (whose closing comes back
     /// to LoadFirstScene).
     void offerWelcomeGift();
+    /// The gift was offered already, or the store could not be read (a player we cannot see).
+    static bool welcomeGiftSettled();
     void showRewardVideoNow();
     void socialAction(const std::string& link, const char* usedKey, int rewardCoins);
     void advance(const std::vector<int32_t>& list, int32_t& index, int32_t& checkCount);

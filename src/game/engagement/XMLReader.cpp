@@ -441,7 +441,8 @@ lr::Coroutine XMLReader::LoadMenuAd() {
     if (MenuAdPage* page = MenuAdPage::instance.get()) page->SetMenuAdTexture();
     // On a first start the gift is on screen, and the menu opens when it closes instead.
     if (!WelcomeGiftPage::IsOnScreen() &&
-        lr::PlayerPrefs::GetString(StoredKeys::IsGotWelcomeGift, "false") == "true")
+        (lr::PlayerPrefs::GetString(StoredKeys::IsGotWelcomeGift, "false") == "true" ||
+         lr::PlayerPrefs::current().unreadable()))
         hub->StartCoroutine(hub->OpenMenuScene(0.0f, true));
 }
 

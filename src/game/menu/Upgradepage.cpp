@@ -41,12 +41,22 @@ void setActive(const lr::Ref<lr::GameObject>& g, bool on) {
     if (lr::GameObject* o = g.get()) o->SetActive(on);
 }
 
-// Written once the store has taken the new balance, so the log is a ledger a kill cannot
-// outrun: a credit it shows is already on disk. A purchase's line comes just before the
-// purchase commits whole, bike and price together.
-void logCash(int64_t delta) {
-    lr::Log::info("cash " + std::string(delta >= 0 ? "+" : "") + std::to_string(delta) + " -> " +
-                  std::to_string(Upgradepage::CheckCash()));
+// Sets the balance to the sum, stopping at the int32 edge, and writes the ledger line once the
+// store has it on disk: a credit the log shows is never one a kill or a refusing disk can take
+// back. The line gives what was stored, so a credit cut at the edge shows the part taken. A
+// purchase's line waits for the purchase to commit whole, bike and price together.
+void changeCash(int64_t delta) {
+    const int32_t before = Upgradepage::CheckCash();
+    const int32_t after = clampedSum(before, delta);
+    const int64_t taken = static_cast<int64_t>(after) - before;
+    if (taken != delta)
+        lr::Log::warning("cash: " + std::to_string(delta) + " asked for, " + std::to_string(taken) +
+                         " taken: the balance stops at " + std::to_string(after));
+    lr::Store& store = PlayerPrefs::current();
+    store.setInt(Upgradepage::Totalcash, after);
+    const std::string line = "cash " + std::string(taken >= 0 ? "+" : "") + std::to_string(taken) + " -> " +
+                             std::to_string(after);
+    store.whenSaved([line] { lr::Log::info(line); });
 }
 
 void showBackground(bool on) {
@@ -63,13 +73,11 @@ void Upgradepage::Initializedata() {
 }
 
 void Upgradepage::Addcash(int Cashvalue) {
-    PlayerPrefs::SetInt(Totalcash, clampedSum(CheckCash(), Cashvalue));
-    logCash(Cashvalue);
+    changeCash(Cashvalue);
 }
 
 void Upgradepage::Deductcash(int Cashvalue) {
-    PlayerPrefs::SetInt(Totalcash, clampedSum(CheckCash(), -static_cast<int64_t>(Cashvalue)));
-    logCash(-static_cast<int64_t>(Cashvalue));
+    changeCash(-static_cast<int64_t>(Cashvalue));
 }
 
 int32_t Upgradepage::CheckCash() {

@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <climits>
+#include <filesystem>
+#include <vector>
+
 #include "MenuFixture.h"
 #include "content/Bikes.h"
+#include "engine/core/Log.h"
+#include "support/FaultyDisk.h"
 
 using namespace lr;
 using menutest::MenuWorld;
@@ -125,6 +134,91 @@ TEST_F(GarageTest, PlayInAFreeRideShowsLoadingAndLoadsTheRace) {
     EXPECT_EQ(m.raceLoads, 0);
     m.wait(0.1);
     EXPECT_EQ(m.raceLoads, 1);
+}
+
+/// The garage's ledger lines ("cash -500 -> 0"), as the log receives them.
+struct CashLines {
+    std::vector<std::string> lines;
+    lr::Log::Sink previous;
+    CashLines() {
+        previous = lr::Log::setSink([this](lr::LogLevel, std::string_view l) {
+            if (l.rfind("cash ", 0) == 0) lines.emplace_back(l);
+        });
+    }
+    ~CashLines() { lr::Log::setSink(previous); }
+};
+
+/// The garage of GarageTest, its store a file on a disk the test can fill.
+struct GarageOnADisk : GarageTest {
+    lr::testing::FaultyDisk::Reset reset;
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        GarageTest::SetUp();
+        std::string t = (std::filesystem::temp_directory_path() / "lanerush-garage-XXXXXX").string();
+        dir = mkdtemp(t.data());
+        lr::testing::FaultyDisk::install();
+        m.store = Store::openFile((dir / "store.db").string(), lr::testing::FaultyDisk::kName);
+        PlayerPrefs::use(m.store.get());
+        Upgradepage::Initializedata();
+    }
+    void TearDown() override {
+        PlayerPrefs::use(nullptr);
+        m.store.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    /// The balance and the owned bikes as the file holds them.
+    std::pair<int, std::string> onDisk() const {
+        std::pair<int, std::string> out{-1, ""};
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((dir / "store.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT key, value FROM prefs WHERE key IN ('CarsTotalcash', 'Carsunlocked')", -1, &st,
+                           nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (key == "CarsTotalcash") out.first = sqlite3_column_int(st, 1);
+            else out.second = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
+};
+
+// A purchase on a full disk: the garage shows the bike bought, but the file keeps the price
+// and the bike together until it takes both, and the ledger line waits for that.
+TEST_F(GarageOnADisk, ABikeBoughtWhileTheDiskIsFullReachesTheDiskWholeOnceItHasRoom) {
+    using lr::testing::FaultyDisk;
+    g->Nextbuttonclicked();
+    const int price = g->Bikescosts[1];
+    m.store->setInt("CarsTotalcash", price + 7);
+    CashLines log;
+    FaultyDisk::set(FaultyDisk::Mode::Full);
+    m.go("Purchasebikenow", 0.1);
+    EXPECT_TRUE(showsPlay()) << "the run goes on with the bike";
+    EXPECT_EQ(g->Availablecahtext->text, "7");
+    EXPECT_TRUE(log.lines.empty()) << "no line says the purchase was stored before it is";
+    m.store->retry();
+    EXPECT_EQ(onDisk(), std::make_pair(price + 7, Upgradepage::Freshbikesunlocked));
+
+    // A credit meanwhile waits behind the purchase.
+    Upgradepage::Addcash(25);
+    FaultyDisk::set(FaultyDisk::Mode::Fine);
+    m.store->retry();
+    EXPECT_EQ(onDisk(), std::make_pair(32, std::string("11000000000000000000000")));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"cash -" + std::to_string(price) + " -> 7", "cash +25 -> 32"}));
+}
+
+// At the int32 edge the balance stops; the line tells what was stored, not what was asked.
+TEST_F(GarageOnADisk, ACreditCutAtTheLimitIsLoggedAsTheAmountStored) {
+    m.store->setInt("CarsTotalcash", INT_MAX - 10);
+    CashLines log;
+    Upgradepage::Addcash(1000);
+    Upgradepage::Addcash(5);
+    EXPECT_EQ(onDisk().first, INT_MAX);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"cash +10 -> 2147483647", "cash +0 -> 2147483647"}));
 }
 
 TEST(GarageMultiplayer, LoadingPanelShowsTheStoredRiderAndAShufflingRival) {
