@@ -8,6 +8,10 @@ store, and checks after every kill that
     balance is stored) is in the store;
   * a purchase is whole: never the price taken without the bike, nor the bike without its price.
 
+A share of the runs meet a store that refuses writes for a while: another connection holds its
+write lock from the run's first writes for up to a few seconds, and the kill may fall while the
+writes wait or after they landed.
+
     tools/crash_test.py [--kills 200] [--game build/perf/src/app/lanerush] [--seed N] [-v]
 
 Exit status 0 when every kill left a sound store, 1 otherwise.
@@ -17,6 +21,7 @@ import os
 import random
 import shutil
 import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -32,11 +37,13 @@ class Run:
     It is killed `kill_after` seconds after the spawn, or `kill_on[1]` seconds after the first
     line that matches `kill_on[0]`; or neither."""
 
-    def __init__(self, game, args, kill_after=None, kill_on=None, timeout=120.0):
+    def __init__(self, game, args, kill_after=None, kill_on=None, timeout=120.0, hold=None):
         self.lines, self.times = [], []
         self.killed = False
         self.trigger = None
+        self.held = None  # seconds the store was held for, once let go
         start = time.monotonic()
+        holder = Holder(*hold) if hold else None
         proc = subprocess.Popen([game] + args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
         def kill():
@@ -51,6 +58,8 @@ class Run:
                 now = time.monotonic() - start
                 self.lines.append(line)
                 self.times.append(now)
+                if holder and holder.on in line:
+                    holder.start()
                 if kill_on and self.trigger is None and kill_on[0] in line:
                     self.trigger = now
                     threading.Timer(kill_on[1], kill).start() if kill_on[1] > 0 else kill()
@@ -69,6 +78,8 @@ class Run:
             proc.wait()
             self.lines.append("crash_test: the run hung and was stopped\n")
         reader.join(timeout=10)
+        if holder:
+            self.held = holder.stop()
         self.returncode = proc.returncode
         self.duration = time.monotonic() - start
 
@@ -78,6 +89,39 @@ class Run:
             return []
         return [t - self.trigger for line, t in zip(self.lines, self.times)
                 if gk.CASH_LINE.match(line.rstrip("\n"))]
+
+
+class Holder:
+    """Another program on the store: from the first line that contains `on`, it holds the
+    store's write lock for `seconds`, so the game's writes are refused and wait meanwhile."""
+
+    def __init__(self, store, on, seconds):
+        self.store, self.on, self.seconds = store, on, seconds
+        self.thread, self.done = None, threading.Event()
+        self.got = None
+
+    def start(self):
+        if self.thread is None:
+            self.thread = threading.Thread(target=self.hold, daemon=True)
+            self.thread.start()
+
+    def hold(self):
+        con = sqlite3.connect(self.store, timeout=5, isolation_level=None)
+        try:
+            con.execute("BEGIN IMMEDIATE")
+            began = time.monotonic()
+            self.done.wait(self.seconds)
+            self.got = time.monotonic() - began
+            con.execute("COMMIT")
+        finally:
+            con.close()
+
+    def stop(self):
+        """Lets go (the run is over) and says how long the lock was held."""
+        self.done.set()
+        if self.thread:
+            self.thread.join(timeout=30)
+        return self.got
 
 
 def purchase_scenario(rng):
@@ -190,7 +234,8 @@ def main():
     work = args.keep or tempfile.mkdtemp(prefix="lanerush-crash-")
     os.makedirs(work, exist_ok=True)
     data, snap = os.path.join(work, "store"), os.path.join(work, "snapshot")
-    failures, states, scenarios = [], {}, {}
+    failures, states, scenarios, by_scenario = [], {}, {}, {}
+    refusals = {"runs": 0, "writes waited": 0, "killed while they waited": 0, "landed after the wait": 0}
 
     def script_for(name, events):
         path = os.path.join(work, name + ".txt")
@@ -237,21 +282,33 @@ def main():
         else:
             a, ev = race_scenario(rng, name)
         duration, trigger, offsets = calibration[name]
+        # A quarter of the runs meet a store held by another program from the run's first
+        # writes for up to four seconds, and are killed at any moment of that or after.
+        hold = None
+        if rng.random() < 0.25:
+            seconds = rng.uniform(0.2, 4.0)
+            hold = (os.path.join(data, gk.STORE_FILE), trigger, seconds)
+            after = rng.uniform(0.0, seconds + duration)
+            kill = {"kill_on": (trigger, after)}
+            when = f"{after * 1000:.0f} ms after the trigger, the store held {seconds * 1000:.0f} ms"
+            name_run = "held " + ("purchase" if name == "purchase" else "race")
         # A third anywhere in the run; the rest in the couple of milliseconds before a balance
         # line, while that write (a purchase's two) and its sync are under way.
-        if rng.random() < 1 / 3:
+        elif rng.random() < 1 / 3:
             kill = {"kill_after": rng.uniform(0.02, duration)}
             when = f"{kill['kill_after'] * 1000:.0f} ms"
         else:
             after = max(0.0, rng.choice(offsets) + rng.uniform(-0.0025, 0.0005))
             kill = {"kill_on": (trigger, after)}
             when = f"{after * 1000:.1f} ms after the trigger"
+        if hold is None:
+            name_run = name
         before = gk.read_store(data)
         run = Run(game, ["--headless", "--data-dir", data, "--seed", str(rng.randrange(1 << 30)),
-                         "--script", script_for("run", ev)] + a, **kill)
-        scenarios[name] = scenarios.get(name, 0) + 1
+                         "--script", script_for("run", ev)] + a, hold=hold, **kill)
+        scenarios[name_run] = scenarios.get(name_run, 0) + 1
         kills += run.killed
-        where = f"run {runs}, kill {kills} ({name} at {when})" if run.killed else f"run {runs} ({name})"
+        where = f"run {runs}, kill {kills} ({name_run} at {when})" if run.killed else f"run {runs} ({name_run})"
         if not run.killed:
             states["ended before the kill"] = states.get("ended before the kill", 0) + 1
         if any("is damaged" in l or "cannot use" in l for l in run.lines):
@@ -271,6 +328,15 @@ def main():
             failures.append(f"{where}: {problem}")
         else:
             states[state] = states.get(state, 0) + 1
+            tally = by_scenario.setdefault(name_run, {})
+            tally[state] = tally.get(state, 0) + 1
+        if hold:
+            waited = any("could not save" in l for l in run.lines)
+            landed = any("saving again" in l for l in run.lines)
+            refusals["runs"] += 1
+            refusals["writes waited"] += waited
+            refusals["killed while they waited"] += waited and not landed and run.killed
+            refusals["landed after the wait"] += waited and landed
         if args.verbose:
             print(f"  {where}: {problem or state}, cash {after.get(gk.CASH_KEY, 0)}"
                   + ("" if run.killed else " (the run ended first)"))
@@ -295,6 +361,9 @@ def main():
     print(f"kills: {kills} in {runs} runs")
     print("scenarios: " + ", ".join(f"{n} {c}" for n, c in sorted(scenarios.items())))
     print("outcomes:  " + ", ".join(f"{n} {c}" for n, c in sorted(states.items())))
+    for n, tally in sorted(by_scenario.items()):
+        print(f"  {n}: " + ", ".join(f"{k} {c}" for k, c in sorted(tally.items())))
+    print("held store: " + ", ".join(f"{k} {c}" for k, c in refusals.items()))
     print(f"fixture top-ups before purchases: {top_ups}")
     for f in failures:
         print("FAIL:", f)

@@ -31,6 +31,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
+#include "engine/store/FolderLock.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Toasts.h"
 #include "engine/ui/UiSystem.h"
@@ -40,6 +41,7 @@
 #include "game/race/Gamecontrol.h"
 #include "game/race/UIcontrol.h"
 #include "game/shared/GameNames.h"
+#include "game/shared/SaveNotice.h"
 
 namespace lr {
 namespace {
@@ -60,6 +62,20 @@ const char* levelName(LogLevel level) {
     }
     return "?";
 }
+
+// Once a frame, after everything the frame wrote: writes the disk refused are tried again,
+// and the player sees whether progress is being saved.
+class StoreKeeper : public RuntimeSystem {
+  public:
+    explicit StoreKeeper(Store& store) : store_(store) {}
+    void onEndFrame(Runtime&) override {
+        store_.retry();
+        SaveNotice::follow(store_);
+    }
+
+  private:
+    Store& store_;
+};
 
 // Whole seconds print as integers, others to the millisecond.
 nlohmann::ordered_json secondsValue(double s) {
@@ -84,6 +100,7 @@ App::~App() {
     window_.reset();
     PlayerPrefs::use(nullptr);
     store_.reset();
+    folderLock_.reset();  // the folder is free once the store is closed
     Log::setSink(previousSink_);
 }
 
@@ -124,6 +141,8 @@ int App::run() {
 
     frameLoop();
     runtime_->sendApplicationQuit();
+    // What the disk refused so far gets one last, patient try before the game goes.
+    store_->retry(2000);
     if (options_.headless) {
         printSummary();
         if (options_.printStore) printStore();
@@ -155,9 +174,25 @@ int App::openStore() {
     if (dir.empty()) {
         Log::warning("store: no data folder (HOME is not set); nothing will be saved in this run");
         store_ = Store::openMemory();
-    } else {
-        store_ = Store::openFile(Store::fileIn(dir));
+        PlayerPrefs::use(store_.get());
+        return 0;
     }
+    // One running game per data folder: two would each keep their own balance, and one
+    // would write over the other's coins.
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    FolderLock::Result got = FolderLock::Result::Unavailable;
+    std::string holder, why;
+    folderLock_ = FolderLock::take(dir, got, holder, why);
+    if (got == FolderLock::Result::Busy) {
+        err_ << "lanerush: Lanerush is already running on the data folder '" << dir << "'"
+             << (holder.empty() ? std::string() : " (process " + holder + ")")
+             << ". Close that game first, or start this one with --data-dir and another folder.\n";
+        return 3;
+    }
+    if (got == FolderLock::Result::Unavailable)
+        Log::warning("store: cannot lock the data folder (" + why + "); a second game on it would not be stopped");
+    store_ = Store::openFile(Store::fileIn(dir));
     PlayerPrefs::use(store_.get());
     return 0;
 }
@@ -211,6 +246,7 @@ void App::addWorldSystems() {
     // The built-in rider presses buttons after the UI has taken this frame's pointers.
     if (options_.autopilot) runtime_->addSystem(std::make_unique<Autopilot>());
     race_ = runtime_->addSystem(std::make_unique<RaceWatch>());
+    runtime_->addSystem(std::make_unique<StoreKeeper>(*store_));
     runtime_->addSystem(
         std::make_unique<AudioSystem>(options_.headless ? AudioDevice::Null : AudioDevice::Default));
 }

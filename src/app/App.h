@@ -11,6 +11,7 @@ namespace lr {
 class Renderer;
 class RaceWatch;
 class Runtime;
+class FolderLock;
 class Store;
 class Window;
 
@@ -24,7 +25,8 @@ class App {
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    /// Runs to the end. Returns the exit status: 0 done, 1 no display, 2 bad options.
+    /// Runs to the end. Returns the exit status: 0 done, 1 no display, 2 bad options, 3 the
+    /// data folder is in use by another running game.
     int run();
 
     /// Headless frames are this long, in unscaled seconds.
@@ -54,6 +56,7 @@ class App {
     std::ostream& err_;
     Log::Sink previousSink_;
     std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<FolderLock> folderLock_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Window> window_;
     RaceWatch* race_ = nullptr;

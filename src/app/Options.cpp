@@ -221,7 +221,8 @@ std::string usageText() {
   --help                     this text
 
 With --headless the program ends by printing one JSON line with the race summary.
-Exit status: 0 done, 1 no display (try --headless), 2 bad options.
+Exit status: 0 done, 1 no display (try --headless), 2 bad options,
+3 another game is running on the data folder.
 )";
 }
 

@@ -81,10 +81,12 @@ struct Outcome {
 };
 
 /// Runs the program headless with `args` (the data folder and the store print added) and
-/// collects what it printed. The output goes through files in `dir`.
-inline Outcome lanerush(const fs::path& dir, const fs::path& dataDir, const std::vector<std::string>& args) {
-    std::string cmd = std::string("'") + LANERUSH_PROGRAM + "' --headless --print-store --data-dir '" +
-                      dataDir.string() + "'";
+/// collects what it printed. The output goes through files in `dir`. `runAs` goes before the
+/// program on the command line (a tool that starts it as another user).
+inline Outcome lanerush(const fs::path& dir, const fs::path& dataDir, const std::vector<std::string>& args,
+                        const std::string& runAs = {}) {
+    std::string cmd = runAs + (runAs.empty() ? "" : " ") + "'" + LANERUSH_PROGRAM +
+                      "' --headless --print-store --data-dir '" + dataDir.string() + "'";
     for (const auto& a : args) cmd += " '" + a + "'";
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
     cmd += " >'" + out.string() + "' 2>'" + err.string() + "'";
