@@ -151,8 +151,20 @@ int App::run() {
     }
     out_.flush();
     if (!options_.screenshot.empty() && !screenshotWritten_) {
-        err_ << "lanerush: the screenshot " << options_.screenshot << " was not written\n";
-        return 1;
+        const bool wall = options_.clock == Options::Clock::Wall;
+        if (!screenshotRequested_) {
+            // The moment never came: the game stood paused (a pause, an advert) or it ended
+            // first. Not a display fault, so not status 1.
+            err_ << "lanerush: --screenshot: no frame reached " << (wall ? "wall" : "game") << " time "
+                 << secondsValue(*options_.at) << " s; the run ended at game time "
+                 << secondsValue(runtime_->time().time()) << " s, after "
+                 << secondsValue(runtime_->time().unscaledTime()) << " s"
+                 << (wall ? "" : " (game time stands still in a pause or an advert: --clock wall counts on)")
+                 << "\n";
+            return kStatusShotNotReached;
+        }
+        err_ << "lanerush: --screenshot: " << options_.screenshot << " could not be written\n";
+        return kStatusShotNotWritten;
     }
     return 0;
 }
@@ -314,7 +326,9 @@ void App::windowLoop() {
     const double limit = options_.seconds.value_or(std::numeric_limits<double>::infinity());
     // A screenshot run ends once the picture is written; a game paused for good must not
     // hold it open for ever.
-    const double shotDeadline = shooting ? options_.at.value_or(0.0) * 4.0 + 60.0 : limit;
+    const double shotAt = options_.at.value_or(0.0);
+    const double shotDeadline =
+        !shooting ? limit : options_.clock == Options::Clock::Wall ? shotAt + 60.0 : shotAt * 4.0 + 60.0;
     bool requested = false, finished = false, paused = false;
     Uint64 last = SDL_GetPerformanceCounter();
     const double tickRate = double(SDL_GetPerformanceFrequency());
@@ -340,9 +354,11 @@ void App::windowLoop() {
         // Screenshots use whole 1/60 s frames, so the same --at gives the same picture.
         float dt = shooting ? kFrame : real;
         if (shooting && !requested) {
-            double next = runtime_->time().time() + double(dt * runtime_->time().timeScale());
+            const double next = options_.clock == Options::Clock::Wall
+                                    ? runtime_->time().unscaledTime() + double(dt)
+                                    : runtime_->time().time() + double(dt * runtime_->time().timeScale());
             if (next >= *options_.at - 1e-6) {
-                requested = true;
+                requested = screenshotRequested_ = true;
                 auto done = [this, &finished](const std::string&, bool ok) {
                     finished = true;
                     screenshotWritten_ = ok;

@@ -26,8 +26,13 @@ class App {
     App& operator=(const App&) = delete;
 
     /// Runs to the end. Returns the exit status: 0 done, 1 no display, 2 bad options, 3 the
-    /// data folder is in use by another running game.
+    /// data folder is in use by another running game, or one of the screenshot's failures below.
     int run();
+
+    /// No frame reached the screenshot's moment before the run ended.
+    static constexpr int kStatusShotNotReached = 4;
+    /// The frame was reached but its PNG could not be written.
+    static constexpr int kStatusShotNotWritten = 5;
 
     /// Headless frames are this long, in unscaled seconds.
     static constexpr float kFrame = 1.0f / 60.0f;
@@ -46,7 +51,7 @@ class App {
     int loadFirstScene();
     void frameLoop();
     /// Real-time frames in the window until it closes, the game quits or --seconds pass;
-    /// with --screenshot, fixed frames until the picture at game time --at is written.
+    /// with --screenshot, fixed frames until the picture at --at (on --clock) is written.
     void windowLoop();
     void printSummary();
     void printStore();
@@ -61,6 +66,7 @@ class App {
     std::unique_ptr<Window> window_;
     RaceWatch* race_ = nullptr;
     Renderer* renderer_ = nullptr;  // owned by the runtime
+    bool screenshotRequested_ = false;
     bool screenshotWritten_ = false;
     long long frames_ = 0;
 };

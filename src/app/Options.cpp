@@ -122,6 +122,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
              o.at = d;
              return {};
          }},
+        {"--clock",
+         [&](const std::string& v) -> std::string {
+             if (v != "game" && v != "wall") return "--clock must be game or wall, not '" + v + "'";
+             o.clock = v == "wall" ? Options::Clock::Wall : Options::Clock::Game;
+             o.clockGiven = true;
+             return {};
+         }},
         {"--config-url",
          [&](const std::string& v) -> std::string {
              if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
@@ -192,6 +199,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
     if (o.challenge && o.mode != "challenge") return fail("--challenge needs --mode challenge");
     if (o.at && o.screenshot.empty()) return fail("--at needs --screenshot");
+    if (o.clockGiven && o.screenshot.empty()) return fail("--clock needs --screenshot");
     if (!o.screenshot.empty() && !o.at) return fail("--screenshot needs --at S (the game time to capture)");
     if (!o.screenshot.empty() && o.headless)
         return fail("--screenshot needs a window; it cannot be used with --headless");
@@ -213,6 +221,9 @@ std::string usageText() {
   --autopilot                a built-in rider presses the HUD's buttons
   --script FILE              timed input events (TIME ACTION ARGS, one a line)
   --screenshot PATH --at S   write a PNG of the frame at game time S, then exit
+  --clock game|wall          what --at counts: game time (the default), which stands still
+                             while the game is paused or an advert is up, or wall time, the
+                             seconds since start that --seconds and --script count
   --config-url URL           base address of the remote configuration server
   --online | --offline       force network reachability (default: detect)
   --scene NAME               start in a named scene
@@ -222,7 +233,8 @@ std::string usageText() {
 
 With --headless the program ends by printing one JSON line with the race summary.
 Exit status: 0 done, 1 no display (try --headless), 2 bad options,
-3 another game is running on the data folder.
+3 another game is running on the data folder, 4 the screenshot's moment never came (the
+game stood paused, or ended first), 5 the screenshot could not be written.
 )";
 }
 

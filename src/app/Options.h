@@ -10,6 +10,9 @@ namespace lr {
 /// is the App's business.
 struct Options {
     enum class Network { Detect, Online, Offline };
+    /// What --at counts: game time, which stands still while the game is paused or an advert
+    /// is up, or the unscaled time since start that --seconds and --script count.
+    enum class Clock { Game, Wall };
 
     bool headless = false;
     std::optional<double> seconds;  // unscaled seconds since start
@@ -23,7 +26,9 @@ struct Options {
     bool autopilot = false;
     std::string script;
     std::string screenshot;
-    std::optional<double> at;  // game time of the screenshot, seconds
+    std::optional<double> at;  // time of the screenshot, seconds on `clock`
+    Clock clock = Clock::Game;
+    bool clockGiven = false;
     std::string configUrl;
     Network network = Network::Detect;
     std::string scene;

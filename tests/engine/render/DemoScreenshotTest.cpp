@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,13 +21,22 @@ using namespace lr;
 
 namespace {
 
-// Runs the program and waits at most `timeout`; -1 when it had to be stopped.
-int runProgram(const std::vector<std::string>& args, std::chrono::seconds timeout) {
+// Runs the program and waits at most `timeout`; -1 when it had to be stopped. Its standard
+// error goes to `errFile` when one is given.
+int runProgram(const std::vector<std::string>& args, std::chrono::seconds timeout,
+               const fs::path& errFile = {}) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string errPath = errFile.string();
+    if (!errPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -2;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -2;
     auto end = std::chrono::steady_clock::now() + timeout;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -84,5 +94,42 @@ TEST(DemoScreenshot, ShowsTheSceneAtTheRequestedTime) {
     float diff = std::fabs(sky.r - middle.r) + std::fabs(sky.g - middle.g) + std::fabs(sky.b - middle.b);
     EXPECT_GT(diff, 0.25f);
     EXPECT_GT(sky.b, sky.r) << "a blue sky overhead";
+    fs::remove_all(dir);
+}
+
+// Game time stands still on the pause page, so a picture of it is taken on the wall clock; on
+// the game clock its moment never comes, and the run says so with a status of its own rather
+// than the "no display" one.
+TEST(DemoScreenshot, APausedGameIsCapturedOnTheWallClock) {
+    test::XvfbDisplay display("640x360x24");
+    if (!display.ok()) GTEST_SKIP() << "no X server for the screenshot: " << display.reason();
+    fs::path dir = fs::temp_directory_path() / ("lr_paused_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        std::ofstream script(dir / "pause.txt");
+        script << "6.0 click Showpauseset wait 5\n";
+    }
+    auto race = [&](const char* clock, const char* at, const fs::path& shot) {
+        return runProgram({LR_LANERUSH_PATH, "--mode", "free", "--seed", "3", "--script",
+                           (dir / "pause.txt").string(), "--seconds", "10", "--screenshot", shot.string(),
+                           "--at", at, "--clock", clock, "--data-dir", (dir / "data").string()},
+                          std::chrono::seconds(180), dir / "err.txt");
+    };
+    auto errText = [&] {
+        std::ifstream in(dir / "err.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+
+    const fs::path never = dir / "never.png";
+    EXPECT_EQ(race("game", "9", never), 4);
+    EXPECT_FALSE(fs::exists(never));
+    const std::string said = errText();
+    EXPECT_NE(said.find("no frame reached game time 9 s"), std::string::npos) << said;
+    EXPECT_NE(said.find("--clock wall"), std::string::npos) << said;
+
+    const fs::path paused = dir / "paused.png";
+    EXPECT_EQ(race("wall", "9", paused), 0) << errText();
+    EXPECT_TRUE(fs::exists(paused));
     fs::remove_all(dir);
 }

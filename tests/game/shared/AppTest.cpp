@@ -141,6 +141,8 @@ TEST(App, BadOptionsExitWithStatusTwoAndSayWhy) {
         {{"--mode", "free", "--challenge", "2"}, "--mode challenge"},
         {{"--online", "--offline"}, "together"},
         {{"--at", "3"}, "--screenshot"},
+        {{"--clock", "wall"}, "--clock needs --screenshot"},
+        {{"--clock", "real", "--screenshot", "s.png", "--at", "1"}, "game or wall, not 'real'"},
         {{"--config-url", "ftp://example.org"}, "http"},
         {{"--headless=yes"}, "takes no value"},
         {{"--headless", "--screenshot", "s.png", "--at", "1"}, "--headless"},  // a picture needs a window
