@@ -122,19 +122,24 @@ class Installed(unittest.TestCase):
         lines = r.stdout.splitlines()
         self.assertTrue(lines[0].startswith("usage: lanerush"), lines[0])
         self.assertIn("lanerush" + lines[0][len("usage: lanerush"):], flat, "the synopsis")
-        help_terms = []
+        help_terms, help_texts = [], []
         notes, paragraph = [], []
         for line in lines[1:]:
             m = re.match(r"^  (-\S.*?)\s{2,}(\S.*)$", line)
+            more = re.match(r"^\s{4,}(\S.*)$", line)
             if m and not notes and not paragraph:
                 help_terms.append(" ".join(m.group(1).split()))
-                self.assertIn(f"{help_terms[-1]} {' '.join(m.group(2).split())}", flat, f"the option {line.strip()}")
+                help_texts.append(m.group(2))
+            elif more and help_terms and not notes and not paragraph:
+                help_texts[-1] += " " + more.group(1)  # an option's text goes on below it
             elif line.strip():
                 paragraph.append(line.strip())
             elif paragraph:
                 notes.append(" ".join(paragraph))
                 paragraph = []
         notes += [" ".join(paragraph)] if paragraph else []
+        for term, text in zip(help_terms, help_texts):
+            self.assertIn(f"{term} {' '.join(text.split())}", flat, f"the option {term}")
         self.assertGreater(len(help_terms), 10)
         self.assertTrue(notes, "the notes after the options")
         for sentence in (s for note in notes for s in re.split(r"(?<=\.) (?=[A-Z])", note)):
