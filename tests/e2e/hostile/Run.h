@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/shared/TempDir.h"
+
 namespace hostile {
 
 namespace fs = std::filesystem;
@@ -18,21 +20,6 @@ inline std::string readFile(const fs::path& p) {
     s << in.rdbuf();
     return s.str();
 }
-
-/// A folder of its own under the system's temporary folder, gone with the object.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "lanerush-hostile-XXXXXX").string();
-        if (mkdtemp(t.data())) path = t;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
 
 struct Outcome {
     int rc = -1;
