@@ -563,6 +563,8 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
     rb->mass = 200.0f;
     rb->angularDrag = 0.5f;
     rb->setConstraints(lr::RigidbodyConstraints::FreezeAll);
+    // Drawn between physics steps where it really is (the camera and the rider with it).
+    rb->interpolate = true;
     auto* box = bike->AddComponent<lr::BoxCollider>();
     // Reaching a little below the tyres, so the bike rests just above the controller's
     // lowest allowed height and never has to be lifted back onto the road.

@@ -187,6 +187,8 @@ struct PhysicsWorld::Impl {
     void placeTriggers(detail::BodyRec& b);
     void placeTriggers(detail::BodyRec& b, const Vec3& pos, const Quat& rot);
     void applyKinematic(detail::BodyRec& b);
+    // Takes back the blended pose an interpolated body shows, unless code moved it since.
+    void showTruePose(detail::BodyRec& b);
     void applyFactors(detail::BodyRec& b);
     void updateMass(detail::BodyRec& b);
     void purgeTouching(uint32_t id);
@@ -194,6 +196,8 @@ struct PhysicsWorld::Impl {
     // The step.
     void checkColliders();
     void syncBodies();
+    // A small move written between steps, blended like the step's own motion.
+    bool isNudge(const detail::BodyRec& b, const Vec3& pos, const Quat& rot) const;
     void preStep(float dt);
     void stepWheels(float dt);
     void postStep();

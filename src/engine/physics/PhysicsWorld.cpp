@@ -232,16 +232,17 @@ void PhysicsWorld::onFixedStep(Runtime& rt, float dt) {
 void PhysicsWorld::onInput(Runtime&) {
     // Fixed steps and FixedUpdate see the true poses: take back the blended ones shown last
     // frame, unless code has moved the object since.
-    for (auto& bp : impl_->bodies) {
-        BodyRec& b = *bp;
-        if (!b.showingBlend || !b.body) continue;
-        b.showingBlend = false;
-        Transform& t = b.rb->transform();
-        if (t.position() != b.writtenPos || t.rotation() != b.writtenRot) continue;
-        setWorldPose(t, b.curPos, b.curRot);
-        b.writtenPos = t.position();
-        b.writtenRot = t.rotation();
-    }
+    for (auto& bp : impl_->bodies) impl_->showTruePose(*bp);
+}
+
+void PhysicsWorld::Impl::showTruePose(BodyRec& b) {
+    if (!b.showingBlend || !b.body) return;
+    b.showingBlend = false;
+    Transform& t = b.rb->transform();
+    if (t.position() != b.writtenPos || t.rotation() != b.writtenRot) return;
+    setWorldPose(t, b.curPos, b.curRot);
+    b.writtenPos = t.position();
+    b.writtenRot = t.rotation();
 }
 
 void PhysicsWorld::onTween(Runtime& rt, float, float) {
@@ -1103,6 +1104,9 @@ void PhysicsWorld::Impl::applyFactors(BodyRec& b) {
 
 void PhysicsWorld::Impl::applyKinematic(BodyRec& b) {
     b.kinematic = b.rb->kinematic_;
+    // A body frozen between frames stops where it really is, at once, not at the blended pose
+    // shown just before.
+    if (b.kinematic) showTruePose(b);
     if (!b.body) return;
     bool was = b.inWorld;
     if (was) world.removeRigidBody(b.body.get());
@@ -1472,8 +1476,13 @@ void PhysicsWorld::Impl::syncBodies() {
             }
             b.writtenPos = pos;
             b.writtenRot = rot;
-            b.prevPos = b.curPos = pos;
-            b.prevRot = b.curRot = rot;
+            // A controller that steps its body a little each step (a bike's sideways move)
+            // moves it smoothly: what is shown goes on blending from the pose after the last
+            // step. Anything further is a jump and shows at once.
+            if (!rb.interpolate || !isNudge(b, pos, rot)) {
+                b.prevPos = b.curPos = pos;
+                b.prevRot = b.curRot = rot;
+            }
             b.triggersMoved = true;
         }
         if (b.triggersMoved) {
@@ -1481,6 +1490,12 @@ void PhysicsWorld::Impl::syncBodies() {
             b.triggersMoved = false;
         }
     }
+}
+
+bool PhysicsWorld::Impl::isNudge(const BodyRec& b, const Vec3& pos, const Quat& rot) const {
+    constexpr float kNudgeDistance = 1.0f;  // units: a few steps of sideways steering
+    constexpr float kNudgeCos = 0.99996f;   // turned by a degree at most
+    return glm::distance(pos, b.curPos) <= kNudgeDistance && std::fabs(glm::dot(rot, b.curRot)) >= kNudgeCos;
 }
 
 void PhysicsWorld::Impl::preStep(float dt) {

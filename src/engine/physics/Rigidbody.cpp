@@ -265,6 +265,10 @@ Vec3 Rigidbody::position() const {
     return transform().position();
 }
 
+Vec3 Rigidbody::simulatedPosition() const {
+    return rec_ && rec_->showingBlend ? rec_->curPos : transform().position();
+}
+
 Quat Rigidbody::rotation() const {
     if (rec_ && rec_->body) return toQuat(rec_->body->getOrientation());
     return transform().rotation();

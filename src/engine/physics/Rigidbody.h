@@ -89,6 +89,11 @@ class Rigidbody : public Component {
 
     /// The true pose of the body (not the interpolated one the transform may show).
     Vec3 position() const;
+    /// Where the game has the object: its transform's position, or, while an interpolated
+    /// body shows a blended pose between frames' steps, the pose it blends towards (the one its
+    /// transform holds again at the next frame's start). Rules read this; drawing and the
+    /// camera read the transform.
+    Vec3 simulatedPosition() const;
     Quat rotation() const;
     /// Moves the body at the next step; a kinematic body travels there with the velocity
     /// it needs, so it pushes what is in its way.

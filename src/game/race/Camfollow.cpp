@@ -1,6 +1,7 @@
 #include "game/race/Camfollow.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
 #include "engine/tween/Tween.h"
@@ -71,18 +72,26 @@ void Camfollow::LateUpdate() {
         return;
     }
 
-    // 2. Follow the bike, at once: the bike's own motion is smooth enough.
+    // 2. Follow the bike, at once, where it is drawn: between physics steps that is a pose
+    // blended between the last two, so the view glides as the bike does.
+    const bool followsX = Camviewvalue == 1 || Camviewvalue == 3;
+    Vec3 drawnAhead(0.0f);  // how far the drawn bike trails the simulated one
     if (lr::GameObject* bike = Player.get()) {
         const Vec3 b = bike->transform().position();
-        const float x = (Camviewvalue == 1 || Camviewvalue == 3) ? b.x : 0.0f;
+        const float x = followsX ? b.x : 0.0f;
         if (Camviewvalue != 4) rig.setPosition(Vec3(x, b.y + Height, b.z - Distance));
+        if (const lr::Rigidbody* body = bike->GetComponent<lr::Rigidbody>()) {
+            drawnAhead = body->simulatedPosition() - b;
+            if (Camviewvalue == 2) drawnAhead.x = 0.0f;
+        }
     }
 
     // 3. The road grows when the ray meets a piece's marker. Everything on the ray is looked
     // at, not just the first thing, so a lorry in front of the camera cannot hide the marker
-    // and leave the bike riding off the end of the road.
-    for (const lr::RaycastHit& h : lr::Physics::RaycastAll(rig.position(), Vec3(0.0f, 0.0f, 1.0f),
-                                                           kTrackRayLength, lr::Physics::AllLayers)) {
+    // and leave the bike riding off the end of the road. The ray starts where the rig stands
+    // for the simulated bike, so the road grows at the same moment however frames fall.
+    for (const lr::RaycastHit& h : lr::Physics::RaycastAll(
+             rig.position() + drawnAhead, Vec3(0.0f, 0.0f, 1.0f), kTrackRayLength, lr::Physics::AllLayers)) {
         lr::GameObject* g = h.gameObject();
         if (!g || !g->CompareTag(Tags::Attachtrack)) continue;
         hit = h;

@@ -88,7 +88,9 @@ void Coinset::LateUpdate() {
 
     const lr::GameObject* player = Playerobj.get();
     if (!player) return;
-    const float playerZ = player->transform().position().z;
+    // The simulated bike, not the blended pose it is drawn at between physics steps.
+    const lr::Rigidbody* playerBody = player->GetComponent<lr::Rigidbody>();
+    const float playerZ = (playerBody ? playerBody->simulatedPosition() : player->transform().position()).z;
     for (auto& ref : Allcoins) {
         lr::GameObject* coin = ref.get();
         if (!coin || !coin->activeSelf()) continue;

@@ -8,6 +8,7 @@
 
 using namespace lr;
 using lr::test::RaceWorld;
+using lr::test::simulated;
 
 namespace {
 
@@ -211,8 +212,7 @@ TEST(BikeMotion, SteeringMovesSidewaysRollsTheBodyAndYawsTheFront) {
     r.step();
     Gamecontrol::Rightlean = true;
     r.step(20);
-    EXPECT_NEAR(b->transform().position().x, -4.5f + 0.15f * 10.5f, 0.02f)
-        << "0.15 a step times the steering";
+    EXPECT_NEAR(simulated(b).x, -4.5f + 0.15f * 10.5f, 0.02f) << "0.15 a step times the steering";
     r.step(40);
     EXPECT_NEAR(roll(b), -2.0f, 0.1f) << "2 degrees of roll per unit of steering, to the right is negative";
     EXPECT_NEAR(frontYaw(b), 5.0f, 0.2f);
@@ -224,7 +224,7 @@ TEST(BikeMotion, RoadEdgeStopsTheRollAndLetsGoAtOnce) {
     Gamecontrol* b = r.ridingBike();
     Gamecontrol::Rightlean = true;
     r.step(100);  // far enough to reach x = 5
-    EXPECT_EQ(b->transform().position().x, 5.0f);
+    EXPECT_EQ(simulated(b).x, 5.0f);
     EXPECT_TRUE(b->Reachedboundarieds);
     EXPECT_EQ(Gamecontrol::Steerinput, 1.0f);
     EXPECT_NEAR(roll(b), 0.0f, 0.01f) << "upright again at the fast rate";
@@ -235,7 +235,7 @@ TEST(BikeMotion, RoadEdgeStopsTheRollAndLetsGoAtOnce) {
     Gamecontrol::Steerinput = 0.0f;
     Gamecontrol::Leftlean = true;
     r.step();
-    EXPECT_LT(b->transform().position().x, 5.0f);
+    EXPECT_LT(simulated(b).x, 5.0f);
     r.step();
     EXPECT_FALSE(b->Reachedboundarieds);
 }

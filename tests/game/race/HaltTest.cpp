@@ -5,6 +5,7 @@
 
 using namespace lr;
 using lr::test::RaceWorld;
+using lr::test::simulated;
 
 namespace {
 
@@ -26,9 +27,9 @@ TEST(Halt, FreezesTheBikeAtOnceAndTheResumeRidesOnAtTheSameSpeed) {
     EXPECT_TRUE(Gamecontrol::Gamestopnow);
     EXPECT_FALSE(Gamecontrol::Magnetpower);
     EXPECT_FALSE(b->Magneteffect->activeSelf());
-    const float z = b->transform().position().z, distance = Gamecontrol::Travelleddistance;
+    const float z = simulated(b).z, distance = Gamecontrol::Travelleddistance;
     r.ride(1.5);
-    EXPECT_EQ(b->transform().position().z, z);
+    EXPECT_EQ(b->transform().position().z, z) << "drawn where it stopped, from the halt on";
     EXPECT_EQ(Gamecontrol::Travelleddistance, distance);
     EXPECT_NEAR(b->speed, 30.0f, 1e-3f) << "no motion runs while halted";
 
@@ -51,7 +52,7 @@ TEST(Halt, FreezesTheBikeAtOnceAndTheResumeRidesOnAtTheSameSpeed) {
     r.step();
     EXPECT_NEAR(body(b)->velocity().z, 30.0f - 8.0f * 0.02f, 0.05f)
         << "rides on at the speed it had, coasting";
-    EXPECT_GT(b->transform().position().z, z);
+    EXPECT_GT(simulated(b).z, z);
 }
 
 TEST(Halt, ResumeShieldsTheBikeForThreeSeconds) {

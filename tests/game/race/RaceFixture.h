@@ -45,6 +45,13 @@ inline void resetRaceStatics() {
     Upgradepage::Bikeindexvalue = 0;
 }
 
+/// Where the race has an object with a body: its simulated position, not the blend between the
+/// last two physics steps that it is drawn at between frames.
+inline Vec3 simulated(const Component* c) {
+    const Rigidbody* body = c->gameObject().GetComponent<Rigidbody>();
+    return body ? body->simulatedPosition() : c->transform().position();
+}
+
 /// A stopped lorry's body across the road `ahead` units in front of the player's bike.
 inline GameObject* roadblock(float ahead = 40.0f) {
     GameObject* g = GameObject::Create("Lorrybody");
@@ -143,7 +150,9 @@ struct RaceHud : RaceWorld {
         return hud;
     }
     /// Holds GAS into a roadblock until the bike crashes.
-    bool crash() { return crashIntoRoadblock(*ui, [this] { step(); }); }
+    bool crash() {
+        return crashIntoRoadblock(*ui, [this] { step(); });
+    }
 };
 
 /// Whether a HUD element is on screen (it and every parent active).

@@ -102,7 +102,7 @@ TEST(CoinsAndPickups, TheMagnetTakesEachShownCoinOnceInItsBand) {
     int taken = 0, flying = 0;
     for (int step = 0; step < 600 && taken < 4; ++step) {
         t.step();
-        const float bz = bike->transform().position().z;
+        const float bz = simulated(bike).z;
         for (size_t i = 0; i < was.size(); ++i) {
             const bool now = set->Allcoins[i]->activeSelf();
             if (was[i] && !now) {

@@ -105,19 +105,28 @@ TEST(TrafficVehicle, FollowerBrakesToRestAndGoesOnWhenTheGapOpens) {
     }
 }
 
+// How far an interpolated body is drawn from where the race has it, between steps.
+Vec3 drawnLag(const Rigidbody* body) {
+    return body ? body->simulatedPosition() - body->transform().position() : Vec3(0.0f);
+}
+
 // Along the line of a vehicle's probe, the gap from its nose to a bike's collider (negative
-// when pressed into it), or nothing when the bike is off that line.
+// when pressed into it), or nothing when the bike is off that line. Both where the race has them.
 std::optional<float> noseGap(const MovingAICar* car, const Bounds& bike) {
-    const Vec3 from = car->Raycastobj->transform().position();
+    const Vec3 lag = drawnLag(car->Myrigidbody.get());
+    const Vec3 from = car->Raycastobj->transform().position() + lag;
     const Vec3 to = car->Raycastobj->transform().forward();
     if (from.x <= bike.min().x || from.x >= bike.max().x || from.y <= bike.min().y || from.y >= bike.max().y)
         return std::nullopt;
     Bounds body = car->Bodyobj->GetComponent<BoxCollider>()->bounds();
+    body.center += lag;
     return to.z < 0.0f ? body.min().z - bike.max().z : bike.min().z - body.max().z;
 }
 
 Bounds boundsOf(const GameObject& bike) {
-    return bike.GetComponent<BoxCollider>()->bounds();
+    Bounds b = bike.GetComponent<BoxCollider>()->bounds();
+    b.center += drawnLag(bike.GetComponent<Rigidbody>());
+    return b;
 }
 
 // A slow bike creeping into the nose of an oncoming vehicle that stopped for it: the vehicle
@@ -164,12 +173,12 @@ TEST(TrafficVehicle, OncomingTrafficSeesABrakingBikeRightUpToItsNose) {
         r.ride(6.2);
         ASSERT_TRUE(r.ui->click("ShowTitlcontrol"));
         ASSERT_TRUE(r.ui->press("Leftmove"));
-        for (int i = 0; i < 128 && r.bike()->transform().position().x > kRelease; ++i) r.step();
+        for (int i = 0; i < 128 && simulated(r.bike()).x > kRelease; ++i) r.step();
         ASSERT_TRUE(r.ui->release("Leftmove"));
         ASSERT_TRUE(r.ui->press("Deaccel"));
         r.ride(0.5);
         GameObject& bike = r.bike()->gameObject();
-        ASSERT_NEAR(bike.transform().position().x, kLane, 0.1f) << "on the oncoming vehicles' line";
+        ASSERT_NEAR(simulated(r.bike()).x, kLane, 0.1f) << "on the oncoming vehicles' line";
 
         int pressedSteps = 0, unseen = 0;
         for (int i = 0; i < 50 * 64 && unseen == 0; ++i) {
