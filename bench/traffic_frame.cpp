@@ -1,9 +1,13 @@
 // Frames of a two-way free ride in the densest traffic the spawner makes, at 1280x720 in a
-// window under Xvfb with Mesa's software OpenGL, paced at 60 Hz as a screen would pace them:
-// median and 95th percentile of the frame's work (simulation, UI, sound and drawing, up to the
-// buffer swap) against the 16.7 ms of a 60 Hz frame, and the CPU the whole process used over
-// the same wall time (every thread, the rasteriser's included) against 150 %. By day and by
-// night, and the same ride without a window beside them, in one run.
+// window under Xvfb with Mesa's software OpenGL, presented at 60 Hz by the window's pacing as
+// the game presents them: median and 95th percentile of the frame's work (simulation, UI,
+// sound and drawing, up to the buffer swap, less the wait for the beat) against the 16.7 ms of
+// a 60 Hz frame, the spacing of the presented frames (swap to swap), and the CPU the whole
+// process used over the same wall time (every thread, the rasteriser's included). By day and
+// by night, and the same ride without a window beside them, in one run. Each case also says
+// how evenly the drawn bike advances from frame to frame at a steady speed, drawn blended
+// between physics steps as the game draws it and, beside it, at each step's own pose as it
+// was drawn before.
 //
 // The world is built as `lanerush --mode free --twoway [--night] --autopilot` builds it; the
 // spawner's tick is taken to its floor at the start, as six minutes of riding would.
@@ -13,6 +17,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -29,6 +34,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
@@ -49,7 +55,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kBudgetMs = 1000.0 / 60.0;
-constexpr double kCpuGoal = 150.0;
+constexpr double kSwapGoalMs = 17.5;  // presented frames this evenly spaced at 60 Hz, p95
 // Seconds of paced frames timed per case; LANERUSH_BENCH_SECONDS shortens a quick look.
 double measureSeconds() {
     const char* e = std::getenv("LANERUSH_BENCH_SECONDS");
@@ -96,9 +102,10 @@ class Race {
         runtime_->addSystem(std::make_unique<AudioSystem>(AudioDevice::Null));
         if (windowed) {
             WindowOptions wo;
-            wo.vsync = false;  // the pacing is ours, so the work of a frame is what gets timed
+            wo.vsync = false;  // presented by the window's own pacing, as the game does here
             window_ = Window::create(wo, &error_);
             if (!window_) return;
+            window_->setPacing(1.0 / 60.0);
             Screen::setCurrentWindow(window_.get());
             auto gl = Renderer::createGl(*window_, &error_);
             if (!gl) return;
@@ -127,6 +134,7 @@ class Race {
     }
 
     bool ready() const { return ready_; }
+    Window* window() const { return window_.get(); }
     const RenderStats& stats() const { return renderer_->stats(); }
     const std::string& error() const { return error_; }
 
@@ -185,7 +193,7 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
         return;
     }
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    std::vector<double> work;
+    std::vector<double> work, swaps, evenBlended, evenStepped;
     double mainCpu = 0.0;
     long paced = 0;
     double cpu = 0.0, wall = 0.0, vehicles = 0.0, drawCalls = 0.0, triangles = 0.0, uiCalls = 0.0;
@@ -208,14 +216,46 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
         const double main0 = threadCpuSeconds();
         auto deadline = start;
         const double seconds = measureSeconds();
+        Window* window = race.window();
+        Clock::time_point lastSwap{};
+        // The bike's drawn and simulated z over the last three frames, and its speed then.
+        float drawn[3] = {}, stepped[3] = {}, speed[3] = {-1.0f, -2.0f, -3.0f};
         while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
             const auto t0 = Clock::now();
             race.frame();
             race.thicken();
             const auto t1 = Clock::now();
             ++paced;
-            if (race.riding()) {
-                work.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            const bool riding = race.riding();
+            if (window) {
+                if (riding && lastSwap != Clock::time_point{})
+                    swaps.push_back(
+                        std::chrono::duration<double, std::milli>(window->lastPresent() - lastSwap).count());
+                lastSwap = window->lastPresent();
+            }
+            if (riding) {
+                const Gamecontrol* bike = Gamecontrol::Obj.get();
+                const Rigidbody* body = bike->gameObject().GetComponent<Rigidbody>();
+                for (int k = 2; k > 0; --k) {
+                    drawn[k] = drawn[k - 1];
+                    stepped[k] = stepped[k - 1];
+                    speed[k] = speed[k - 1];
+                }
+                drawn[0] = bike->transform().position().z;
+                stepped[0] = body ? body->simulatedPosition().z : drawn[0];
+                speed[0] = bike->speed;
+                if (speed[0] == speed[1] && speed[1] == speed[2]) {
+                    evenBlended.push_back(1000.0 * std::fabs((drawn[0] - drawn[1]) - (drawn[1] - drawn[2])));
+                    evenStepped.push_back(1000.0 *
+                                          std::fabs((stepped[0] - stepped[1]) - (stepped[1] - stepped[2])));
+                }
+            } else {
+                speed[0] = -1.0f;
+            }
+            if (riding) {
+                const double waited =
+                    window ? std::chrono::duration<double, std::milli>(window->lastWait()).count() : 0.0;
+                work.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count() - waited);
                 const int n = race.vehiclesOnRoad();
                 vehicles += n;
                 drawCalls += race.stats().drawCalls;
@@ -223,6 +263,7 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
                 uiCalls += race.stats().uiDrawCalls;
                 peakVehicles = std::max(peakVehicles, n);
             }
+            if (window) continue;  // the window presented it on its beat
             // Paced like a 60 Hz screen: a late frame starts the next one at once.
             deadline += std::chrono::microseconds(16667);
             if (deadline > t1)
@@ -237,6 +278,14 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
     }
     const double frames = static_cast<double>(work.size());
     state.counters["frames_timed"] = frames;
+    state.counters["ridden_s"] = frames * kFrame;
+    // Change of the drawn bike's advance from one frame to the next at a steady speed, in mm.
+    state.counters["advance_unevenness_blended_mm"] = bench::percentile(evenBlended, 0.95);
+    state.counters["advance_unevenness_stepped_mm"] = bench::percentile(evenStepped, 0.95);
+    if (windowed) {
+        state.counters["swap_median_ms"] = bench::percentile(swaps, 0.5);
+        state.counters["swap_p95_ms"] = bench::percentile(swaps, 0.95);
+    }
     state.counters["vehicles_mean"] = frames > 0 ? vehicles / frames : 0.0;
     state.counters["vehicles_peak"] = peakVehicles;
     if (windowed && frames > 0) {
@@ -254,7 +303,9 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
         state.counters["main_cpu_ms_per_frame"] = 1000.0 * mainCpu / static_cast<double>(paced);
     }
     if (windowed) {
-        state.counters["goal_met"] = p95 <= kBudgetMs && 100.0 * cpu / wall <= kCpuGoal ? 1.0 : 0.0;
+        // The CPU goal is set against another game measured beside this one (tools/perf_report.sh).
+        state.counters["goal_met"] =
+            p95 <= kBudgetMs && bench::percentile(swaps, 0.95) <= kSwapGoalMs ? 1.0 : 0.0;
     }
     if (frames < 20.0 * measureSeconds())
         state.SkipWithError("the ride kept stopping: fewer than a third of the frames on the move");

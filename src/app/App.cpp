@@ -203,7 +203,8 @@ int App::openStore() {
         return 3;
     }
     if (got == FolderLock::Result::Unavailable)
-        Log::warning("store: cannot lock the data folder (" + why + "); a second game on it would not be stopped");
+        Log::warning("store: cannot lock the data folder (" + why +
+                     "); a second game on it would not be stopped");
     store_ = Store::openFile(Store::fileIn(dir));
     PlayerPrefs::use(store_.get());
     return 0;
@@ -327,18 +328,19 @@ void App::windowLoop() {
     // A screenshot run ends once the picture is written; a game paused for good must not
     // hold it open for ever.
     const double shotAt = options_.at.value_or(0.0);
-    const double shotDeadline =
-        !shooting ? limit : options_.clock == Options::Clock::Wall ? shotAt + 60.0 : shotAt * 4.0 + 60.0;
+    const double shotDeadline = !shooting                                ? limit
+                                : options_.clock == Options::Clock::Wall ? shotAt + 60.0
+                                                                         : shotAt * 4.0 + 60.0;
     bool requested = false, finished = false, paused = false;
     Uint64 last = SDL_GetPerformanceCounter();
     const double tickRate = double(SDL_GetPerformanceFrequency());
-    // Where the swap does not wait for the display (software GL under a virtual X server) we
-    // wait here instead, one refresh a frame, or the game would spin every core drawing
-    // frames nobody sees. Where it does wait, we do not wait twice. Screenshot runs go flat out.
-    const bool pace = !shooting && !window_->vsyncActive();
-    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(1.0 / std::max(1, window_->refreshRate())));
-    auto nextFrame = std::chrono::steady_clock::now();
+    // Where the swap does not wait for the display (software GL under a virtual X server) the
+    // window presents at the display's refresh instead, or the game would spin every core
+    // drawing frames nobody sees; it waits just before the swap, so frames reach the screen
+    // evenly however long each took to draw. Where the swap waits itself, nothing waits twice.
+    // Screenshot runs go flat out.
+    window_->setPacing(!shooting && !window_->vsyncActive() ? 1.0 / std::max(1, window_->refreshRate())
+                                                            : 0.0);
     for (frames_ = 0;; ++frames_) {
         if (auto* ui = runtime_->system<UiSystem>()) window_->setTextInput(ui->wantsTextInput());
         WindowEvents ev = window_->pollEvents();
@@ -371,17 +373,7 @@ void App::windowLoop() {
         if (finished) break;
         double ran = runtime_->time().unscaledTime();
         if (ran >= limit || ran >= shotDeadline) break;
-        if (window_->isMinimized()) {
-            SDL_Delay(20);  // nothing to show; no vsync to pace us
-        } else if (pace) {
-            // A late frame starts the next at once rather than trying to catch up.
-            nextFrame += period;
-            const auto now = std::chrono::steady_clock::now();
-            if (nextFrame > now)
-                std::this_thread::sleep_until(nextFrame);
-            else
-                nextFrame = now;
-        }
+        if (window_->isMinimized()) SDL_Delay(20);  // nothing to show; no vsync to pace us
     }
 }
 

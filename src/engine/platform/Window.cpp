@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Gl.h"
@@ -27,7 +28,8 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     const bool es = api == GlApi::Es30;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -123,7 +125,26 @@ void Window::removeEventListener(int id) {
 }
 
 void Window::swap() {
+    lastWait_ = {};
+    if (pacing_.count() > 0) {
+        glFinish();
+        const auto now = std::chrono::steady_clock::now();
+        if (nextPresent_ > now && nextPresent_ - now <= pacing_) {
+            std::this_thread::sleep_until(nextPresent_);
+            lastWait_ = std::chrono::steady_clock::now() - now;
+        } else {
+            nextPresent_ = now;
+        }
+        nextPresent_ += pacing_;
+    }
+    lastPresent_ = std::chrono::steady_clock::now();
     SDL_GL_SwapWindow(window_);
+}
+
+void Window::setPacing(double period) {
+    pacing_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::max(0.0, period)));
+    nextPresent_ = {};
 }
 
 glm::ivec2 Window::size() const {

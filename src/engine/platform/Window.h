@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,8 +42,8 @@ struct WindowEvents {
 };
 
 /// The game window: SDL2 with an OpenGL 3.3 core or OpenGL ES 3.0 context (functions loaded by
-/// libepoxy), resizable, vsync on; in the browser the page's canvas with a WebGL 2 context. Every SDL event goes to the registered listeners (input, UI text
-/// entry). Main thread only.
+/// libepoxy), resizable, vsync on; in the browser the page's canvas with a WebGL 2 context. Every SDL event
+/// goes to the registered listeners (input, UI text entry). Main thread only.
 class Window {
   public:
     using EventListener = std::function<void(const SDL_Event&)>;
@@ -59,8 +60,18 @@ class Window {
     /// Returns an id for removeEventListener.
     int addEventListener(EventListener listener);
     void removeEventListener(int id);
-    /// Presents the back buffer.
+    /// Presents the back buffer; when paced, at the next beat of the pacing.
     void swap();
+    /// Presents frames evenly, one every `period` seconds (0: as soon as they are drawn). For
+    /// swaps that do not wait for the display: each swap first lets the driver finish the
+    /// frame, then waits for its beat, so a frame's work, however long, does not show in the
+    /// spacing of what the player sees. A frame ready too late goes out at once and the beat
+    /// starts again from it.
+    void setPacing(double period);
+    double pacing() const { return std::chrono::duration<double>(pacing_).count(); }
+    /// When the last frame was handed to the display, and how long its swap waited for its beat.
+    std::chrono::steady_clock::time_point lastPresent() const { return lastPresent_; }
+    std::chrono::steady_clock::duration lastWait() const { return lastWait_; }
 
     /// Drawable size in pixels (differs from the window size on high-density screens).
     glm::ivec2 size() const;
@@ -103,6 +114,9 @@ class Window {
     bool textInput_ = false;
     bool vsyncActive_ = false;
     GlApi api_ = GlApi::Core33;
+    std::chrono::steady_clock::duration pacing_{0};
+    std::chrono::steady_clock::time_point nextPresent_{}, lastPresent_{};
+    std::chrono::steady_clock::duration lastWait_{0};
 };
 
 }  // namespace lr

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "XvfbDisplay.h"
 #include "engine/core/Log.h"
@@ -401,6 +403,28 @@ void PrintTo(GlApi api, std::ostream* os) {
     *os << (api == GlApi::Core33 ? "Core33" : "Es30");
 }
 }  // namespace lr
+
+// Paced, the window presents frame k no sooner than k periods after the first, whatever each
+// took to draw (the sleeps of a busy machine only ever make it later), and sends a frame that
+// is ready too late out at once.
+TEST_P(GlRender, PacedSwapsKeepTheirBeat) {
+    using namespace std::chrono;
+    constexpr auto kPeriod = milliseconds(20);
+    window->setPacing(duration<double>(kPeriod).count());
+    window->swap();
+    const auto first = window->lastPresent();
+    for (int k = 1; k <= 6; ++k) {
+        std::this_thread::sleep_for(milliseconds(k % 2 ? 2 : 12));  // uneven work
+        window->swap();
+        EXPECT_GE(window->lastPresent() - first, kPeriod * k - microseconds(50)) << "frame " << k;
+    }
+    std::this_thread::sleep_for(kPeriod * 2);  // a frame far too late
+    window->swap();
+    EXPECT_EQ(window->lastWait(), steady_clock::duration(0));
+    window->setPacing(0.0);
+    window->swap();
+    EXPECT_EQ(window->lastWait(), steady_clock::duration(0)) << "unpaced swaps never wait";
+}
 
 INSTANTIATE_TEST_SUITE_P(Contexts, GlRender, ::testing::Values(GlApi::Core33, GlApi::Es30),
                          [](const ::testing::TestParamInfo<GlApi>& i) {
