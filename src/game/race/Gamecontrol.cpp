@@ -392,6 +392,12 @@ void Gamecontrol::OnCollisionEnter(const lr::Collision& collision) {
 void Gamecontrol::OnTriggerEnter(lr::Collider& other) {
     lr::GameObject& zone = other.gameObject();
     UIcontrol* ui = hud();
+    // A halted race takes nothing more: the bike stands frozen, but the physics still finds the
+    // zones it had just reached (in the step of a crash, or right after the home button), and
+    // a coin found then would count after the results have been paid. The finish lines still
+    // count: a bike that crashes on one would otherwise never reach it.
+    if (Gamestopnow && !zone.CompareTag(Tags::Checkpoint) && !zone.CompareTag(Tags::Multiplayercheckpoint))
+        return;
 
     if (zone.CompareTag(Tags::Scoretrigger)) {
         // A vehicle scores once; it shows its zone again when it comes back from the pool.
@@ -441,6 +447,7 @@ void Gamecontrol::OnTriggerEnter(lr::Collider& other) {
 }
 
 void Gamecontrol::CheckCoincollectfunc() {
+    if (Gamestopnow) return;  // the race's coins are settled once it halts
     Collectedcoins += 1;
     UIcontrol* ui = hud();
     if (!ui) return;

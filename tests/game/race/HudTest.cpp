@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RaceFixture.h"
+#include "content/Pickups.h"
 #include "content/RaceScene.h"
 #include "engine/ui/Ui.h"
 #include "game/shared/StoredBool.h"
@@ -213,6 +214,32 @@ TEST(Hud, HomeShowsTheResultsAndPaysTheCoinsOnce) {
         Gamecontrol::Collectedcoins += 50;  // a reward added after the first results
         hud->Showresultspage();
         EXPECT_EQ(Upgradepage::CheckCash(), 150 + c.coins) << "coins added since are paid";
+    }
+}
+
+// The home button pressed as the bike rides into a row of coins, at each of the frames after
+// it takes the first: the coin counter, the results page and the cash all hold the coins taken
+// before the halt, and the bike, frozen among the coins, takes none after it.
+TEST(Hud, NoCoinIsTakenOnceTheRaceHalts) {
+    for (int late = 0; late < 10; ++late) {
+        RaceHud r;
+        registerPickups(r.w.rt.resources());
+        UIcontrol* hud = r.loadAndStart();
+        GameObject* row = Instantiate(Paths::Coinset, r.bike()->transform().position() + Vec3(0.0f, 0.0f, 20.0f));
+        ASSERT_NE(row, nullptr);
+        row->SetActive(true);
+        ASSERT_TRUE(r.ui->press("Accelnow"));
+        for (int i = 0; i < 64 * 5 && Gamecontrol::Collectedcoins == 0; ++i) r.step();
+        ASSERT_GT(Gamecontrol::Collectedcoins, 0) << "the bike rode through the row";
+        r.step(late);
+        ASSERT_TRUE(r.ui->click("Showpauseset"));
+        ASSERT_TRUE(r.ui->click("Homeclicked"));
+        const int taken = Gamecontrol::Collectedcoins;
+        r.ride(2.0);
+        EXPECT_EQ(Gamecontrol::Collectedcoins, taken) << late << " frames in";
+        EXPECT_EQ(hud->Ingamecollectedcoins->text, std::to_string(taken)) << late << " frames in";
+        EXPECT_EQ(hud->Collectedcoins->text, std::to_string(taken)) << late << " frames in";
+        EXPECT_EQ(Upgradepage::CheckCash(), taken) << late << " frames in";
     }
 }
 
