@@ -66,6 +66,7 @@ using Keys = KeyBindings::Action;
 class Keyboardrider : public lr::Behaviour {
   public:
     lr::Ref<GameObject> camera;
+    lr::Ref<lr::Button> helpClose;  // the riding help's GOT IT
 
     void Update() override {
         using lr::Input;
@@ -96,6 +97,10 @@ class Keyboardrider : public lr::Behaviour {
         brake_ = brake;
         boost_ = boost;
 
+        // Enter (a controller's Start), which presses on pages, answers the riding help as its
+        // button does.
+        if (KeyBindings::pressed(Keys::Press))
+            if (lr::Button* close = helpClose.get(); close && close->gameObject().activeInHierarchy()) close->click();
         if (riding && KeyBindings::pressed(Keys::Horn)) hud->BlowHorn();
         if (riding && KeyBindings::pressed(Keys::Camera) && camera) camera->SendMessage("Checkcamveiew");
         if (KeyBindings::pressed(Keys::Pause)) {
@@ -122,6 +127,37 @@ class Resultsmoregames : public lr::Behaviour {
     }
     void OnDisable() override {
         if (AdManager* hub = AdManager::instance.get()) hub->HideLCMoreGames();
+    }
+};
+
+/// Where the riding help sits and when it is seen. It is up from the first "GO" until the rider
+/// answers it, and it must never hide what the rider rides into: in a wide window it lies low
+/// between the two thumbs' buttons, over the road the bike has already passed; in an upright
+/// one, whose road reaches the sides, it hangs in the sky under the top row. While the race is
+/// halted (a crash, its resume page, the results) its card steps aside for what the halt shows
+/// and comes back if the ride goes on.
+class Ridinghelp : public lr::Behaviour {
+  public:
+    lr::Ref<GameObject> panel;           // the HUD's helpObj: shown while the help is owed
+    lr::Ref<lr::RectTransform> placed;   // helpObj's own rectangle
+    lr::Ref<GameObject> card;            // what is drawn of it
+
+    void LateUpdate() override {
+        GameObject* p = panel.get();
+        if (!p) return;
+        if (lr::RectTransform* rt = placed.get(); rt && lr::UiSystem::current())
+            place(*rt, lr::UiSystem::current()->screenWidth() >= lr::UiSystem::current()->screenHeight());
+        if (GameObject* c = card.get()) c->SetActive(p->activeSelf() && !Gamecontrol::Gamestopnow);
+    }
+
+    static constexpr float kMargin = 8.0f;
+    static constexpr float kUnderTopRow = 112.0f;
+
+    static void place(lr::RectTransform& rt, bool wide) {
+        const Vec2 anchor = wide ? Vec2(0.5f, 0.0f) : Vec2(0.5f, 1.0f);
+        if (rt.anchorMin == anchor && rt.pivot == anchor) return;
+        rt.anchorMin = rt.anchorMax = rt.pivot = anchor;
+        rt.setAnchoredPosition(wide ? Vec2(0.0f, kMargin) : Vec2(0.0f, -kUnderTopRow));
     }
 };
 
@@ -481,38 +517,60 @@ void buildPopupsOfScore(GameObject* canvas, UIcontrol* hud) {
     hud->Countdownset = count;
 }
 
+/// A riding button: a see-through disc with a crisp rim in its colour, so the lanes under the
+/// thumbs stay readable while the button still reads at a glance.
+lr::Button* ridingButton(GameObject* parent, const char* name, Vec2 anchor, Vec2 position, float size,
+                         const Color& colour, const std::string& caption, int fontSize, UIcontrol* hud,
+                         const char* press, const char* release) {
+    lr::Button* b = holdButton(parent, name, anchor, position, size, Color(colour.r, colour.g, colour.b, 0.3f),
+                               caption, hud, press, release);
+    GameObject& g = b->gameObject();
+    GameObject* rim = fullScreen(&g, "Rim");
+    addImage(rim, Color(colour.r, colour.g, colour.b, 0.95f), lr::Sprites::ring(192, 10.0f), false);
+    // Drawn under the caption: the caption is the button's first child.
+    rim->transform().setSiblingIndex(0);
+    lr::Text* text = g.GetComponentInChildren<lr::Text>(true);
+    text->fontSize = fontSize;
+    text->outline = true;  // over snow and white lines as well as asphalt
+    return b;
+}
+
 void buildRidingButtons(GameObject* canvas, UIcontrol* hud, lr::Behaviour* camera) {
     GameObject* controls = fullScreen(canvas, "Ingamecontrols");
     hud->Ingamecontrols = controls;
     const Vec2 bl(0.0f, 0.0f), br(1.0f, 0.0f), tr(1.0f, 1.0f);
 
+    // Packed into the corners under the thumbs, the pedals biggest, the rest as large as a
+    // thumb needs: the road between the two clusters stays open.
     GameObject* tilt = fullScreen(controls, "Tiltcontrols");
-    holdButton(tilt, "Brake", bl, Vec2(130.0f, 125.0f), 180.0f, kRed, "BRAKE", hud, "Deaccel",
-               "Disablebooster");
-    holdButton(tilt, "Accelerator", br, Vec2(-135.0f, 135.0f), 200.0f, kGreen, "GAS", hud, "Accelnow",
-               "Disablebooster");
+    ridingButton(tilt, "Brake", bl, Vec2(100.0f, 100.0f), 140.0f, kRed, "BRAKE", 26, hud, "Deaccel",
+                 "Disablebooster");
+    ridingButton(tilt, "Accelerator", br, Vec2(-105.0f, 105.0f), 170.0f, kGreen, "GAS", 30, hud, "Accelnow",
+                 "Disablebooster");
     hidden(tilt);
     hud->Tiltcontrols = tilt;
 
     GameObject* arrows = fullScreen(controls, "Arrowkeycontrols");
-    for (auto [name, x, arrow, press] : {std::tuple{"Leftbutton", 115.0f, "\u25C0", "Leftmove"},
-                                         std::tuple{"Rightbutton", 310.0f, "\u25B6", "Rightmove"}}) {
-        lr::Button* b =
-            holdButton(arrows, name, bl, Vec2(x, 125.0f), 180.0f, kBlue, arrow, hud, press, "Idlenow");
-        b->gameObject().GetComponentInChildren<lr::Text>(true)->fontSize =
-            72;  // a thumb's target, seen at a glance
-    }
-    holdButton(arrows, "Brake", br, Vec2(-340.0f, 105.0f), 150.0f, kRed, "BRAKE", hud, "Deaccel",
-               "Disablebooster");
-    holdButton(arrows, "Accelerator", br, Vec2(-135.0f, 135.0f), 200.0f, kGreen, "GAS", hud, "Accelnow",
-               "Disablebooster");
+    for (auto [name, x, arrow, press] : {std::tuple{"Leftbutton", 95.0f, "\u25C0", "Leftmove"},
+                                         std::tuple{"Rightbutton", 265.0f, "\u25B6", "Rightmove"}})
+        ridingButton(arrows, name, bl, Vec2(x, 100.0f), 150.0f, kBlue, arrow, 60, hud, press, "Idlenow");
+    ridingButton(arrows, "Brake", br, Vec2(-275.0f, 80.0f), 124.0f, kRed, "BRAKE", 24, hud, "Deaccel",
+                 "Disablebooster");
+    ridingButton(arrows, "Accelerator", br, Vec2(-105.0f, 105.0f), 170.0f, kGreen, "GAS", 30, hud, "Accelnow",
+                 "Disablebooster");
     hidden(arrows);
     hud->Arrowkeycontrols = arrows;
 
-    holdButton(controls, "Boosterbutton", br, Vec2(-135.0f, 345.0f), 150.0f, kOrange, "BOOST", hud,
-               "BoosterClicked", "Disablebooster");
-    button(controls, "Hornbutton", br, Vec2(-320.0f, 300.0f), Vec2(110.0f), kPurple, "HORN", 22, hud,
-           {{lr::UiEvent::Click, "BlowHorn"}});
+    ridingButton(controls, "Boosterbutton", br, Vec2(-105.0f, 290.0f), 136.0f, kOrange, "BOOST", 26, hud,
+                 "BoosterClicked", "Disablebooster");
+    {
+        lr::Button* horn = button(controls, "Hornbutton", br, Vec2(-262.0f, 222.0f), Vec2(88.0f),
+                                  Color(kPurple.r, kPurple.g, kPurple.b, 0.3f), "HORN", 18, hud,
+                                  {{lr::UiEvent::Click, "BlowHorn"}});
+        GameObject* rim = fullScreen(&horn->gameObject(), "Rim");
+        addImage(rim, Color(kPurple.r, kPurple.g, kPurple.b, 0.95f), lr::Sprites::ring(192, 10.0f), false);
+        rim->transform().setSiblingIndex(0);
+    }
     lr::Button* pause = button(controls, "Pausebutton", tr, Vec2(-62.0f, -62.0f), Vec2(96.0f), kGrey, "II", 34,
                                hud, {{lr::UiEvent::Click, "Showpauseset"}});
     {
@@ -555,7 +613,7 @@ void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
     hud->Missionobj = mission;
     // Just off the goal panel's left end, a thumb's size, beside the readouts' column.
     hud->missionToggleButton =
-        button(canvas, "missionToggleButton", Vec2(0.0f, 1.0f), Vec2(298.0f, -108.0f), Vec2(64.0f), kGrey,
+        button(canvas, "missionToggleButton", Vec2(0.0f, 1.0f), Vec2(298.0f, -108.0f), Vec2(68.0f), kGrey,
                "\u25BC", 22, hud, {{lr::UiEvent::Click, "MissionObjToggle"}});
     hidden(&hud->missionToggleButton->gameObject());
 
@@ -585,26 +643,34 @@ void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
     hud->AIplayericon = ai;
 }
 
+const Vec2 kHelpSize(380.0f, 150.0f);
+
 void buildPages(GameObject* canvas, UIcontrol* hud) {
     const Vec2 c(0.5f);
     // Drawn in this order: the help bubbles under the pages, the loading screen over all.
     {
-        // The road stays in sight through the riding help, which shows while the bike rides. Hung
-        // from the top under the goal panel and a little left of centre, it keeps clear of the
-        // horn on any screen, and the crash and results cards hide it whole.
-        GameObject* help = uiNode(canvas, "helpObj", Vec2(0.5f, 1.0f), Vec2(-20.0f, -150.0f),
-                                  Vec2(560.0f, 280.0f), Vec2(0.5f, 1.0f));
-        addImage(help, Color(0.09f, 0.11f, 0.16f, 0.85f), lr::Sprites::roundedRect(26.0f));
-        label(help, "Helptitle", "HOW TO RIDE", 36, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 100.0f),
-              Vec2(520.0f, 56.0f));
-        lr::Text* body =
-            label(help, "Helptext",
-                  "Tilt to steer, or switch to the arrows.\nHold GAS to speed up, BRAKE to slow "
-                  "down.\nOvertake traffic to charge BOOST,\nthen hold BOOST to fire it.",
-                  22, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 8.0f), Vec2(530.0f, 120.0f), kWhite, false);
-        body->lineSpacing = 1.2f;
-        button(help, "Helpclosebutton", c, Vec2(0.0f, -95.0f), Vec2(240.0f, 72.0f), kGreen, "GOT IT", 30, hud,
-               {{lr::UiEvent::Click, "HideHelp"}}, false);
+        // A card small enough for the gap between the thumbs' buttons on a 4:3 window and for
+        // the strip under the bike on a 21:9 one; Ridinghelp places it and hides it in a halt.
+        GameObject* help = uiNode(canvas, "helpObj", Vec2(0.5f, 0.0f), Vec2(0.0f, Ridinghelp::kMargin),
+                                  kHelpSize, Vec2(0.5f, 0.0f));
+        GameObject* helpCard = fullScreen(help, "Helpcard");
+        addImage(helpCard, Color(0.09f, 0.11f, 0.16f, 0.88f), lr::Sprites::roundedRect(20.0f));
+        label(helpCard, "Helptitle", "HOW TO RIDE", 26, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 1.0f),
+              Vec2(122.0f, -42.0f), Vec2(220.0f, 40.0f));
+        lr::Text* body = label(helpCard, "Helptext",
+                               "Tilt to steer, or switch to \u25C0 \u25B6\nHold GAS to go, BRAKE to slow\n"
+                               "Overtakes charge BOOST: hold it",
+                               18, lr::TextAnchor::UpperLeft, Vec2(0.0f, 1.0f), Vec2(192.0f, -112.0f),
+                               Vec2(360.0f, 66.0f), kWhite, false);
+        body->lineSpacing = 1.15f;
+        lr::Button* gotIt = button(helpCard, "Helpclosebutton", Vec2(1.0f, 1.0f), Vec2(-76.0f, -42.0f),
+                                   Vec2(136.0f, 68.0f), kGreen, "GOT IT", 24, hud, {{lr::UiEvent::Click, "HideHelp"}},
+                                   false);
+        auto* placer = canvas->AddComponent<Ridinghelp>();
+        placer->panel = help;
+        placer->placed = help->GetComponent<lr::RectTransform>();
+        placer->card = helpCard;
+        if (auto* keys = canvas->GetComponent<Keyboardrider>()) keys->helpClose = gotIt;
         hidden(help);
         hud->helpObj = help;
     }

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Ui.h"
 #include "game/race/RaceFixture.h"
 
 using namespace lr;
 using lr::test::RaceHud;
+using lr::test::shown;
 
 namespace {
 
@@ -88,27 +91,108 @@ TEST(HudLayout, RidingElementsNeverCoverEachOther) {
     }
 }
 
-TEST(HudLayout, TheRidingHelpKeepsClearAndTheCrashCardHidesIt) {
-    for (ScreenSize screen : kScreens) {
-        const std::string where = std::to_string(screen.width) + "x" + std::to_string(screen.height) + ": ";
+// However light the riding buttons are made, each stays a thumb's target: 48 pixels or more
+// across on the smallest and the most upright window, the help's GOT IT, the goal's toggle
+// and the corner buttons included.
+TEST(HudLayout, EveryRaceButtonIsAtLeastAThumbWide) {
+    for (ScreenSize screen : {ScreenSize{800, 600}, ScreenSize{720, 1280}, ScreenSize{1260, 540}}) {
         RaceHud r;
         r.ui->setScreenSize(screen.width, screen.height);
         r.load();
         GameObject* hud = GameObject::Find("HUD");
         ASSERT_NE(hud, nullptr);
-        auto rects = rectsOf(
-            *hud, {"helpObj", "Hornbutton", "Boosterbutton", "Speedpanel", "Distancepanel", "Coinpanel",
-                   "Missiontimerobj", "Missionobj", "missionToggleButton", "Resumecard", "Resultscard"});
-        ASSERT_EQ(rects.size(), 11u);
-        const UiRect help = rects["helpObj"];
-        for (const char* n : {"Hornbutton", "Boosterbutton", "Speedpanel", "Distancepanel", "Coinpanel",
-                              "Missiontimerobj", "Missionobj", "missionToggleButton"})
-            EXPECT_FALSE(overlap(help, rects[n])) << where << "the help covers " << n;
-        if (screen.width * 9 != screen.height * 16) continue;  // the cards are sized for the reference
-        for (const char* n : {"Resumecard", "Resultscard"}) {
-            const UiRect c = rects[n];
-            EXPECT_TRUE(c.x <= help.x && c.y <= help.y && c.xMax() >= help.xMax() && c.yMax() >= help.yMax())
-                << where << n << " leaves the help's edges showing round it";
+        int buttons = 0;
+        std::vector<Button*> riding;
+        const UIcontrol* ui = UIcontrol::Obj.get();
+        for (GameObject* under : {ui->Ingamecontrols.get(), ui->helpObj.get()})
+            for (Button* b : under->GetComponentsInChildren<Button>(true)) riding.push_back(b);
+        riding.push_back(ui->missionToggleButton.get());
+        for (Button* b : riding) {
+            const UiRect rect = b->gameObject().GetComponent<RectTransform>()->screenRect();
+            EXPECT_GE(std::min(rect.width, rect.height), 48.0f)
+                << screen.width << "x" << screen.height << ": " << b->gameObject().name;
+            ++buttons;
+        }
+        EXPECT_GE(buttons, 12);
+    }
+}
+
+// The riding help is up while the bike rides; on every shape of window it keeps clear of the
+// readouts and of the buttons of either layout.
+TEST(HudLayout, TheRidingHelpKeepsClearOfTheHud) {
+    for (ScreenSize screen : kScreens) {
+        const std::string where = std::to_string(screen.width) + "x" + std::to_string(screen.height) + ": ";
+        RaceHud r;
+        r.ui->setScreenSize(screen.width, screen.height);
+        UIcontrol* hud = r.loadAndStart();
+        ASSERT_TRUE(shown(hud->helpObj));
+        GameObject* root = GameObject::Find("HUD");
+        ASSERT_NE(root, nullptr);
+        const UiRect help = hud->helpObj->GetComponent<RectTransform>()->screenRect();
+        for (const char* layout : {"Arrowkeycontrols", "Tiltcontrols"}) {
+            auto rects = rectsOf(*root, {"Leftbutton", "Rightbutton", "Brake", "Accelerator"}, layout);
+            for (auto& [name, rect] : rectsOf(*root, {"Hornbutton", "Boosterbutton", "Speedpanel", "Distancepanel",
+                                                      "Coinpanel", "Missiontimerobj", "Missionobj",
+                                                      "missionToggleButton", "Boostergauge", "Pausebutton",
+                                                      "Camerabutton", "Camerahelpobj"}))
+                rects[name] = rect;
+            for (auto& [name, rect] : rects) EXPECT_FALSE(overlap(help, rect)) << where << "the help covers " << name;
         }
     }
+}
+
+// What the rider rides into: the asphalt from the bike's tail to the end of the view and what
+// stands on it up to a van's roof, and the bike itself. The riding help, which shows from
+// the first "GO", covers none of it on a window of any shape, upright too.
+TEST(HudLayout, TheRidingHelpLeavesTheRoadAheadAndTheBikeInSight) {
+    const ScreenSize shapes[] = {{1280, 720}, {800, 600}, {2520, 1080}, {720, 1280}};
+    for (ScreenSize screen : shapes) {
+        const std::string where = std::to_string(screen.width) + "x" + std::to_string(screen.height) + ": ";
+        RaceHud r;
+        Screen::setHeadlessSize(screen.width, screen.height);
+        r.ui->setScreenSize(screen.width, screen.height);
+        UIcontrol* hud = r.loadAndStart();
+        ASSERT_TRUE(shown(hud->helpObj)) << where;
+        const Camera* cam = Camera::main();
+        ASSERT_NE(cam, nullptr);
+        const UiRect help = hud->helpObj->GetComponent<RectTransform>()->screenRect();
+        const Vec3 bike = r.bike()->transform().position();
+        int covered = 0;
+        std::string first;
+        auto look = [&](Vec3 p, const char* what) {
+            const Vec3 s = cam->worldToScreenPoint(p);
+            if (s.z <= 0.0f || !help.contains(Vec2(s.x, s.y))) return;
+            if (covered++ == 0) first = std::string(what) + " at " + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                                        ", " + std::to_string(p.z - bike.z) + " ahead";
+        };
+        for (float ahead = -1.2f; ahead < 700.0f; ahead += std::max(0.25f, ahead * 0.05f))
+            for (float x = -5.0f; x <= 5.0f; x += 0.25f)
+                for (float y : {0.0f, 1.2f, 2.4f}) look(Vec3(x, y, bike.z + ahead), "the road ahead");
+        for (float dz = -1.2f; dz <= 1.2f; dz += 0.2f)
+            for (float dx = -0.5f; dx <= 0.5f; dx += 0.1f)
+                for (float y = 0.0f; y <= 1.9f; y += 0.1f) look(bike + Vec3(dx, y, dz), "the bike");
+        EXPECT_EQ(covered, 0) << where << "the help covers " << first;
+        Screen::setHeadlessSize(1280, 720);
+    }
+}
+
+// A halt puts the help's card out of the way of the crash glass and the pages that follow; a
+// resume brings it back, since the help is owed until it is answered.
+TEST(HudLayout, TheRidingHelpStepsAsideWhileTheRaceIsHalted) {
+    RaceHud r;
+    UIcontrol* hud = r.loadAndStart();
+    ASSERT_TRUE(shown(hud->helpObj));
+    GameObject* card = hud->helpObj->transform().child(0) ? &hud->helpObj->transform().child(0)->gameObject() : nullptr;
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->activeInHierarchy());
+    ASSERT_TRUE(r.crash());
+    r.step();
+    EXPECT_FALSE(card->activeInHierarchy()) << "the crash";
+    r.ride(2.5);
+    ASSERT_TRUE(shown(hud->Resumpageset));
+    EXPECT_FALSE(card->activeInHierarchy()) << "the resume page";
+    hud->Resumegamenow();
+    r.ride(6.0);
+    EXPECT_FALSE(Gamecontrol::Gamestopnow);
+    EXPECT_TRUE(card->activeInHierarchy()) << "riding again, the help is still owed";
 }

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -278,6 +279,34 @@ TEST(Hud, RidingHelpIsShownAfterTheCountdownUntilClosed) {
     hud = r.load();  // the next race
     r.ride(6.2);
     EXPECT_FALSE(shown(hud->helpObj));
+}
+
+// Enter on the keyboard and Start on a controller answer the help as its GOT IT button does.
+TEST(Hud, RidingHelpClosesFromTheKeyboardAndTheController) {
+    struct Case {
+        const char* what;
+        bool controller;
+    };
+    for (Case c : {Case{"Enter", false}, Case{"Start", true}}) {
+        RaceHud r;
+        UIcontrol* hud = r.loadAndStart();
+        ASSERT_TRUE(shown(hud->helpObj)) << c.what;
+        for (bool down : {true, false}) {
+            if (c.controller) {
+                SDL_Event ev{};
+                ev.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+                ev.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+                r.input->handleSdlEvent(ev);
+            } else {
+                r.input->feedKey(KeyCode::Return, down);
+            }
+            r.step();
+        }
+        EXPECT_FALSE(shown(hud->helpObj)) << c.what;
+        EXPECT_EQ(PlayerPrefs::GetString(UIcontrol::showHelp), "false") << c.what;
+        EXPECT_FALSE(Gamecontrol::Gamestopnow) << c.what << " only answers the help";
+        EXPECT_FALSE(shown(hud->Pauseset)) << c.what;
+    }
 }
 
 TEST(Hud, CameraHelpUntilTheRiderViewWasChosenOnceExceptInMultiplayer) {
