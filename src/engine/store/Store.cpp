@@ -398,7 +398,8 @@ bool Store::prepareWrites(std::string& why) {
         return prc == SQLITE_OK;
     };
     return prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", &upsert_) &&
-           prepare("DELETE FROM prefs WHERE key = ?1", &remove_) && prepare("DELETE FROM prefs", &removeAll_);
+           prepare("DELETE FROM prefs WHERE key = ?1", &remove_) && prepare("DELETE FROM prefs", &removeAll_) &&
+           prepare("BEGIN IMMEDIATE", &begin_) && prepare("COMMIT", &commit_);
 }
 
 bool Store::exec(const char* sql, std::string& why) {
@@ -416,7 +417,9 @@ void Store::close() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(remove_);
     sqlite3_finalize(removeAll_);
-    upsert_ = remove_ = removeAll_ = nullptr;
+    sqlite3_finalize(begin_);
+    sqlite3_finalize(commit_);
+    upsert_ = remove_ = removeAll_ = begin_ = commit_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -543,14 +546,17 @@ bool Store::flush(int busyMs) {
 
 // One transaction for the whole batch: the disk takes all of it or none.
 bool Store::writeBatch(const Batch& batch, int busyMs) {
+    // One statement run to its end: SQLITE_DONE counts as done.
+    auto run = [](sqlite3_stmt* st) {
+        int src = sqlite3_step(st);
+        sqlite3_reset(st);
+        return src == SQLITE_DONE ? SQLITE_OK : src;
+    };
     sqlite3_busy_timeout(db_, busyMs);
-    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int rc = run(begin_);
     std::string what = "start a group of writes";
     if (rc == SQLITE_OK && batch.clearFirst) {
-        sqlite3_reset(removeAll_);
-        rc = sqlite3_step(removeAll_);
-        sqlite3_reset(removeAll_);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        rc = run(removeAll_);
         what = "delete every key";
     }
     for (auto it = batch.changes.begin(); rc == SQLITE_OK && it != batch.changes.end(); ++it) {
@@ -571,14 +577,12 @@ bool Store::writeBatch(const Batch& batch, int busyMs) {
             sqlite3_bind_int(st, 2, kString);
             sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
         }
-        rc = sqlite3_step(st);
-        sqlite3_reset(st);
+        rc = run(st);
         sqlite3_clear_bindings(st);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
         what = std::string(it->second ? "save" : "delete") + " key '" + key + "'";
     }
     if (rc == SQLITE_OK) {
-        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        rc = run(commit_);
         what = "commit";
     }
     if (rc == SQLITE_OK) return true;

@@ -118,6 +118,14 @@ TEST(SaveTrouble, ABikeBoughtWhileAnotherProgramHoldsTheStoreIsSavedWholeWhenItL
 
 // A returning player's store that this run may not write, or may not even read: their
 // progress stays theirs, they are not offered the first start's gift, and they are told.
+// Permissions do not hold back the superuser, so a superuser's run tries them as nobody, who
+// must be able to reach the program and its tables.
+bool nobodyCanRunTheGame() {
+    const std::string as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    return std::system((as + "'" + LANERUSH_PROGRAM + "' --help >/dev/null 2>&1").c_str()) == 0 &&
+           std::system((as + "test -r '" + LR_SOURCE_DATA_DIR + "/bikes.json'").c_str()) == 0;
+}
+
 TEST(SaveTrouble, AStoreThatSaysNoIsNotTakenForANewPlayerAndThePlayerIsTold) {
     struct Row {
         const char* name;
@@ -126,9 +134,9 @@ TEST(SaveTrouble, AStoreThatSaysNoIsNotTakenForANewPlayerAndThePlayerIsTold) {
         const char* notice;
     };
     const Row rows[] = {
+        {"held by another program", false, 0, "notice: SAVE FILE NOT OPENED - Another program holds it."},
         {"read-only folder and file", true, 12345,
          "notice: PROGRESS NOT SAVED - The game has no permission to write its save file."},
-        {"held by another program", false, 0, "notice: SAVE FILE NOT OPENED - Another program holds it."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -137,11 +145,13 @@ TEST(SaveTrouble, AStoreThatSaysNoIsNotTakenForANewPlayerAndThePlayerIsTold) {
         const std::string before = readFile(player.db);
         std::string runAs;
         std::unique_ptr<LockHolder> other;
+        if (row.readOnly && geteuid() == 0 && !nobodyCanRunTheGame())
+            GTEST_SKIP() << "run as the superuser, and the user nobody cannot run the game from where it was "
+                            "built, so the read-only store cannot be tried here";
         if (row.readOnly) {
             chmod(player.tmp.path.c_str(), 0755);
             chmod(player.db.c_str(), 0444);
             chmod(player.data.c_str(), 0555);
-            // Permissions do not hold back the superuser: the run goes as nobody then.
             if (geteuid() == 0) runAs = "setpriv --reuid=65534 --regid=65534 --clear-groups";
         } else {
             other = std::make_unique<LockHolder>(player.db, true);
