@@ -8,9 +8,9 @@ store, and checks after every kill that
     balance is stored) is in the store;
   * a purchase is whole: never the price taken without the bike, nor the bike without its price.
 
-A share of the runs meet a store that refuses writes for a while: another connection holds its
-write lock from the run's first writes for up to a few seconds, and the kill may fall while the
-writes wait or after they landed.
+A quarter of the runs meet a store that refuses writes for a while: another connection holds
+its write lock from the run's first writes for 0.15 to 3 seconds, and the kill may fall while
+the writes wait or after they landed.
 
     tools/crash_test.py [--kills 200] [--game build/perf/src/app/lanerush] [--seed N] [-v]
 
@@ -207,9 +207,13 @@ def judge(before, after, lines, prices):
         return "purchase rolled back whole", None
     if cash1 > balance and owned1 == owned[-1]:
         return "credit stored, its line not yet out", None
+    # Purchases that waited for the disk reach it together, and the kill may fall between
+    # their commit and their lines: each bike still came with its own price.
     bought = owned1 - owned[-1]
-    if len(bought) == 1 and owned[-1] <= owned1 and cash1 == balance - prices[next(iter(bought))]:
-        return "purchase stored whole, its line not yet out", None
+    if bought and owned[-1] <= owned1 and cash1 == balance - sum(prices[i] for i in bought):
+        if len(bought) == 1:
+            return "purchase stored whole, its line not yet out", None
+        return "purchases stored whole together, their lines not yet out", None
     extra, missing = sorted(owned1 - owned[-1]), sorted(owned[-1] - owned1)
     return None, (f"store has cash {cash1} and bikes +{extra} -{missing} against the logged "
                   f"balance {balance} (started at {cash0})")
@@ -234,7 +238,7 @@ def main():
     work = args.keep or tempfile.mkdtemp(prefix="lanerush-crash-")
     os.makedirs(work, exist_ok=True)
     data, snap = os.path.join(work, "store"), os.path.join(work, "snapshot")
-    failures, states, scenarios, by_scenario = [], {}, {}, {}
+    failures, states, scenarios, by_scenario, kill_kinds = [], {}, {}, {}, {}
     refusals = {"runs": 0, "writes waited": 0, "killed while they waited": 0, "landed after the wait": 0}
 
     def script_for(name, events):
@@ -265,7 +269,9 @@ def main():
         if run.returncode != 0:
             failures.append(f"{name} run without a kill exited {run.returncode}")
         offsets = run.write_offsets() or [0.0]
-        calibration[name] = (run.duration, trigger, offsets)
+        # What is left of the run after its trigger line, for holds that end within it.
+        tail = max(0.05, run.duration - (run.trigger if run.trigger is not None else 0.0))
+        calibration[name] = (run.duration, trigger, offsets, tail)
         if args.verbose:
             print(f"  {name}: {run.duration * 1000:.0f} ms; writes at "
                   + ", ".join(f"{o * 1000:.1f}" for o in offsets) + f" ms after '{trigger}'")
@@ -281,26 +287,34 @@ def main():
             a, ev = purchase_scenario(rng)
         else:
             a, ev = race_scenario(rng, name)
-        duration, trigger, offsets = calibration[name]
+        duration, trigger, offsets, tail = calibration[name]
         # A quarter of the runs meet a store held by another program from the run's first
-        # writes for up to four seconds, and are killed at any moment of that or after.
+        # writes, longer than a write waits for a lock (0.1 s): half of them briefly, so it
+        # lets go while the run goes on; some for longer, so the writes land while the game
+        # closes (it waits out a held store two seconds then); some longer still, so they are
+        # still waiting when it goes. Half the kills fall while the store is held, half after.
         hold = None
         if rng.random() < 0.25:
-            seconds = rng.uniform(0.2, 4.0)
+            pick = rng.random()
+            seconds = (rng.uniform(0.15, 0.4) if pick < 0.5 else
+                       rng.uniform(0.4, 1.8) if pick < 0.8 else rng.uniform(2.0, 3.0))
             hold = (os.path.join(data, gk.STORE_FILE), trigger, seconds)
-            after = rng.uniform(0.0, seconds + duration)
+            after = rng.uniform(0.0, seconds) if rng.random() < 0.5 else seconds + rng.uniform(0.0, tail)
             kill = {"kill_on": (trigger, after)}
             when = f"{after * 1000:.0f} ms after the trigger, the store held {seconds * 1000:.0f} ms"
             name_run = "held " + ("purchase" if name == "purchase" else "race")
+            kind = "while held" if after < seconds else "after the hold"
         # A third anywhere in the run; the rest in the couple of milliseconds before a balance
         # line, while that write (a purchase's two) and its sync are under way.
         elif rng.random() < 1 / 3:
             kill = {"kill_after": rng.uniform(0.02, duration)}
             when = f"{kill['kill_after'] * 1000:.0f} ms"
+            kind = "anywhere"
         else:
             after = max(0.0, rng.choice(offsets) + rng.uniform(-0.0025, 0.0005))
             kill = {"kill_on": (trigger, after)}
             when = f"{after * 1000:.1f} ms after the trigger"
+            kind = "before a write"
         if hold is None:
             name_run = name
         before = gk.read_store(data)
@@ -308,6 +322,9 @@ def main():
                          "--script", script_for("run", ev)] + a, hold=hold, **kill)
         scenarios[name_run] = scenarios.get(name_run, 0) + 1
         kills += run.killed
+        if run.killed:
+            by_kind = kill_kinds.setdefault(name_run, {})
+            by_kind[kind] = by_kind.get(kind, 0) + 1
         where = f"run {runs}, kill {kills} ({name_run} at {when})" if run.killed else f"run {runs} ({name_run})"
         if not run.killed:
             states["ended before the kill"] = states.get("ended before the kill", 0) + 1
@@ -362,7 +379,8 @@ def main():
     print("scenarios: " + ", ".join(f"{n} {c}" for n, c in sorted(scenarios.items())))
     print("outcomes:  " + ", ".join(f"{n} {c}" for n, c in sorted(states.items())))
     for n, tally in sorted(by_scenario.items()):
-        print(f"  {n}: " + ", ".join(f"{k} {c}" for k, c in sorted(tally.items())))
+        killed = ", ".join(f"{k} {c}" for k, c in sorted(kill_kinds.get(n, {}).items()))
+        print(f"  {n}: " + ", ".join(f"{k} {c}" for k, c in sorted(tally.items())) + f" (kills: {killed})")
     print("held store: " + ", ".join(f"{k} {c}" for k, c in refusals.items()))
     print(f"fixture top-ups before purchases: {top_ups}")
     for f in failures:
