@@ -22,6 +22,22 @@ using namespace lr;
 constexpr double kRideSeconds = 600.0;
 constexpr double kSpeedGoal = 200.0;
 constexpr double kMemoryGoalMB = 80.0;
+// A ride that spent more than this share of its time on pages measures the pages, not riding.
+constexpr double kLeastRiddenShare = 0.8;
+
+// The summary line's figures of how the ride went; false when the ride was mostly not riding.
+bool rodeEnough(benchmark::State& state, const bench::GameRun& run, double seconds) {
+    auto summary = nlohmann::json::parse(run.out.substr(0, run.out.find('\n')), nullptr, false);
+    const double ridden = summary.is_discarded() ? 0.0 : summary.value("ridden", 0.0);
+    if (!summary.is_discarded()) {
+        state.counters["distance"] = summary.value("distance", 0.0);
+        state.counters["crashes"] = summary.value("crashes", 0.0);
+    }
+    state.counters["ridden_s"] = ridden;
+    if (ridden >= kLeastRiddenShare * seconds) return true;
+    state.SkipWithError("the rider rode too little of the ride");
+    return false;
+}
 
 std::unique_ptr<test::XvfbDisplay> g_display;
 
@@ -45,11 +61,7 @@ void BM_TenMinuteRideHeadlessOneCore(benchmark::State& state) {
         return;
     }
     // How the ride went, so a ride that ended early on the results page is seen as such.
-    auto summary = nlohmann::json::parse(run.out.substr(0, run.out.find('\n')), nullptr, false);
-    if (!summary.is_discarded()) {
-        state.counters["distance"] = summary.value("distance", 0.0);
-        state.counters["crashes"] = summary.value("crashes", 0.0);
-    }
+    if (!rodeEnough(state, run, kRideSeconds)) return;
     const double speed = kRideSeconds / run.seconds;
     state.counters["sim_s_per_wall_s"] = speed;
     state.counters["cpu_s"] = run.cpuSeconds;
@@ -78,6 +90,16 @@ void BM_RideInWindowPeakMemory(benchmark::State& state) {
         return;
     }
     state.counters["ride_s"] = seconds;
+    // The program's last words on the ride: "ridden R s of T s".
+    double ridden = 0.0;
+    for (const auto& [t, line] : run.lines)
+        if (auto at = line.find("] ridden "); at != std::string::npos)
+            ridden = std::atof(line.c_str() + at + 9);
+    state.counters["ridden_s"] = ridden;
+    if (ridden < kLeastRiddenShare * seconds) {
+        state.SkipWithError("the rider rode too little of the ride");
+        return;
+    }
     state.counters["peak_MB"] = run.peakMB;
     state.counters["cpu_percent"] = 100.0 * run.cpuSeconds / run.seconds;
     state.counters["goal_met"] = run.peakMB < kMemoryGoalMB ? 1.0 : 0.0;

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "DenseRace.h"
 #include "GameProcess.h"
 #include "app/Autopilot.h"
 #include "app/OnlineServices.h"
@@ -80,112 +81,6 @@ double threadCpuSeconds() {
 
 std::unique_ptr<test::XvfbDisplay> g_display;
 
-// One race of the game, windowed or not, driven frame by frame.
-class Race {
-  public:
-    Race(bool night, bool windowed) {
-        runtime_ = std::make_unique<Runtime>();
-        Random::seed(7);
-        registerContent(*runtime_);
-        store_ = Store::openMemory();
-        PlayerPrefs::use(store_.get());
-        // A returning player: the welcome gift is behind them.
-        PlayerPrefs::SetString(StoredKeys::IsGotWelcomeGift, "true");
-        Options o;
-        o.headless = !windowed;
-        o.network = Options::Network::Offline;
-        installOnlineServices(*runtime_, o, 7);
-        runtime_->addSystem(std::make_unique<InputSystem>());
-        runtime_->addSystem(std::make_unique<PhysicsWorld>());
-        runtime_->addSystem(std::make_unique<UiSystem>());
-        runtime_->addSystem(std::make_unique<Autopilot>());
-        runtime_->addSystem(std::make_unique<AudioSystem>(AudioDevice::Null));
-        if (windowed) {
-            WindowOptions wo;
-            wo.vsync = false;  // presented by the window's own pacing, as the game does here
-            window_ = Window::create(wo, &error_);
-            if (!window_) return;
-            window_->setPacing(1.0 / 60.0);
-            Screen::setCurrentWindow(window_.get());
-            auto gl = Renderer::createGl(*window_, &error_);
-            if (!gl) return;
-            renderer_ = runtime_->addSystem(std::move(gl));
-        } else {
-            renderer_ = runtime_->addSystem(Renderer::createNull());
-        }
-        Menupage::Missionmode = false;
-        Menupage::IsMultiplayer = false;
-        Menupage::Nightmode = night;
-        Menupage::Checkistwoway = true;
-        Upgradepage::Bikeindexvalue = 0;
-        // The hub's scene first, as every run has it, then straight into the race.
-        SceneManager& scenes = runtime_->scenes();
-        scenes.LoadScene(0);
-        runtime_->applyPendingSceneLoad();
-        if (AdManager* hub = AdManager::instance.get()) hub->IsMenuLoaded = true;
-        startRace();
-        ready_ = true;
-    }
-    ~Race() {
-        runtime_.reset();
-        Screen::setCurrentWindow(nullptr);
-        window_.reset();
-        PlayerPrefs::use(nullptr);
-    }
-
-    bool ready() const { return ready_; }
-    Window* window() const { return window_.get(); }
-    const RenderStats& stats() const { return renderer_->stats(); }
-    const std::string& error() const { return error_; }
-
-    void frame() {
-        if (window_) window_->pollEvents();
-        runtime_->tick(kFrame);
-        if (Gamecontrol::Gamestopnow && !Gamecontrol::Intronow) {
-            // A crash ends the ride; the next one starts where a player's would, at the garage's Play.
-            if (++haltedFrames_ > 30) startRace();
-        } else {
-            haltedFrames_ = 0;
-        }
-    }
-
-    // Riding, not standing at the start or halted after a crash.
-    bool riding() const { return Gamecontrol::Obj && !Gamecontrol::Gamestopnow && !Gamecontrol::Intronow; }
-
-    int vehiclesOnRoad() const {
-        int n = 0;
-        if (AIvehilcecontrol* s = AIvehilcecontrol::Obj.get())
-            for (const auto& v : s->Allvehilces)
-                if (v && v->activeInHierarchy()) ++n;
-        return n;
-    }
-
-    // Once the race is under way, the spawner goes to its shortest gap and tick.
-    void thicken() {
-        if (thickened_ || !riding()) return;
-        if (AIvehilcecontrol* s = AIvehilcecontrol::Obj.get()) {
-            for (int i = 0; i < 8; ++i) s->Moretraffic();
-            thickened_ = true;
-        }
-    }
-
-  private:
-    void startRace() {
-        thickened_ = false;
-        runtime_->scenes().LoadScene(SceneNames::Ingame);
-        runtime_->applyPendingSceneLoad();
-    }
-
-    std::unique_ptr<Runtime> runtime_;
-    std::unique_ptr<Store> store_;
-    std::unique_ptr<Window> window_;
-    Renderer* renderer_ = nullptr;  // owned by the runtime
-    std::string error_;
-    bool ready_ = false;
-    bool thickened_ = false;
-    int haltedFrames_ = 0;
-};
-
 void rideAndTime(benchmark::State& state, bool night, bool windowed) {
     if (windowed && !g_display) g_display = std::make_unique<test::XvfbDisplay>("1280x720x24");
     if (windowed && !g_display->ok()) {
@@ -197,9 +92,9 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
     double mainCpu = 0.0;
     long paced = 0;
     double cpu = 0.0, wall = 0.0, vehicles = 0.0, drawCalls = 0.0, triangles = 0.0, uiCalls = 0.0;
-    int peakVehicles = 0;
+    int peakVehicles = 0, crashes = 0, restarts = 0;
     for (auto _ : state) {
-        Race race(night, windowed);
+        bench::DenseRace race(night, windowed);
         if (!race.ready()) {
             state.SkipWithError(("cannot open the race: " + race.error()).c_str());
             return;
@@ -272,6 +167,8 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
                 deadline = t1;
         }
         wall = std::chrono::duration<double>(Clock::now() - start).count();
+        crashes = race.crashes();
+        restarts = race.restarts();
         cpu = cpuSeconds() - cpu0;
         mainCpu = threadCpuSeconds() - main0;
         state.SetIterationTime(wall);
@@ -279,6 +176,8 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
     const double frames = static_cast<double>(work.size());
     state.counters["frames_timed"] = frames;
     state.counters["ridden_s"] = frames * kFrame;
+    state.counters["crashes"] = crashes;
+    state.counters["restarts"] = restarts;
     // Change of the drawn bike's advance from one frame to the next at a steady speed, in mm.
     state.counters["advance_unevenness_blended_mm"] = bench::percentile(evenBlended, 0.95);
     state.counters["advance_unevenness_stepped_mm"] = bench::percentile(evenStepped, 0.95);

@@ -9,10 +9,14 @@
 // placement reuses a vehicle, so the second half adds next to none.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+
+#include "DenseRace.h"
 
 #include "content/Content.h"
 #include "engine/audio/AudioSystem.h"
@@ -113,6 +117,52 @@ void BM_TwoWayDensestTenMinutes(benchmark::State& state) {
     if (r.built == 0) state.SkipWithError("no traffic was placed");
 }
 BENCHMARK(BM_TwoWayDensestTenMinutes)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same densest two-way traffic ridden by the built-in rider as a player rides it, on the
+// HUD's buttons, in and out of the traffic's way: it brakes, waits and picks its gap, and after
+// a crash takes the resume page's video and rides on. Pinned to one core. Reports simulated
+// seconds per wall-clock second (goal: 400 or more), how long it really rode, and its crashes;
+// a run that rode less than four fifths of its time fails.
+void BM_TwoWayDensestRiddenByTheRider(benchmark::State& state) {
+    constexpr double kSpeedGoal = 400.0, kLeastRiddenShare = 0.8;
+    const double seconds = std::getenv("LANERUSH_BENCH_FULL") ? kRideSeconds : 180.0;
+    cpu_set_t one, saved;
+    sched_getaffinity(0, sizeof saved, &saved);
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &saved)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    sched_setaffinity(0, sizeof one, &one);
+    double wall = 0.0, ridden = 0.0, distance = 0.0;
+    int crashes = 0, restarts = 0;
+    for (auto _ : state) {
+        lr::bench::DenseRace race(false, false);
+        const long frames = static_cast<long>(seconds / lr::bench::DenseRace::kFrame);
+        const auto start = std::chrono::steady_clock::now();
+        for (long f = 0; f < frames; ++f) {
+            race.frame();
+            race.thicken();
+            if (race.riding()) ridden += lr::bench::DenseRace::kFrame;
+        }
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(wall);
+        crashes = race.crashes();
+        restarts = race.restarts();
+        distance = Gamecontrol::Travelleddistance;
+    }
+    sched_setaffinity(0, sizeof saved, &saved);
+    const double ratio = seconds / wall;
+    state.counters["sim_s_per_wall_s"] = ratio;
+    state.counters["ridden_s"] = ridden;
+    state.counters["crashes"] = crashes;
+    state.counters["restarts"] = restarts;
+    state.counters["distance_units"] = distance;
+    state.counters["goal_met"] = ratio >= kSpeedGoal ? 1.0 : 0.0;
+    if (ridden < kLeastRiddenShare * seconds) state.SkipWithError("the rider rode too little of the ride");
+}
+BENCHMARK(BM_TwoWayDensestRiddenByTheRider)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -141,6 +142,13 @@ int App::run() {
 
     frameLoop();
     runtime_->sendApplicationQuit();
+    // For the long-run tools, in a window too, where no summary is printed.
+    if (race_) {
+        char line[96];
+        std::snprintf(line, sizeof line, "ridden %.3f s of %.3f s", race_->ridden(),
+                      runtime_->time().unscaledTime());
+        Log::info(line);
+    }
     // What the disk refused so far gets one last, patient try before the game goes.
     store_->retry(2000);
     if (options_.headless) {
@@ -384,6 +392,7 @@ void App::printSummary() {
     nlohmann::ordered_json j;
     j["mode"] = options_.mode.empty() ? "none" : options_.mode;
     j["seconds"] = secondsValue(static_cast<double>(frames_) * kFrame);
+    j["ridden"] = secondsValue(race_ ? race_->ridden() : 0.0);
     j["distance"] = racing ? static_cast<long long>(std::ceil(Gamecontrol::Travelleddistance)) : 0;
     j["coins"] = racing ? Gamecontrol::Collectedcoins : 0;
     j["overtakes"] = racing ? hud->Overtakenvehiclecount : 0;

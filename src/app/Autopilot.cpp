@@ -8,6 +8,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/race/Gamecontrol.h"
 #include "game/race/UIcontrol.h"
@@ -117,15 +119,29 @@ void Autopilot::releaseAll() {
     for (const std::string& n : names) hold(n, false);
 }
 
+void Autopilot::afterCrash(UIcontrol& hud, UiSystem& ui) {
+    if (!videoAsked_) {
+        if (live(hud.Resumpageset) && ui.click("watchvideobuttonclicked")) videoAsked_ = true;
+        return;
+    }
+    // The video plays to its end; then its button reads "Close" instead of offering to skip.
+    const Button* close = ui.findButton("AdClose");
+    const Text* caption = close ? close->gameObject().GetComponentInChildren<Text>() : nullptr;
+    if (caption && caption->text == "Close") ui.click("AdClose");
+}
+
 void Autopilot::onInput(Runtime&) {
     UIcontrol* hud = UIcontrol::Obj.get();
     Gamecontrol* bike = Gamecontrol::Obj.get();
     UiSystem* ui = UiSystem::current();
     if (!hud || !bike || !ui || !live(hud->Ingamecontrols) || Gamecontrol::Gamestopnow) {
-        // Countdown, crash, results or another scene: hands off the buttons.
+        // Countdown, crash, results or another scene: hands off the riding buttons.
         if (!held_.empty()) releaseAll();
+        if (hud && ui && Gamecontrol::Gamestopnow && !Gamecontrol::Intronow) afterCrash(*hud, *ui);
+        if (!hud) videoAsked_ = false;
         return;
     }
+    videoAsked_ = false;
     if (UIcontrol::IsTilt) {
         // Buttons steer more precisely than a phone held by no one.
         ui->click("ShowTitlcontrol");

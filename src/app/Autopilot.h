@@ -4,14 +4,19 @@
 
 #include "engine/core/RuntimeSystem.h"
 
+class UIcontrol;
+
 namespace lr {
+
+class UiSystem;
 
 /// A built-in rider for demos, tests and benchmarks. It plays only through the race HUD's
 /// buttons, pressed and released by their handler names through the UI, as a thumb would:
 /// it switches to the arrow buttons, keeps the accelerator down, steers towards the lane
 /// that is clear furthest ahead (and through coins and pickups it can reach on clear road),
 /// keeps off the oncoming side when anything comes, brakes when boxed in and fires the
-/// booster when it has charge and a clear road. No development shortcuts. Add it after the
+/// booster when it has charge and a clear road. After a crash it takes the resume page's video,
+/// watches it to the end, closes it and rides on. No development shortcuts. Add it after the
 /// UI system.
 /// Main thread only.
 class Autopilot : public RuntimeSystem {
@@ -26,7 +31,10 @@ class Autopilot : public RuntimeSystem {
   private:
     void hold(const std::string& handler, bool on);
     void releaseAll();
+    /// Off the riding buttons: the resume page's video and the advert it brings.
+    void afterCrash(UIcontrol& hud, UiSystem& ui);
     std::set<std::string> held_;
+    bool videoAsked_ = false;  // this crash's video was asked for on the resume page
 };
 
 }  // namespace lr

@@ -218,7 +218,8 @@ std::string usageText() {
   --night --twoway           race flags for --mode: night ride, two-way traffic
   --challenge N              challenge index for --mode challenge (0..14)
   --bike N                   bike index for --mode (0..19)
-  --autopilot                a built-in rider presses the HUD's buttons
+  --autopilot                a built-in rider presses the HUD's buttons (after a
+                             crash it takes the resume page's video and rides on)
   --script FILE              timed input events (TIME ACTION ARGS, one a line)
   --screenshot PATH --at S   write a PNG of the frame at game time S, then exit
   --clock game|wall          what --at counts: game time (the default), which stands still

@@ -10,8 +10,10 @@
 
 namespace lr {
 
-void RaceWatch::onEndFrame(Runtime&) {
+void RaceWatch::onEndFrame(Runtime& rt) {
     UIcontrol* hud = UIcontrol::Obj.get();
+    if (hud && Gamecontrol::Obj && !Gamecontrol::Gamestopnow && !Gamecontrol::Intronow)
+        ridden_ += rt.time().deltaTime();
     if (hud_.get() != hud) {
         // One line per race scene, so the long-run tools can count races of each kind.
         hud_ = hud;

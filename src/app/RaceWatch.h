@@ -16,6 +16,9 @@ class RaceWatch : public RuntimeSystem {
     void onEndFrame(Runtime& rt) override;
 
     int crashes() const { return crashes_; }
+    /// Seconds of game time spent riding: a race under way, not standing at its start, halted,
+    /// paused or on a page.
+    double ridden() const { return ridden_; }
     const std::string& result() const { return result_; }
 
     /// The kind of race the flags describe: "free day one-way", "challenge 3", "multiplayer".
@@ -24,6 +27,7 @@ class RaceWatch : public RuntimeSystem {
   private:
     Ref<UIcontrol> hud_;  // the race HUD already announced; empty once its scene unloads
     int crashes_ = 0;
+    double ridden_ = 0.0;
     bool glass_ = false;         // the cracked glass of a crash is showing
     bool crashedLast_ = false;   // the last halt was a crash (not the home button)
     bool resultsShown_ = false;  // the results page of the race in this scene is up

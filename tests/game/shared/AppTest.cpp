@@ -52,13 +52,29 @@ TEST(App, HeadlessRunPrintsTheSummaryAndTheStore) {
     ASSERT_EQ(out.size(), 2u) << r.out;
     auto summary = nlohmann::json::parse(out[0]);
     EXPECT_EQ(summary,
-              nlohmann::json::parse(R"({"mode":"none","seconds":2,"distance":0,"coins":0,"overtakes":0,
+              nlohmann::json::parse(R"({"mode":"none","seconds":2,"ridden":0,"distance":0,"coins":0,"overtakes":0,
                                                  "crashes":0,"result":"running","cash":517})"));
     EXPECT_EQ(out[0].rfind(R"({"mode":)", 0), 0u) << "keys in their documented order";
     auto stored = nlohmann::json::parse(out[1]);
     EXPECT_EQ(stored["CarsTotalcash"], 517);
     EXPECT_EQ(stored["CarsUsername"], "Rider");
     EXPECT_NE(r.err.find("store:"), std::string::npos) << "log lines go to the error stream";
+}
+
+// The built-in rider meets a crash in this seeded two-way ride; it takes the resume page's
+// video, closes it once watched and rides on, and the summary tells riding from the rest.
+TEST(App, TheBuiltInRiderRidesOnAfterACrashAndTheSummarySaysHowLongItRode) {
+    TempDir dir;
+    Outcome r = runLanerush({"--headless", "--mode", "free", "--twoway", "--autopilot", "--seed", "1", "--seconds",
+                             "120", "--data-dir", dir.path.string()});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    auto summary = nlohmann::json::parse(lines(r.out).at(0));
+    EXPECT_GE(summary["crashes"].get<int>(), 1);
+    EXPECT_EQ(summary["result"], "running") << "no results page: it rode on";
+    EXPECT_NE(r.err.find("VideoWatchedSuccessfully isRewarded=true"), std::string::npos);
+    const double ridden = summary["ridden"].get<double>();
+    EXPECT_GT(ridden, 80.0) << "the countdowns, the crash's halt and the video are not riding";
+    EXPECT_LT(ridden, 110.0);
 }
 
 // Every scene of the game built and played for a while: a button bound to a handler its
