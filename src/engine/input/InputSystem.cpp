@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/MotionSensor.h"
 
 namespace lr {
 namespace {
@@ -329,13 +330,13 @@ void InputSystem::updateAxes(float dt) {
 }
 
 TiltSource InputSystem::effectiveTiltSource() const {
-    if (tiltSource_ == TiltSource::Auto) return sensor_ ? TiltSource::Sensor : TiltSource::Keyboard;
-    if (tiltSource_ == TiltSource::Sensor && !sensor_) return TiltSource::Keyboard;
+    if (tiltSource_ == TiltSource::Auto) return hasAccelerometer() ? TiltSource::Sensor : TiltSource::Keyboard;
+    if (tiltSource_ == TiltSource::Sensor && !hasAccelerometer()) return TiltSource::Keyboard;
     return tiltSource_;
 }
 
 void InputSystem::setTiltSource(TiltSource source) {
-    if (source == TiltSource::Sensor && !sensor_)
+    if (source == TiltSource::Sensor && !hasAccelerometer())
         Log::warning("Input: no accelerometer on this device; tilt comes from the keyboard");
     tiltSource_ = source;
 }
@@ -566,9 +567,8 @@ void InputSystem::openDevices() {
         return;
     }
     devicesOpen_ = true;
-    for (int i = 0, n = SDL_NumSensors(); i < n && !sensor_; ++i)
-        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) sensor_ = SDL_SensorOpen(i);
-    if (sensor_) Log::info("Input: accelerometer found; tilt comes from the device");
+    sensorOpen_ = motion::open();
+    if (hasAccelerometer()) Log::info("Input: accelerometer found; tilt comes from the device");
     // Controllers present at start arrive as device-added events too; those open them.
 }
 
@@ -576,36 +576,22 @@ void InputSystem::closeDevices() {
     if (!devicesOpen_) return;
     for (void* p : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(p));
     controllers_.clear();
-    if (sensor_) SDL_SensorClose(static_cast<SDL_Sensor*>(sensor_));
-    sensor_ = nullptr;
+    if (sensorOpen_) motion::close();
+    sensorOpen_ = false;
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
     devicesOpen_ = false;
 }
 
+bool InputSystem::hasAccelerometer() const {
+    return sensorOpen_ && motion::available();
+}
+
 void InputSystem::readSensor() {
-    if (!sensor_) return;
-    float d[3] = {0.0f, 0.0f, 0.0f};
-    if (SDL_SensorGetData(static_cast<SDL_Sensor*>(sensor_), d, 3) != 0) return;
+    Vec3 push;
+    if (!sensorOpen_ || !motion::read(push)) return;
     // The sensor reports the push against gravity in m/s^2; we report gravity's pull in g,
     // so a phone lying face up reads z = -1 and dipping its right side gives x > 0.
-    Vec3 g = Vec3(d[0], d[1], d[2]) * (-1.0f / SDL_STANDARD_GRAVITY);
-#ifdef __ANDROID__
-    // Device axes follow the portrait frame; turn them into the screen's.
-    switch (SDL_GetDisplayOrientation(0)) {
-        case SDL_ORIENTATION_LANDSCAPE:
-            g = Vec3(-g.y, g.x, g.z);
-            break;
-        case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
-            g = Vec3(g.y, -g.x, g.z);
-            break;
-        case SDL_ORIENTATION_PORTRAIT_FLIPPED:
-            g = Vec3(-g.x, -g.y, g.z);
-            break;
-        default:
-            break;
-    }
-#endif
-    sensorReading_ = g;
+    sensorReading_ = push * (-1.0f / SDL_STANDARD_GRAVITY);
 }
 
 }  // namespace lr

@@ -39,7 +39,8 @@ class InputSystem : public RuntimeSystem {
     /// open the first accelerometer and every connected controller. Headless runs skip it.
     void openDevices();
     void closeDevices();
-    bool hasAccelerometer() const { return sensor_ != nullptr; }
+    /// True once the device's accelerometer has been heard from.
+    bool hasAccelerometer() const;
 
     // Feeding by scripts and tests; same path as the device events.
     void feedKey(KeyCode key, bool down);
@@ -146,7 +147,7 @@ class InputSystem : public RuntimeSystem {
     int screenW_ = 1280;
     int screenH_ = 720;
 
-    void* sensor_ = nullptr;          // SDL_Sensor*
+    bool sensorOpen_ = false;
     std::vector<void*> controllers_;  // SDL_GameController*
     bool devicesOpen_ = false;
 };

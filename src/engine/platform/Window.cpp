@@ -8,6 +8,38 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Gl.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+// clang-format off
+// A page may go full screen only from the player's own gesture: a request made outside one
+// waits for the next tap, click or key. The page then turns to landscape where it can.
+EM_JS(void, lr_page_fullscreen, (int on), {
+    const d = document, el = d.documentElement;
+    const now = () => d.fullscreenElement || d.webkitFullscreenElement;
+    if (Module.lrFullscreenWait) {
+        ['touchend', 'pointerup', 'keydown', 'click'].forEach((t) => d.removeEventListener(t, Module.lrFullscreenWait, true));
+        Module.lrFullscreenWait = null;
+    }
+    if (!on) {
+        if (now()) (d.exitFullscreen || d.webkitExitFullscreen).call(d);
+        return;
+    }
+    if (now()) return;
+    const request = () => {
+        const go = el.requestFullscreen || el.webkitRequestFullscreen;
+        if (go) Promise.resolve(go.call(el, { navigationUI: 'hide' })).catch(() => {});
+    };
+    if (navigator.userActivation && navigator.userActivation.isActive) { request(); return; }
+    Module.lrFullscreenWait = () => lr_page_fullscreen(1);
+    ['touchend', 'pointerup', 'keydown', 'click'].forEach((t) => d.addEventListener(t, Module.lrFullscreenWait, true));
+});
+EM_JS(int, lr_page_is_fullscreen, (), {
+    return document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0;
+});
+// clang-format on
+#endif
+
 namespace lr {
 
 std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string* error) {
@@ -59,10 +91,38 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     }
 #endif
     w->setVsync(options.vsync);
+    SDL_AddEventWatch(&Window::watchLifecycle, w.get());
     return w;
 }
 
+int Window::watchLifecycle(void* self, SDL_Event* e) {
+    auto* w = static_cast<Window*>(self);
+    if (!w->lifecycle_) return 0;
+    switch (e->type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+            w->lifecycle_(AppLifecycle::Background);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            w->lifecycle_(AppLifecycle::Foreground);
+            break;
+        case SDL_APP_TERMINATING:
+            w->lifecycle_(AppLifecycle::Terminating);
+            break;
+#if defined(__EMSCRIPTEN__)
+        // A page is hidden when its tab goes to the back or the phone's browser does.
+        case SDL_WINDOWEVENT:
+            if (e->window.event == SDL_WINDOWEVENT_HIDDEN) w->lifecycle_(AppLifecycle::Background);
+            if (e->window.event == SDL_WINDOWEVENT_SHOWN) w->lifecycle_(AppLifecycle::Foreground);
+            break;
+#endif
+        default:
+            break;
+    }
+    return 0;
+}
+
 Window::~Window() {
+    SDL_DelEventWatch(&Window::watchLifecycle, this);
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) {
         SDL_DestroyWindow(window_);
@@ -154,13 +214,22 @@ glm::ivec2 Window::size() const {
 }
 
 void Window::setFullscreen(bool on) {
+#if defined(__EMSCRIPTEN__)
+    // The canvas fills the page, so the page going full screen is the window going full screen.
+    lr_page_fullscreen(on ? 1 : 0);
+#else
     if (on == isFullscreen()) return;
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Log::warning(std::string("Window: cannot switch full screen: ") + SDL_GetError());
+#endif
 }
 
 bool Window::isFullscreen() const {
+#if defined(__EMSCRIPTEN__)
+    return lr_page_is_fullscreen() != 0;
+#else
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+#endif
 }
 
 void Window::setTitle(const std::string& title) {
@@ -187,6 +256,11 @@ void Window::setTextInput(bool on) {
 }
 
 void Window::setVsync(bool on) {
+#if defined(__EMSCRIPTEN__)
+    // A page draws when the browser asks for a frame: that is the display's pace.
+    (void)on;
+    vsyncActive_ = true;
+#else
     // Adaptive sync first when asked for, plain vsync otherwise; either may be refused.
     if (on) {
         vsyncActive_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
@@ -194,6 +268,7 @@ void Window::setVsync(bool on) {
         SDL_GL_SetSwapInterval(0);
         vsyncActive_ = false;
     }
+#endif
 }
 
 int Window::refreshRate() const {

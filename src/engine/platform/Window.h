@@ -41,12 +41,17 @@ struct WindowEvents {
     bool resized = false;
 };
 
+/// Moments when the program may get no further frame to react in: a phone sends its app to
+/// the background or ends it, a page is hidden (its frames stop) or closed.
+enum class AppLifecycle { Background, Foreground, Terminating };
+
 /// The game window: SDL2 with an OpenGL 3.3 core or OpenGL ES 3.0 context (functions loaded by
 /// libepoxy), resizable, vsync on; in the browser the page's canvas with a WebGL 2 context. Every SDL event
 /// goes to the registered listeners (input, UI text entry). Main thread only.
 class Window {
   public:
     using EventListener = std::function<void(const SDL_Event&)>;
+    using LifecycleListener = std::function<void(AppLifecycle)>;
 
     /// Opens the window and its GL context; null with a message in `error` when SDL or GL
     /// cannot start (no display, no GL 3.3).
@@ -60,6 +65,9 @@ class Window {
     /// Returns an id for removeEventListener.
     int addEventListener(EventListener listener);
     void removeEventListener(int id);
+    /// Called at once, from inside the system's own notice, not at the next pump: that may
+    /// never come. A desktop window reports minimise and focus through pollEvents instead.
+    void setLifecycleListener(LifecycleListener listener) { lifecycle_ = std::move(listener); }
     /// Presents the back buffer; when paced, at the next beat of the pacing.
     void swap();
     /// Presents frames evenly, one every `period` seconds (0: as soon as they are drawn). For
@@ -108,6 +116,8 @@ class Window {
         EventListener fn;
     };
     std::vector<Listener> listeners_;
+    LifecycleListener lifecycle_;
+    static int watchLifecycle(void* self, SDL_Event* event);
     int nextListenerId_ = 1;
     bool minimized_ = false;
     bool focused_ = true;
