@@ -1,0 +1,48 @@
+// The store's folder in a page: IndexedDB, mounted where the game looks for its data folder
+// and loaded before the game starts. StorageSync.cpp asks for a copy back after each commit.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  var root = '/persistent';
+  FS.mkdir(root);
+  FS.mount(IDBFS, {}, root);
+  ENV.XDG_DATA_HOME = root;
+  var storage = Module.lrStorage = {
+    loaded: false, failed: null, syncs: 0, failures: 0, running: false, again: false, scheduled: false,
+    // Copies what changed to IndexedDB; one copy at a time, another after it if asked meanwhile.
+    now: function () {
+      if (!storage.loaded) return;
+      if (storage.running) { storage.again = true; return; }
+      storage.running = true;
+      storage.again = false;
+      FS.syncfs(false, function (err) {
+        storage.running = false;
+        if (err) {
+          storage.failures++;
+          storage.failed = String(err);
+          console.error('store: the browser storage refused the copy: ' + err);
+        } else {
+          storage.syncs++;
+        }
+        if (storage.again) storage.now();
+      });
+    },
+    // After the commit under way has returned to the browser.
+    soon: function () {
+      if (storage.scheduled) return;
+      storage.scheduled = true;
+      setTimeout(function () { storage.scheduled = false; storage.now(); }, 0);
+    },
+  };
+  addRunDependency('lr-storage');
+  FS.syncfs(true, function (err) {
+    if (err) {
+      storage.failed = String(err);
+      console.error('store: the browser storage could not be read; this visit is not kept: ' + err);
+    } else {
+      storage.loaded = true;
+    }
+    removeRunDependency('lr-storage');
+  });
+  // Ask the browser not to clear the store when space runs short (best effort).
+  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+});
