@@ -33,6 +33,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/FolderLock.h"
+#include "engine/store/StorageSync.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Toasts.h"
 #include "engine/ui/UiSystem.h"
@@ -106,6 +107,12 @@ App::~App() {
 }
 
 int App::run() {
+    if (int rc = start(); rc != 0) return rc;
+    frameLoop();
+    return finish();
+}
+
+int App::start() {
     if (!options_.headless) {
         std::string why;
         if (!displayAvailable(why)) {
@@ -138,10 +145,12 @@ int App::run() {
         }
     }
     if (!setUpPresentation()) return 1;
-    if (int rc = loadFirstScene(); rc != 0) return rc;
+    return loadFirstScene();
+}
 
-    frameLoop();
-    runtime_->sendApplicationQuit();
+int App::finish() {
+    if (!quitSent_) runtime_->sendApplicationQuit();
+    quitSent_ = true;
     // For the long-run tools, in a window too, where no summary is printed.
     if (race_) {
         char line[96];
@@ -151,6 +160,7 @@ int App::run() {
     }
     // What the disk refused so far gets one last, patient try before the game goes.
     store_->retry(2000);
+    storage::flushNow();
     if (options_.headless) {
         printSummary();
         if (options_.printStore) printStore();
@@ -247,6 +257,7 @@ bool App::setUpPresentation() {
         return false;
     }
     renderer_ = runtime_->addSystem(std::move(gl));
+    window_->setLifecycleListener([this](AppLifecycle moment) { onLifecycle(moment); });
     InputSystem* input = runtime_->system<InputSystem>();
     if (!input) input = runtime_->addSystem(std::make_unique<InputSystem>());
     input->openDevices();
@@ -331,58 +342,87 @@ void App::frameLoop() {
 }
 
 void App::windowLoop() {
-    const bool shooting = !options_.screenshot.empty();
-    const double limit = options_.seconds.value_or(std::numeric_limits<double>::infinity());
-    // A screenshot run ends once the picture is written; a game paused for good must not
-    // hold it open for ever.
-    const double shotAt = options_.at.value_or(0.0);
-    const double shotDeadline = !shooting                                ? limit
-                                : options_.clock == Options::Clock::Wall ? shotAt + 60.0
-                                                                         : shotAt * 4.0 + 60.0;
-    bool requested = false, finished = false, paused = false;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double tickRate = double(SDL_GetPerformanceFrequency());
     // Where the swap does not wait for the display (software GL under a virtual X server) the
     // window presents at the display's refresh instead, or the game would spin every core
     // drawing frames nobody sees; it waits just before the swap, so frames reach the screen
     // evenly however long each took to draw. Where the swap waits itself, nothing waits twice.
     // Screenshot runs go flat out.
-    window_->setPacing(!shooting && !window_->vsyncActive() ? 1.0 / std::max(1, window_->refreshRate())
-                                                            : 0.0);
-    for (frames_ = 0;; ++frames_) {
-        if (auto* ui = runtime_->system<UiSystem>()) window_->setTextInput(ui->wantsTextInput());
-        WindowEvents ev = window_->pollEvents();
-        if (ev.quit || Application::isQuitRequested()) break;
-        bool nowPaused = window_->isMinimized() || !window_->hasFocus();
-        if (nowPaused != paused) {
-            paused = nowPaused;
-            runtime_->sendApplicationPause(paused);
-        }
-        Uint64 now = SDL_GetPerformanceCounter();
-        float real = std::min(float(double(now - last) / tickRate), 0.25f);
-        last = now;
-        // Screenshots use whole 1/60 s frames, so the same --at gives the same picture.
-        float dt = shooting ? kFrame : real;
-        if (shooting && !requested) {
-            const double next = options_.clock == Options::Clock::Wall
-                                    ? runtime_->time().unscaledTime() + double(dt)
-                                    : runtime_->time().time() + double(dt * runtime_->time().timeScale());
-            if (next >= *options_.at - 1e-6) {
-                requested = screenshotRequested_ = true;
-                auto done = [this, &finished](const std::string&, bool ok) {
-                    finished = true;
-                    screenshotWritten_ = ok;
-                };
-                renderer_->requestScreenshot(options_.screenshot, done);
-            }
-        }
-        runtime_->tick(dt);
-        if (frames_ == 0) Log::info("first frame shown");
-        if (finished) break;
-        double ran = runtime_->time().unscaledTime();
-        if (ran >= limit || ran >= shotDeadline) break;
+    window_->setPacing(options_.screenshot.empty() && !window_->vsyncActive()
+                           ? 1.0 / std::max(1, window_->refreshRate())
+                           : 0.0);
+    while (windowFrame()) {
         if (window_->isMinimized()) SDL_Delay(20);  // nothing to show; no vsync to pace us
     }
+}
+
+bool App::windowFrame() {
+    WindowFrames& w = windowFrames_;
+    const bool shooting = !options_.screenshot.empty();
+    if (w.frames == 0) {
+        w.last = SDL_GetPerformanceCounter();
+        w.limit = options_.seconds.value_or(std::numeric_limits<double>::infinity());
+        // A screenshot run ends once the picture is written; a game paused for good must not
+        // hold it open for ever.
+        const double shotAt = options_.at.value_or(0.0);
+        w.shotDeadline = !shooting                                 ? w.limit
+                         : options_.clock == Options::Clock::Wall ? shotAt + 60.0
+                                                                   : shotAt * 4.0 + 60.0;
+    }
+    if (auto* ui = runtime_->system<UiSystem>()) window_->setTextInput(ui->wantsTextInput());
+    WindowEvents ev = window_->pollEvents();
+    if (ev.quit || Application::isQuitRequested()) return false;
+    updatePause();
+    Uint64 now = SDL_GetPerformanceCounter();
+    float real = std::min(float(double(now - w.last) / double(SDL_GetPerformanceFrequency())), 0.25f);
+    w.last = now;
+    // Screenshots use whole 1/60 s frames, so the same --at gives the same picture.
+    float dt = shooting ? kFrame : real;
+    if (shooting && !screenshotRequested_) {
+        const double next = options_.clock == Options::Clock::Wall
+                                ? runtime_->time().unscaledTime() + double(dt)
+                                : runtime_->time().time() + double(dt * runtime_->time().timeScale());
+        if (next >= *options_.at - 1e-6) {
+            screenshotRequested_ = true;
+            auto done = [this](const std::string&, bool ok) {
+                windowFrames_.finished = true;
+                screenshotWritten_ = ok;
+            };
+            renderer_->requestScreenshot(options_.screenshot, done);
+        }
+    }
+    runtime_->tick(dt);
+    if (w.frames == 0) Log::info("first frame shown");
+    frames_ = ++w.frames;
+    if (w.finished) return false;
+    double ran = runtime_->time().unscaledTime();
+    return ran < w.limit && ran < w.shotDeadline;
+}
+
+void App::updatePause() {
+    const bool nowPaused = window_->isMinimized() || !window_->hasFocus() || backgrounded_;
+    if (nowPaused == paused_) return;
+    paused_ = nowPaused;
+    runtime_->sendApplicationPause(paused_);
+}
+
+void App::onLifecycle(AppLifecycle moment) {
+    // These come from inside the system's notice, between frames: a hidden page or an app in
+    // the background may get no further frame, so what must be kept is handed on now.
+    switch (moment) {
+        case AppLifecycle::Background:
+            backgrounded_ = true;
+            updatePause();
+            break;
+        case AppLifecycle::Foreground:
+            backgrounded_ = false;
+            updatePause();
+            break;
+        case AppLifecycle::Terminating:
+            if (!quitSent_) runtime_->sendApplicationQuit();
+            quitSent_ = true;
+            break;
+    }
+    storage::flushNow();
 }
 
 void App::printSummary() {
@@ -409,22 +449,31 @@ void App::printStore() {
     out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
-int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+std::unique_ptr<App> makeApp(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                             int& status) {
+    status = 0;
     ParsedOptions parsed = parseOptions(argc, argv);
     if (!parsed.ok) {
         err << "lanerush: " << parsed.error << "\n";
-        return 2;
+        status = 2;
+        return nullptr;
     }
     if (parsed.options.help) {
         out << usageText();
-        return 0;
+        return nullptr;
     }
     if (auto missing = unavailableOptions(parsed.options); !missing.empty()) {
         err << "lanerush: " << missing.front() << " is not available in this build yet\n";
-        return 2;
+        status = 2;
+        return nullptr;
     }
-    App app(std::move(parsed.options), out, err);
-    return app.run();
+    return std::make_unique<App>(std::move(parsed.options), out, err);
+}
+
+int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    std::unique_ptr<App> app = makeApp(argc, argv, out, err, status);
+    return app ? app->run() : status;
 }
 
 }  // namespace lr

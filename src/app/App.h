@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@ class Runtime;
 class FolderLock;
 class Store;
 class Window;
+enum class AppLifecycle;
 
 /// The program: builds the runtime, opens the store, registers the content, runs the frame
 /// loop and reports. The summary goes to `out`; messages and every log line to `err`.
@@ -34,6 +36,16 @@ class App {
     /// The frame was reached but its PNG could not be written.
     static constexpr int kStatusShotNotWritten = 5;
 
+    // run() in its three steps, for a host that owns the frame loop itself (a browser page
+    // calls windowFrame() once for each frame it draws).
+    /// Everything before the first frame: 0 when the frames may begin, else the exit status.
+    int start();
+    /// One frame in the window: its events, one tick, the screenshot when due. False when the
+    /// run is over (the window closed, the game quit, --seconds or the screenshot done).
+    bool windowFrame();
+    /// After the last frame: the quit hooks and the report; the exit status.
+    int finish();
+
     /// Headless frames are this long, in unscaled seconds.
     static constexpr float kFrame = 1.0f / 60.0f;
 
@@ -53,6 +65,9 @@ class App {
     /// Real-time frames in the window until it closes, the game quits or --seconds pass;
     /// with --screenshot, fixed frames until the picture at --at (on --clock) is written.
     void windowLoop();
+    /// Pauses or resumes the game when minimised, unfocused or sent to the background.
+    void updatePause();
+    void onLifecycle(AppLifecycle moment);
     void printSummary();
     void printStore();
 
@@ -69,7 +84,22 @@ class App {
     bool screenshotRequested_ = false;
     bool screenshotWritten_ = false;
     long long frames_ = 0;
+    // What the window's frames keep from one to the next.
+    struct WindowFrames {
+        long long frames = 0;
+        uint64_t last = 0;  // performance counter at the last frame
+        double limit = 0.0, shotDeadline = 0.0;
+        bool finished = false;
+    } windowFrames_;
+    bool paused_ = false;
+    bool backgrounded_ = false;
+    bool quitSent_ = false;
 };
+
+/// The command line made into an App ready to start; null when there is nothing to run, with
+/// the exit status in `status` (the help printed, or bad options reported).
+std::unique_ptr<App> makeApp(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                             int& status);
 
 /// main() in one call: parses the command line, then runs the App. Returns the exit status.
 int runProgram(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
