@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+"""The game in a real browser: headless Chromium opens the web build as a phone would and
+plays through it by touch, tilt and keys, the way a player does.
+
+    tests/web/browser_test.py BUILD_DIR OUT_DIR
+
+A first visit claims the welcome gift with a tap, goes through the menu by taps, rides a race
+holding the throttle with one finger while another presses the horn and the device is tilted
+left and right, lets the crash run to the results page and checks the ride paid. Then the page
+is reloaded and the balance must still be there, read back from the browser's storage. A
+picture of the race is saved as OUT_DIR/race.png and the figures as OUT_DIR/figures.json.
+Exits 0 when every step holds; otherwise says which step failed, with the game's last log.
+"""
+import base64
+import gzip
+import json
+import math
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import devtools  # noqa: E402
+
+ROOT = Path(__file__).resolve().parents[2]
+WIDTH, HEIGHT = 1280, 720
+
+
+class Failed(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failed(what)
+
+
+class Game:
+    def __init__(self, page):
+        self.page = page
+        self.fingers = {}
+        self.adverts_closed = 0
+
+    def button(self, name):
+        return self.page.eval("Module.lrFindButton && Module.lrFindButton(%s)" % json.dumps(name))
+
+    def wait_button(self, name, timeout, close_adverts=True):
+        """Waits until the button is on screen, a tap on it would reach it, and it has come to
+        rest (pages slide and pop in). An advert in the way is closed as a player would."""
+        deadline = time.time() + timeout
+        seen, still = None, 0
+        while time.time() < deadline:
+            if close_adverts and name != "AdClose":
+                advert = self.button("AdClose")
+                if advert and advert["reached"]:
+                    try:
+                        self.tap("AdClose", 3)
+                        self.adverts_closed += 1
+                    except Failed:
+                        pass  # it went by itself
+                    continue
+            b = self.button(name)
+            if b and b["reached"]:
+                still = still + 1 if seen and abs(b["x"] - seen["x"]) < 0.5 and abs(b["y"] - seen["y"]) < 0.5 else 0
+                seen = b
+                if still >= 3:
+                    return b
+            else:
+                seen, still = None, 0
+            time.sleep(0.05)
+        raise Failed("the button %s did not come within %g s" % (name, timeout))
+
+    def _touch(self, kind):
+        points = [{"x": x, "y": y, "id": i, "radiusX": 8, "radiusY": 8, "force": 1}
+                  for i, (x, y) in sorted(self.fingers.items())]
+        self.page.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def finger_down(self, finger, name, timeout=10):
+        b = self.wait_button(name, timeout)
+        self.fingers[finger] = (b["x"], b["y"])
+        self._touch("touchStart")
+
+    def finger_up(self, finger):
+        del self.fingers[finger]
+        # The points still down stay in the list; the one gone is the one lifted.
+        self._touch("touchEnd" if not self.fingers else "touchMove")
+
+    def tap(self, name, timeout=10):
+        self.finger_down(9, name, timeout)
+        time.sleep(0.08)
+        self.finger_up(9)
+
+    def key(self, key, code, vk):
+        for kind in ("keyDown", "keyUp"):
+            self.page.call("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=vk)
+            time.sleep(0.05)
+
+    def tilt(self, degrees):
+        # The phone lies level, turned to landscape (its top to the left), and its right side
+        # dips by this much: in the device's own frame that lifts its top edge.
+        self.page.call("DeviceOrientation.setDeviceOrientationOverride", alpha=0, beta=degrees, gamma=0)
+
+    def store(self):
+        return self.page.eval("Module.lrStore()")
+
+    def log(self):
+        return self.page.eval("Module.lrLog ? Module.lrLog.slice() : []") or []
+
+    def logged(self, text):
+        return any(text in line for line in self.log())
+
+    def wait_storage_quiet(self, timeout=10):
+        self.page.wait_for("Module.lrStorage && Module.lrStorage.loaded && !Module.lrStorage.running && "
+                           "!Module.lrStorage.scheduled", timeout, "the store's copy to the browser's storage")
+
+    def screenshot(self, path):
+        shot = self.page.call("Page.captureScreenshot", format="png",
+                              clip={"x": 0, "y": 0, "width": WIDTH, "height": HEIGHT, "scale": 1})
+        Path(path).write_bytes(base64.b64decode(shot["data"]))
+
+
+def open_page(page, url):
+    """Navigates and waits for the game's first frame."""
+    page.call("Page.navigate", url=url)
+    page.wait_for("typeof Module !== 'undefined' && Module.lrLog && "
+                  "Module.lrLog.some(l => l.indexOf('first frame shown') >= 0)", 60, "the game's first frame",
+                  interval=0.01)
+
+
+def frame_times(page, seconds):
+    """Frame-to-frame times and the time spent in the game's own frame, over a while."""
+    script = """new Promise((done) => {
+        const frames = [], work = [];
+        const run = Browser.mainLoop.runIter;
+        Browser.mainLoop.runIter = function (f) {
+            const t = performance.now(); run.call(this, f); work.push(performance.now() - t);
+        };
+        let last = performance.now();
+        const end = last + %d;
+        const tick = (now) => {
+            frames.push(now - last); last = now;
+            if (now < end) requestAnimationFrame(tick);
+            else { Browser.mainLoop.runIter = run; done({frames, work}); }
+        };
+        requestAnimationFrame(tick);
+    })""" % int(seconds * 1000)
+    return page.call("Runtime.evaluate", expression=script, awaitPromise=True, returnByValue=True)["result"]["value"]
+
+
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2] if values else float("nan")
+
+
+def play(url, out_dir):
+    figures = {}
+    browser = devtools.Browser(WIDTH, HEIGHT, log=open(out_dir / "chromium.log", "wb"))
+    try:
+        page = browser.page
+        page.call("Runtime.enable")
+        page.call("Page.enable")
+        page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1,
+                  mobile=True, screenWidth=WIDTH, screenHeight=HEIGHT,
+                  screenOrientation={"type": "landscapePrimary", "angle": 90})
+        page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        game = Game(page)
+        game.tilt(0)
+        try:
+            # A first visit: the welcome gift is the first thing a player can touch.
+            open_page(page, url)
+            page.wait_for("Module.lrFindButton('claimBtnClick') && Module.lrFindButton('claimBtnClick').reached",
+                          30, "the welcome gift", interval=0.01)
+            # From the page's own clock: 0 is when the page was asked for.
+            figures["start_ms"] = page.eval("Object.assign({interactive: Math.round(performance.now())}, "
+                                            "Object.fromEntries(Object.entries(Module.lrTimes).map("
+                                            "([k, v]) => [k, Math.round(v)])))")
+            check(page.eval("!!document.createElement('canvas').getContext('webgl2')"), "WebGL 2 is there")
+            cash0 = game.store().get("CarsTotalcash", 0)
+            game.tap("claimBtnClick")
+            page.wait_for("Module.lrStore().CarsTotalcash === %d" % (cash0 + 500), 10, "the gift's 500 coins")
+            check(game.store().get("IsGotWelcomeGift") == "true", "the gift is recorded as claimed")
+            check(page.eval("typeof AL !== 'undefined' && Object.values(AL.contexts).every("
+                            "c => c.audioCtx.state === 'running')"), "the sound started with the first tap")
+
+            # Through the menu to a day ride on one-way traffic, all by taps.
+            game.tap("SignInNo", 20)
+            game.tap("ShowModesNow")
+            game.tap("ShowDayNightmodeselection")
+            game.tap("Daymodeoneway")
+            game.tap("Playbuttonclicked")
+
+            # The race: the start is on tilt. One finger holds the throttle from the moment it
+            # shows, the first ride's help is tapped away with another, the device leans right
+            # and then left, and a second finger sounds the horn while the first holds on.
+            game.finger_down(0, "Accelnow", 20)
+            game.tap("Helpclosebutton")
+            game.key("f", "KeyF", 70)  # a magnet, so the ride collects the coins on its way
+            game.tilt(15)
+            page.wait_for("Module.lrInput().source === 'sensor' && Module.lrInput().x > 0.2", 5,
+                          "the device's tilt to the right reaching the game")
+            time.sleep(0.6)
+            game.tap("Hornbutton")
+            check(page.eval("Module.lrInput().x") > 0.2, "the tilt holds while a second finger taps")
+            game.tilt(-15)
+            page.wait_for("Module.lrInput().x < -0.2", 5, "the tilt to the left")
+            time.sleep(0.6)
+            game.tilt(0)
+            game.screenshot(out_dir / "race.png")
+            timing = frame_times(page, 3)
+            figures["race_frame_interval_ms_median"] = round(median(timing["frames"][5:]), 2)
+            figures["race_frame_work_ms_median"] = round(median(timing["work"][5:]), 2)
+            figures["race_frames_measured"] = len(timing["frames"])
+            # Straight on at full throttle, a fresh magnet now and then, until the traffic ends
+            # the ride; the resume page then runs out by itself.
+            deadline = time.time() + 150
+            magnet = time.time()
+            while not game.logged("RunActions pageType=PreLF") and not game.logged("RunActions pageType=LC"):
+                check(time.time() < deadline, "the ride to end in traffic")
+                if time.time() - magnet > 4:
+                    game.key("f", "KeyF", 70)
+                    magnet = time.time()
+                time.sleep(0.2)
+            game.finger_up(0)
+            page.wait_for("Module.lrLog.some(l => l.indexOf('RunActions pageType=LC') >= 0)", 60,
+                          "the results page")
+            page.wait_for("Module.lrLog.filter(l => l.indexOf('] cash +') >= 0).length >= 2", 10,
+                          "the results page paying the ride's coins")
+            paid = game.store()["CarsTotalcash"]
+            check(paid > cash0 + 500, "the ride paid coins (balance %d)" % paid)
+            figures["cash_after_ride"] = paid
+            game.wait_storage_quiet()
+            syncs = page.eval("Module.lrStorage.syncs")
+            check(syncs > 0, "the store reached the browser's storage")
+
+            # A reload keeps the cash: the balance comes back from the browser's storage.
+            start = time.time()
+            page.eval("window.lrBeforeReload = true")
+            page.call("Page.reload", ignoreCache=True)
+            page.wait_for("!window.lrBeforeReload && typeof Module !== 'undefined' && Module.lrLog && "
+                          "Module.lrLog.some(l => l.indexOf('first frame shown') >= 0)", 60, "the reloaded game")
+            after = game.store()
+            check(after.get("CarsTotalcash") == paid,
+                  "the balance after a reload (%s, was %d)" % (after.get("CarsTotalcash"), paid))
+            check(game.button("claimBtnClick") is None or not game.button("claimBtnClick")["reached"],
+                  "no second welcome gift")
+            game.wait_button("SignInNo", 30)
+            figures["reload_to_menu_s"] = round(time.time() - start, 3)
+            return figures
+        except Exception:
+            try:
+                game.screenshot(out_dir / "failure.png")
+                sys.stderr.write("browser test: the game's last log lines:\n  " +
+                                 "\n  ".join(game.log()[-40:]) + "\n")
+            except Exception as e:  # the page itself may be gone
+                sys.stderr.write("browser test: no page to look at (%s)\n" % e)
+            sys.stderr.write("browser test: console:\n  " + "\n  ".join(page.console[-20:]) + "\n")
+            raise
+    finally:
+        browser.close()
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    build_dir, out_dir = Path(sys.argv[1]), Path(sys.argv[2])
+    out_dir.mkdir(parents=True, exist_ok=True)
+    server = subprocess.Popen([sys.executable, str(ROOT / "scripts" / "serve-web"), str(build_dir), "--port", "0"],
+                              stdout=subprocess.PIPE, stderr=open(out_dir / "server.log", "wb"), text=True)
+    try:
+        line = server.stdout.readline()
+        check("http://" in line, "the page server to start: %r" % line)
+        url = line.split("http://", 1)[1].split()[0]
+        figures = play("http://%s?seed=7" % url, out_dir)
+        size = 0
+        for name in ("index.html", "lanerush.js", "lanerush.wasm", "lanerush.data"):
+            size += len(gzip.compress((build_dir / name).read_bytes(), 9))
+        figures["download_gzip_bytes"] = size
+        (out_dir / "figures.json").write_text(json.dumps(figures, indent=2) + "\n")
+        print("browser test: passed: " + json.dumps(figures))
+        return 0
+    except (Failed, TimeoutError, RuntimeError, ConnectionError) as e:
+        print("browser test: FAILED: %s" % e)
+        return 1
+    finally:
+        server.terminate()
+        server.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
