@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <vector>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -149,6 +150,13 @@ int App::start() {
 }
 
 int App::finish() {
+    if (window_) {
+        const FrameWork f = frameWork();
+        char line[160];
+        std::snprintf(line, sizeof line, "window frames: the last %d took %.1f ms (median), %.1f ms (p95) of work",
+                      f.frames, double(f.medianMs), double(f.p95Ms));
+        Log::info(line);
+    }
     if (!quitSent_) runtime_->sendApplicationQuit();
     quitSent_ = true;
     // For the long-run tools, in a window too, where no summary is printed.
@@ -368,6 +376,7 @@ bool App::windowFrame() {
                          : options_.clock == Options::Clock::Wall ? shotAt + 60.0
                                                                    : shotAt * 4.0 + 60.0;
     }
+    const Uint64 begun = SDL_GetPerformanceCounter();
     if (auto* ui = runtime_->system<UiSystem>()) window_->setTextInput(ui->wantsTextInput());
     WindowEvents ev = window_->pollEvents();
     if (ev.quit || Application::isQuitRequested()) return false;
@@ -393,15 +402,30 @@ bool App::windowFrame() {
     runtime_->tick(dt);
     if (w.frames == 0) Log::info("first frame shown");
     frames_ = ++w.frames;
+    w.work[size_t(w.frames) % w.work.size()] =
+        float(double(SDL_GetPerformanceCounter() - begun) * 1000.0 / double(SDL_GetPerformanceFrequency()));
     if (w.finished) return false;
     double ran = runtime_->time().unscaledTime();
     return ran < w.limit && ran < w.shotDeadline;
+}
+
+FrameWork App::frameWork() const {
+    const WindowFrames& w = windowFrames_;
+    std::vector<float> ms(w.work.begin(), w.work.begin() + std::min<long long>(w.frames, w.work.size()));
+    FrameWork out;
+    out.frames = static_cast<int>(ms.size());
+    if (ms.empty()) return out;
+    std::sort(ms.begin(), ms.end());
+    out.medianMs = ms[ms.size() / 2];
+    out.p95Ms = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    return out;
 }
 
 void App::updatePause() {
     const bool nowPaused = window_->isMinimized() || !window_->hasFocus() || backgrounded_;
     if (nowPaused == paused_) return;
     paused_ = nowPaused;
+    Log::info(paused_ ? "app: paused" : "app: resumed");
     runtime_->sendApplicationPause(paused_);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -20,6 +21,13 @@ enum class AppLifecycle;
 /// The program: builds the runtime, opens the store, registers the content, runs the frame
 /// loop and reports. The summary goes to `out`; messages and every log line to `err`.
 /// Main thread only; one App at a time.
+/// What the last window frames cost: the work of each (events, the tick, drawing up to the
+/// swap), not the wait for the display.
+struct FrameWork {
+    int frames = 0;  // how many of the last frames the figures cover (at most 600)
+    float medianMs = 0.0f, p95Ms = 0.0f;
+};
+
 class App {
   public:
     App(Options options, std::ostream& out, std::ostream& err);
@@ -45,6 +53,7 @@ class App {
     bool windowFrame();
     /// After the last frame: the quit hooks and the report; the exit status.
     int finish();
+    FrameWork frameWork() const;
 
     /// Headless frames are this long, in unscaled seconds.
     static constexpr float kFrame = 1.0f / 60.0f;
@@ -90,6 +99,7 @@ class App {
         uint64_t last = 0;  // performance counter at the last frame
         double limit = 0.0, shotDeadline = 0.0;
         bool finished = false;
+        std::array<float, 600> work{};  // ms of each of the last frames, by frame number
     } windowFrames_;
     bool paused_ = false;
     bool backgrounded_ = false;

@@ -128,29 +128,35 @@ def open_page(page, url):
                   interval=0.01)
 
 
-def frame_times(page, seconds):
-    """Frame-to-frame times and the time spent in the game's own frame, over a while."""
+def frame_intervals(page, seconds):
+    """The times between the frames the browser presented, over a while, in ms."""
     script = """new Promise((done) => {
-        const frames = [], work = [];
-        const run = Browser.mainLoop.runIter;
-        Browser.mainLoop.runIter = function (f) {
-            const t = performance.now(); run.call(this, f); work.push(performance.now() - t);
-        };
+        const gaps = [];
         let last = performance.now();
         const end = last + %d;
         const tick = (now) => {
-            frames.push(now - last); last = now;
-            if (now < end) requestAnimationFrame(tick);
-            else { Browser.mainLoop.runIter = run; done({frames, work}); }
+            gaps.push(now - last); last = now;
+            if (now < end) requestAnimationFrame(tick); else done(gaps);
         };
         requestAnimationFrame(tick);
     })""" % int(seconds * 1000)
     return page.call("Runtime.evaluate", expression=script, awaitPromise=True, returnByValue=True)["result"]["value"]
 
 
-def median(values):
-    values = sorted(values)
-    return values[len(values) // 2] if values else float("nan")
+def measure_ride(page, url, figures):
+    """A free ride by the built-in rider, as `lanerush --mode free --autopilot --seed 4` rides
+    it on the desktop: the game's work per frame over its last 600 frames, and how often the
+    browser presented one."""
+    page.call("Page.navigate", url=url)
+    page.wait_for("typeof Module !== 'undefined' && Module.lrLog && "
+                  "Module.lrLog.some(l => l.indexOf('first frame shown') >= 0)", 60, "the ride's first frame")
+    time.sleep(12)
+    gaps = sorted(frame_intervals(page, 8)[2:])
+    work = page.eval("Module.lrFrameWork()")
+    figures["ride_1280x720"] = {"work_median_ms": round(work["median_ms"], 1), "work_p95_ms": round(work["p95_ms"], 1),
+                                "frames": work["frames"],
+                                "presented_interval_median_ms": round(gaps[len(gaps) // 2], 1),
+                                "presented_interval_p95_ms": round(gaps[len(gaps) * 95 // 100], 1)}
 
 
 def play(url, out_dir):
@@ -207,10 +213,6 @@ def play(url, out_dir):
             time.sleep(0.6)
             game.tilt(0)
             game.screenshot(out_dir / "race.png")
-            timing = frame_times(page, 3)
-            figures["race_frame_interval_ms_median"] = round(median(timing["frames"][5:]), 2)
-            figures["race_frame_work_ms_median"] = round(median(timing["work"][5:]), 2)
-            figures["race_frames_measured"] = len(timing["frames"])
             # Straight on at full throttle, a fresh magnet now and then, until the traffic ends
             # the ride; the resume page then runs out by itself.
             deadline = time.time() + 150
@@ -233,6 +235,21 @@ def play(url, out_dir):
             syncs = page.eval("Module.lrStorage.syncs")
             check(syncs > 0, "the store reached the browser's storage")
 
+            # The page hidden (the player switches apps): the game pauses at once and the store
+            # is handed to the browser's storage then and there; shown again, it goes on.
+            page.eval("""(() => {
+                window.lrHidden = true;
+                for (const name of ['hidden', 'visibilityState'])
+                    Object.defineProperty(document, name, { configurable: true,
+                        get: () => name === 'hidden' ? window.lrHidden : (window.lrHidden ? 'hidden' : 'visible') });
+                document.dispatchEvent(new Event('visibilitychange'));
+            })()""")
+            check(page.eval("Module.lrLog[Module.lrLog.length - 1]").endswith("app: paused"),
+                  "the game paused inside the page's own notice")
+            page.wait_for("Module.lrStorage.syncs > %d" % syncs, 5, "the store handed on as the page hid")
+            page.eval("window.lrHidden = false; document.dispatchEvent(new Event('visibilitychange'))")
+            page.wait_for("Module.lrLog.some(l => l.endsWith('app: resumed'))", 5, "the game going on")
+
             # A reload keeps the cash: the balance comes back from the browser's storage.
             start = time.time()
             page.eval("window.lrBeforeReload = true")
@@ -246,6 +263,7 @@ def play(url, out_dir):
                   "no second welcome gift")
             game.wait_button("SignInNo", 30)
             figures["reload_to_menu_s"] = round(time.time() - start, 3)
+            measure_ride(page, url.split("?")[0] + "?mode=free&autopilot&seed=4", figures)
             return figures
         except Exception:
             try:

@@ -16,6 +16,8 @@ target_link_options(lanerush PRIVATE
 set_property(TARGET lanerush APPEND PROPERTY LINK_DEPENDS
   "${CMAKE_CURRENT_SOURCE_DIR}/web/page.js"
   "${PROJECT_SOURCE_DIR}/src/engine/store/web/storage.js")
-add_custom_command(TARGET lanerush POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/web/index.html"
-          "$<TARGET_FILE_DIR:lanerush>/index.html")
+add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/index.html"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/web/index.html" "${CMAKE_CURRENT_BINARY_DIR}/index.html"
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/web/index.html")
+add_custom_target(lanerush_page DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/index.html")
+add_dependencies(lanerush lanerush_page)

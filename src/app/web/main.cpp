@@ -65,6 +65,13 @@ EMSCRIPTEN_KEEPALIVE const char* lr_input_state() {
     return g_answer.c_str();
 }
 
+/// What the last frames cost the game (not the browser's drawing of them).
+EMSCRIPTEN_KEEPALIVE const char* lr_frame_work() {
+    const lr::FrameWork f = g_app ? g_app->frameWork() : lr::FrameWork{};
+    g_answer = nlohmann::json{{"frames", f.frames}, {"median_ms", f.medianMs}, {"p95_ms", f.p95Ms}}.dump();
+    return g_answer.c_str();
+}
+
 /// Every stored key and value, as --print-store prints them.
 EMSCRIPTEN_KEEPALIVE const char* lr_store_json() {
     nlohmann::json j = nlohmann::json::object();

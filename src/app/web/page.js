@@ -6,12 +6,16 @@
   var bar = document.querySelector('#bar div');
   var fullscreenButton = document.getElementById('fullscreen');
 
-  // The address may choose a seed and the network; nothing else from outside reaches the
-  // game's command line. The configuration comes from this same server.
+  // The address may choose a seed, the network, and a race to go straight into (as the game's
+  // own options do); nothing else from outside reaches the game's command line. The
+  // configuration comes from this same server.
   var args = ['--config-url', location.origin + '/config'];
   var query = new URLSearchParams(location.search);
   if (/^[0-9]{1,19}$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
-  if (query.has('offline')) args.push('--offline');
+  if (/^(free|challenge|multiplayer)$/.test(query.get('mode') || '')) args.push('--mode', query.get('mode'));
+  ['offline', 'autopilot', 'night', 'twoway'].forEach(function (flag) {
+    if (query.has(flag)) args.push('--' + flag);
+  });
 
   // Moments of the start, in ms since the page was asked for (for the start-up figures).
   var times = Module.lrTimes = { script: performance.now() };
@@ -101,5 +105,6 @@
     return JSON.parse(Module.ccall('lr_find_button', 'string', ['string'], [name]));
   };
   Module.lrInput = function () { return JSON.parse(Module.ccall('lr_input_state', 'string', [], [])); };
+  Module.lrFrameWork = function () { return JSON.parse(Module.ccall('lr_frame_work', 'string', [], [])); };
   Module.lrStore = function () { return JSON.parse(Module.ccall('lr_store_json', 'string', [], [])); };
 })();
