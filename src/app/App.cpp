@@ -402,8 +402,10 @@ bool App::windowFrame() {
     runtime_->tick(dt);
     if (w.frames == 0) Log::info("first frame shown");
     frames_ = ++w.frames;
-    w.work[size_t(w.frames) % w.work.size()] =
-        float(double(SDL_GetPerformanceCounter() - begun) * 1000.0 / double(SDL_GetPerformanceFrequency()));
+    // The frame's own work: the wait in a paced swap for its beat is the display's, not ours.
+    const double spent = double(SDL_GetPerformanceCounter() - begun) / double(SDL_GetPerformanceFrequency());
+    const double waited = std::chrono::duration<double>(window_->lastWait()).count();
+    w.work[size_t(w.frames) % w.work.size()] = float(std::max(0.0, spent - waited) * 1000.0);
     if (w.finished) return false;
     double ran = runtime_->time().unscaledTime();
     return ran < w.limit && ran < w.shotDeadline;
