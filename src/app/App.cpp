@@ -12,6 +12,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <tuple>
 
 #include <SDL.h>
 
@@ -100,6 +101,7 @@ App::~App() {
     runtime_.reset();  // scene objects go before the store they may write to
     // The renderer went with the runtime, while its GL context still existed.
     Screen::setCurrentWindow(nullptr);
+    Screen::keepWindowSize(false);
     window_.reset();
     PlayerPrefs::use(nullptr);
     store_.reset();
@@ -252,6 +254,8 @@ bool App::setUpPresentation() {
     std::string why;
     WindowOptions wo;
     wo.title = options_.demo ? "Lanerush demo" : "Lanerush";
+    if (options_.window) std::tie(wo.width, wo.height) = *options_.window;
+    Screen::keepWindowSize(!options_.screenshot.empty());
     window_ = Window::create(wo, &why);
     if (!window_) {
         err_ << "lanerush: cannot open the window: " << why << "\n";

@@ -35,6 +35,17 @@ bool parseSeconds(const std::string& s, double& out) {
     return !s.empty() && ec == std::errc() && p == e && std::isfinite(out) && out <= kMaxSeconds;
 }
 
+// "1280x720": two whole numbers of pixels, each from 64 to 16384.
+bool parseSize(const std::string& s, std::pair<int, int>& out) {
+    const size_t x = s.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !parseInt(s.substr(0, x), 64, 16384, w) ||
+        !parseInt(s.substr(x + 1), 64, 16384, h))
+        return false;
+    out = {static_cast<int>(w), static_cast<int>(h)};
+    return true;
+}
+
 }  // namespace
 
 ParsedOptions parseOptions(int argc, const char* const* argv) {
@@ -129,6 +140,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
              o.clockGiven = true;
              return {};
          }},
+        {"--window",
+         [&](const std::string& v) -> std::string {
+             std::pair<int, int> size;
+             if (!parseSize(v, size))
+                 return "--window needs a size in pixels, WIDTHxHEIGHT, each from 64 to 16384, not '" + v + "'";
+             o.window = size;
+             return {};
+         }},
         {"--config-url",
          [&](const std::string& v) -> std::string {
              if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
@@ -201,6 +220,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     if (o.at && o.screenshot.empty()) return fail("--at needs --screenshot");
     if (o.clockGiven && o.screenshot.empty()) return fail("--clock needs --screenshot");
     if (!o.screenshot.empty() && !o.at) return fail("--screenshot needs --at S (the game time to capture)");
+    if (o.window && o.headless) return fail("--window needs a window; it cannot be used with --headless");
     if (!o.screenshot.empty() && o.headless)
         return fail("--screenshot needs a window; it cannot be used with --headless");
     r.ok = true;
@@ -225,6 +245,8 @@ std::string usageText() {
   --clock game|wall          what --at counts: game time (the default), which stands still
                              while the game is paused or an advert is up, or wall time, the
                              seconds since start that --seconds and --script count
+  --window WxH               open the window W by H pixels (default 1280x720); a screenshot
+                             run keeps that size, the first start's full-screen switch aside
   --config-url URL           base address of the remote configuration server
   --online | --offline       force network reachability (default: detect)
   --scene NAME               start in a named scene

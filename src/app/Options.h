@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lr {
@@ -29,6 +30,7 @@ struct Options {
     std::optional<double> at;  // time of the screenshot, seconds on `clock`
     Clock clock = Clock::Game;
     bool clockGiven = false;
+    std::optional<std::pair<int, int>> window;  // the window's size in pixels, width and height
     std::string configUrl;
     Network network = Network::Detect;
     std::string scene;

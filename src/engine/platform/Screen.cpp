@@ -7,6 +7,7 @@ namespace {
 Window* g_window = nullptr;
 int g_headlessW = 1280, g_headlessH = 720;
 bool g_headlessFull = false;
+bool g_keepSize = false;
 }  // namespace
 
 int Screen::width() {
@@ -17,12 +18,16 @@ int Screen::height() {
 }
 
 bool Screen::fullScreen() {
-    return g_window ? g_window->isFullscreen() : g_headlessFull;
+    return g_window && !g_keepSize ? g_window->isFullscreen() : g_headlessFull;
 }
 
 void Screen::setFullScreen(bool on) {
     g_headlessFull = on;
-    if (g_window) g_window->setFullscreen(on);
+    if (g_window && !g_keepSize) g_window->setFullscreen(on);
+}
+
+void Screen::keepWindowSize(bool on) {
+    g_keepSize = on;
 }
 
 void Screen::setCurrentWindow(Window* window) {

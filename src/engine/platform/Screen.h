@@ -13,6 +13,11 @@ class Screen {
     static bool fullScreen();
     /// Switches the current window; remembered for headless runs.
     static void setFullScreen(bool on);
+    /// While set, the window keeps the size it has: full-screen requests are remembered as
+    /// for a headless run, not carried out. Screenshot runs use it, so that the picture has the
+    /// size asked for whatever the display (and a virtual X server without a window manager
+    /// never switches for real, though it reports the new size).
+    static void keepWindowSize(bool on);
 
     static void setCurrentWindow(Window* window);
     static Window* currentWindow();

@@ -133,3 +133,31 @@ TEST(DemoScreenshot, APausedGameIsCapturedOnTheWallClock) {
     EXPECT_TRUE(fs::exists(paused));
     fs::remove_all(dir);
 }
+
+// An upright phone's picture: the window opens at the size asked for and keeps it through the
+// first start's full-screen switch, which a virtual X server without a window manager reports
+// but never carries out, so that the picture would otherwise be cut to the old size in a
+// corner of black.
+TEST(DemoScreenshot, TheWindowKeepsTheSizeAskedForThroughTheFullScreenSwitch) {
+    test::XvfbDisplay display("1280x1280x24");
+    if (!display.ok()) GTEST_SKIP() << "no X server for the screenshot: " << display.reason();
+    fs::path dir = fs::temp_directory_path() / ("lr_upright_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path shot = dir / "upright.png";
+    const int rc = runProgram({LR_LANERUSH_PATH, "--offline", "--seed", "3", "--window", "720x1280", "--screenshot",
+                               shot.string(), "--at", "3", "--clock", "wall", "--data-dir", (dir / "data").string()},
+                              std::chrono::seconds(120));
+    ASSERT_EQ(rc, 0);
+    std::ifstream in(shot, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto pic = Texture::decode(bytes.data(), bytes.size());
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->width(), 720);
+    EXPECT_EQ(pic->height(), 1280);
+    // Drawn to every corner: the top of the picture is no darker than its bottom.
+    const Color top = average(*pic, 0, 0, 720, 40), bottom = average(*pic, 0, 1240, 720, 1280);
+    EXPECT_NEAR(top.r + top.g + top.b, bottom.r + bottom.g + bottom.b, 0.3f);
+    EXPECT_GT(top.r + top.g + top.b, 0.05f) << "not the black of a buffer never drawn";
+    fs::remove_all(dir);
+}
