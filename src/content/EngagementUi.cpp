@@ -90,13 +90,16 @@ lr::Button* button(GameObject* parent, const char* name, Vec2 position, Vec2 siz
     return b;
 }
 
-/// A round close button at the card's upper right corner.
-GameObject* closeButton(GameObject* card, Vec2 cardSize, lr::Behaviour* target, const char* op = "Close") {
+/// A round close button in the card's upper right corner, inside its edge so that it can never
+/// hang off the screen with a card that fills it.
+GameObject* closeButton(GameObject* card, Vec2 cardSize, lr::Behaviour* target, const char* op = "Close",
+                        float size = 64.0f) {
+    const float inset = 14.0f + size * 0.5f;
     GameObject* g =
-        node(card, "CloseBtn", Vec2(cardSize.x * 0.5f - 14.0f, cardSize.y * 0.5f - 14.0f), Vec2(64.0f));
+        node(card, "CloseBtn", Vec2(cardSize.x * 0.5f - inset, cardSize.y * 0.5f - inset), Vec2(size));
     image(g, lr::hexColor(0xd8413a), lr::Sprites::circle(128));
     g->AddComponent<lr::Button>()->bind(lr::UiEvent::Click, target, op);
-    label(g, "Caption", "X", 30, Vec2(0.0f), Vec2(64.0f));
+    label(g, "Caption", "\u2715", static_cast<int>(size * 0.45f), Vec2(0.0f), Vec2(size));
     return g;
 }
 
@@ -134,8 +137,9 @@ void buildCoinsAdded(GameObject* canvas, const AdManager* hub) {
     auto [p, card] = page(canvas, "CoinsAddedPopUp", size);
     auto* popup = p->AddComponent<CoinsAddedPopUp>();
     popup->PopUp = card;
-    popup->Desc = label(card, "Desc", "Thank you!", 40, Vec2(0.0f, 130.0f), Vec2(580.0f, 60.0f), kGold);
-    image(node(card, "Coinicon", Vec2(0.0f, 40.0f), Vec2(90.0f)), kWhite, coinPicture(), false);
+    // Room for two lines of thanks left of the close button, over the coin.
+    popup->Desc = label(card, "Desc", "Thank you!", 32, Vec2(0.0f, 130.0f), Vec2(440.0f, 90.0f), kGold);
+    image(node(card, "Coinicon", Vec2(0.0f, 38.0f), Vec2(80.0f)), kWhite, coinPicture(), false);
     popup->RewardDesc =
         label(card, "RewardDesc", "Your reward 0 Coins", 32, Vec2(0.0f, -40.0f), Vec2(580.0f, 50.0f));
     const int extra = hub ? hub->RewardToWatchAnotherVideo : 0;
@@ -218,21 +222,21 @@ void buildMenuAd(GameObject* canvas) {
 void buildMoreGames(GameObject* canvas) {
     // A corner panel, not a page: the results behind it stay usable, and it sits right of
     // their card, which it must not cover.
-    const Vec2 size(270.0f, 240.0f);
-    GameObject* panel = node(canvas, "LCMoreGames", Vec2(-150.0f, 150.0f), size, Vec2(1.0f, 0.0f));
+    const Vec2 size(280.0f, 270.0f);
+    GameObject* panel = node(canvas, "LCMoreGames", Vec2(-160.0f, 165.0f), size, Vec2(1.0f, 0.0f));
     image(panel, kCard, lr::Sprites::roundedRect(22.0f));
     auto* more = panel->AddComponent<LCMoreGames>();
-    label(panel, "Title", "MORE GAMES", 22, Vec2(-18.0f, 96.0f), Vec2(200.0f, 40.0f),
-          kGold);  // clear of the X
+    label(panel, "Title", "MORE GAMES", 22, Vec2(-34.0f, 97.0f), Vec2(188.0f, 40.0f),
+          kGold);  // clear of the close button
     for (int i = 0; i < 10; ++i) {
         const std::string name = "MGTile" + std::to_string(i + 1);
-        GameObject* tile = node(panel, name.c_str(), Vec2(0.0f, -15.0f), Vec2(240.0f, 160.0f));
+        GameObject* tile = node(panel, name.c_str(), Vec2(0.0f, -45.0f), Vec2(256.0f, 160.0f));
         image(tile, kWhite)->preserveAspect = true;
         tile->AddComponent<lr::Button>()->bind(lr::UiEvent::Click, more, "MGBtnClick", std::to_string(i));
         tile->SetActive(false);
         more->MGList.push_back(tile);
     }
-    closeButton(panel, size, more);
+    closeButton(panel, size, more, "Close", 52.0f);
 }
 
 }  // namespace

@@ -700,13 +700,14 @@ void buildDayNight(Page& p, Daynightmodeselection* daynight) {
         lr::Button* b =
             button(c, e.name, Vec2(0.5f), at, Vec2(430.0f, 190.0f), e.colour, {}, 0, daynight, e.op, e.night);
         GameObject* g = &b->gameObject();
-        label(g, "Glyph", e.glyph, 72, lr::TextAnchor::MiddleCenter, Vec2(0.0f, 0.5f), Vec2(80.0f, 0.0f),
-              Vec2(120.0f, 120.0f), i < 2 ? kGold : lr::hexColor(0xe8ecff));
-        label(g, "Name", e.title, 28, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(285.0f, 22.0f),
-              Vec2(290.0f, 50.0f))
+        // The glyph in its own column, the words in theirs with room to spare at the card's edge.
+        label(g, "Glyph", e.glyph, 72, lr::TextAnchor::MiddleCenter, Vec2(0.0f, 0.5f), Vec2(72.0f, 0.0f),
+              Vec2(100.0f, 120.0f), i < 2 ? kGold : lr::hexColor(0xe8ecff));
+        label(g, "Name", e.title, 26, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(272.0f, 22.0f),
+              Vec2(272.0f, 50.0f))
             ->wordWrap = false;
-        label(g, "About", e.text, 22, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(285.0f, -26.0f),
-              Vec2(290.0f, 40.0f), kWhite, false);
+        label(g, "About", e.text, 22, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(272.0f, -26.0f),
+              Vec2(272.0f, 40.0f), kWhite, false);
         *slots[i] = g;
     }
     roundButton(c, "Backbutton", Vec2(0.0f, 1.0f), Vec2(70.0f, -70.0f), 84.0f, kGrey, "\u2190", daynight,
@@ -775,13 +776,15 @@ void buildChallenges(Page& p, Missionselectionpage* missions) {
               Vec2(70.0f, 0.0f), Vec2(100.0f, 90.0f));
         // The goal at a glance: what to do, then the time it gets and the first win's coins.
         const auto& m = challengeTable().missions[static_cast<size_t>(i)];
-        label(g, "Goal", goalLine(m), 20, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(200.0f, 14.0f),
-              Vec2(170.0f, 34.0f));
+        label(g, "Goal", goalLine(m), 20, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(203.0f, 14.0f),
+              Vec2(176.0f, 34.0f))
+            ->wordWrap = false;  // one line at any scale
         label(g, "Terms",
               std::to_string(static_cast<int>(m.Missiontime)) + " s  \u00b7  +" +
                   std::to_string(m.Missionrewardvalue),
-              18, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(200.0f, -20.0f), Vec2(170.0f, 30.0f),
-              kGold, false);
+              18, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(203.0f, -20.0f), Vec2(176.0f, 30.0f),
+              kGold, false)
+            ->wordWrap = false;
         // Lock overlays are the scene's: the page only lifts them.
         GameObject* lock = fullScreen(g, "Lock");
         // Dimmed, not blacked out: a locked challenge still shows what it will ask.
@@ -955,9 +958,9 @@ void buildGarage(Page& p, Upgradepage* garage, const BikeTable& table, Shared& s
     GameObject* login = uiNode(c, "Loginscreen", Vec2(0.5f, 1.0f), Vec2(0.0f, -150.0f), Vec2(620.0f, 90.0f));
     addImage(login, lr::hexColor(0x0d1220, 0.75f), lr::Sprites::roundedRect(22.0f), false);
     label(login, "Onlinetitle", "MULTIPLAYER RACE", 28, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f),
-          Vec2(250.0f, 16.0f), Vec2(440.0f, 40.0f), kGold);
+          Vec2(270.0f, 16.0f), Vec2(480.0f, 40.0f), kGold);
     label(login, "Onlinehelp", "Pick a bike and press PLAY to meet your rival", 20,
-          lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(250.0f, -18.0f), Vec2(440.0f, 34.0f), kWhite,
+          lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(270.0f, -18.0f), Vec2(480.0f, 34.0f), kWhite,
           false);
     profileButton(login, Vec2(1.0f, 0.5f), Vec2(-56.0f, 0.0f), shared)
         ->gameObject()

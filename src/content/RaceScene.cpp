@@ -474,7 +474,8 @@ void buildReadouts(GameObject* canvas, UIcontrol* hud) {
     fillImg->fillMethod = lr::Image::FillMethod::Horizontal;
     fillImg->setFillAmount(0.0f);
     hud->Boosterfillimg = fillImg;
-    for (int i = 1; i < 4; ++i)
+    // Quarter marks either side of the word in the middle.
+    for (int i : {1, 3})
         addImage(uiNode(trough, "Boostermark", Vec2(0.25f * static_cast<float>(i), 0.5f), Vec2(0.0f),
                         Vec2(3.0f, 24.0f)),
                  kReadout, nullptr, false);

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/OverlayKit.h"
 
@@ -103,7 +104,7 @@ void DesktopLeaderboardService::authenticate(bool silent, ResultCallback callbac
         answerSignIn(false);
         return;
     }
-    openScreen("SignIn", "Sign in as " + settings_.playerName + "?", {});
+    openScreen("SignIn", "Sign in as " + settings_.playerName + "?", {}, {}, {});
 }
 
 void DesktopLeaderboardService::answerSignIn(bool yes) {
@@ -175,12 +176,12 @@ void DesktopLeaderboardService::showLeaderboardUI() {
         Log::warning("leaderboards: sign in first");
         return;
     }
-    std::vector<std::string> rows;
+    std::vector<Row> rows;
     int rank = 1;
     for (long long s : scores(defaultLeaderboard_))
-        rows.push_back(std::to_string(rank++) + ".   " + settings_.playerName + "   " + std::to_string(s));
-    if (rows.empty()) rows.push_back("No scores yet: finish a race to set one.");
-    openScreen("Leaderboard", "Leaderboard \u00b7 best distances", rows);
+        rows.push_back({std::to_string(rank++), settings_.playerName, std::to_string(s), true});
+    openScreen("Leaderboard", "LEADERBOARD", "Your best distances",
+               rows.empty() ? "No scores yet: finish a race to set one." : "", rows);
 }
 
 void DesktopLeaderboardService::showAchievementsUI() {
@@ -189,12 +190,14 @@ void DesktopLeaderboardService::showAchievementsUI() {
         return;
     }
     load();
-    std::vector<std::string> rows;
+    std::vector<Row> rows;
+    int done = 0;
     auto rowFor = [&](const std::string& id, const std::string& title) {
         double* p = findIn(progress_, id);
-        const bool done = p && *p >= 100.0;
-        rows.push_back(std::string(done ? "\u2713  " : "\u2013  ") + title +
-                       (done ? "   unlocked" : "   locked"));
+        const bool unlocked = p && *p >= 100.0;
+        done += unlocked ? 1 : 0;
+        rows.push_back({unlocked ? "\u2713" : std::to_string(rows.size() + 1), title,
+                        unlocked ? "UNLOCKED" : "LOCKED", unlocked});
     };
     for (size_t i = 0; i < settings_.achievementIds.size(); ++i)
         rowFor(settings_.achievementIds[i], i < settings_.achievementNames.size()
@@ -204,8 +207,9 @@ void DesktopLeaderboardService::showAchievementsUI() {
         if (std::find(settings_.achievementIds.begin(), settings_.achievementIds.end(), id) ==
             settings_.achievementIds.end())
             rowFor(id, id);
-    if (rows.empty()) rows.push_back("No achievements yet.");
-    openScreen("Achievements", "Achievements", rows);
+    openScreen("Achievements", "ACHIEVEMENTS",
+               std::to_string(done) + " of " + std::to_string(rows.size()) + " unlocked",
+               rows.empty() ? "No achievements yet." : "", rows);
 }
 
 const std::string& DesktopLeaderboardService::screenName() const {
@@ -222,7 +226,8 @@ void DesktopLeaderboardService::closeScreen() {
 }
 
 void DesktopLeaderboardService::openScreen(const std::string& kind, const std::string& title,
-                                           const std::vector<std::string>& rows) {
+                                           const std::string& subtitle, const std::string& empty,
+                                           const std::vector<Row>& rows) {
     if (screen_) {
         if (screenKind_ == "SignIn") return;  // the question stays until answered
         closeScreen();
@@ -230,25 +235,56 @@ void DesktopLeaderboardService::openScreen(const std::string& kind, const std::s
     screenKind_ = kind;
     GameObject* root =
         OverlayKit::screen("Leaderboards" + kind, OverlayKit::kLeaderboardOrder, {0, 0, 0, 0.7f});
-    const Vec4 card{0.12f, 0.14f, 0.2f, 0.97f};
-    const Vec4 accent{0.95f, 0.65f, 0.15f, 1.0f};
     if (kind == "SignIn") {
-        GameObject* panel = OverlayKit::panel(root, "SignInPanel", {640, 300}, {0, 0}, card);
+        GameObject* panel = OverlayKit::panel(root, "SignInPanel", {640, 300}, {0, 0}, OverlayKit::kCard);
         OverlayKit::label(panel, "SignInTitle", title, 36, {600, 120}, {0, 60})->bold = true;
-        OverlayKit::button(panel, "SignInYes", "Yes", {220, 72}, {-130, -80}, accent,
+        OverlayKit::button(panel, "SignInYes", "YES", {220, 72}, {-130, -80}, OverlayKit::kGreen,
                            [this] { answerSignIn(true); });
-        OverlayKit::button(panel, "SignInNo", "No", {220, 72}, {130, -80}, {0.35f, 0.35f, 0.4f, 1.0f},
+        OverlayKit::button(panel, "SignInNo", "NO", {220, 72}, {130, -80}, OverlayKit::kGrey,
                            [this] { answerSignIn(false); });
-    } else {
-        const float height = 200.0f + 46.0f * static_cast<float>(rows.size());
-        GameObject* panel = OverlayKit::panel(root, kind + "Panel", {760, height}, {0, 0}, card);
-        OverlayKit::label(panel, kind + "Title", title, 34, {700, 60}, {0, height / 2 - 50})->bold = true;
-        for (size_t i = 0; i < rows.size(); ++i)
-            OverlayKit::label(panel, kind + "Row" + std::to_string(i + 1), rows[i], 26, {660, 40},
-                              {0, height / 2 - 110 - 46.0f * static_cast<float>(i)}, TextAnchor::MiddleLeft);
-        OverlayKit::button(panel, kind + "Close", "Close", {200, 64}, {0, -height / 2 + 50}, accent,
-                           [this] { closeScreen(); });
+        screen_ = root;
+        return;
     }
+    // Ten rows in two columns of five tiles, each with its badge (a rank or a tick), its name
+    // and its figure; a list with nothing in it says so in one line instead.
+    const float tileW = 400.0f, tileH = 50.0f, gap = 10.0f;
+    const size_t perColumn = std::max<size_t>(1, (rows.size() + 1) / 2);
+    const float listH = rows.empty() ? 80.0f : static_cast<float>(perColumn) * (tileH + gap) - gap;
+    const float height = 140.0f + listH + 100.0f;
+    GameObject* panel =
+        OverlayKit::panel(root, kind + "Panel", {2 * tileW + 60, height}, {0, 0}, OverlayKit::kCard);
+    const float top = height / 2;
+    OverlayKit::label(panel, kind + "Title", title, 38, {700, 56}, {0, top - 48}, TextAnchor::MiddleCenter,
+                      OverlayKit::kGold)
+        ->bold = true;
+    OverlayKit::label(panel, kind + "Subtitle", subtitle, 22, {700, 30}, {0, top - 90},
+                      TextAnchor::MiddleCenter, OverlayKit::kMuted);
+    if (rows.empty()) OverlayKit::label(panel, kind + "Empty", empty, 26, {700, 60}, {0, top - 140 - 40});
+    const Vec4 medals[3] = {OverlayKit::kGold, {0.75f, 0.78f, 0.84f, 1.0f}, {0.8f, 0.5f, 0.25f, 1.0f}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        const float x = (i < perColumn ? -1.0f : 1.0f) * (tileW + gap) * 0.5f;
+        const float y = top - 140 - tileH / 2 - static_cast<float>(i % perColumn) * (tileH + gap);
+        GameObject* tile = OverlayKit::panel(panel, kind + "Row" + std::to_string(i + 1), {tileW, tileH},
+                                             {x, y}, OverlayKit::kTile);
+        tile->GetComponent<Image>()->raycastTarget = false;
+        const bool ranked = kind == "Leaderboard";
+        const Vec4 badgeColour = ranked ? (i < 3 ? medals[i] : OverlayKit::kGrey)
+                                        : (r.lit ? OverlayKit::kGold : OverlayKit::kGrey);
+        const Vec4 badgeInk = badgeColour == OverlayKit::kGrey ? OverlayKit::kWhite : OverlayKit::kCard;
+        OverlayKit::badge(tile, "Badge", r.badge, 40, {-tileW / 2 + 32, 0}, badgeColour, badgeInk);
+        OverlayKit::label(tile, "Name", r.name, 22, {216, 40}, {-tileW / 2 + 64 + 108, 0},
+                          TextAnchor::MiddleLeft, r.lit || ranked ? OverlayKit::kWhite : OverlayKit::kMuted)
+            ->wordWrap = false;
+        OverlayKit::label(tile, "Figure", r.figure, ranked ? 26 : 18, {110, 40}, {tileW / 2 - 14 - 55, 0},
+                          TextAnchor::MiddleRight,
+                          ranked  ? OverlayKit::kGold
+                          : r.lit ? OverlayKit::kGreen
+                                  : OverlayKit::kMuted)
+            ->bold = true;
+    }
+    OverlayKit::button(panel, kind + "Close", "CLOSE", {220, 64}, {0, -top + 52}, OverlayKit::kGreen,
+                       [this] { closeScreen(); });
     screen_ = root;
 }
 

@@ -54,7 +54,14 @@ class DesktopLeaderboardService : public LeaderboardService {
   private:
     void load();
     void save();
-    void openScreen(const std::string& kind, const std::string& title, const std::vector<std::string>& rows);
+    /// One line of a list: its badge (a rank, a tick), its name, its figure (a score, a state),
+    /// and whether it is lit (an unlocked achievement).
+    struct Row {
+        std::string badge, name, figure;
+        bool lit = false;
+    };
+    void openScreen(const std::string& kind, const std::string& title, const std::string& subtitle,
+                    const std::string& empty, const std::vector<Row>& rows);
 
     LeaderboardSettings settings_;
     bool loaded_ = false;

@@ -56,6 +56,8 @@ Text* OverlayKit::label(GameObject* parent, const std::string& name, const std::
     t->alignment = align;
     t->color = color;
     t->raycastTarget = false;  // labels never take a tap from the control under them
+    t->shadow = true;
+    t->shadowColor = {0.0f, 0.0f, 0.0f, 0.35f};
     return t;
 }
 
@@ -67,6 +69,20 @@ Button* OverlayKit::button(GameObject* parent, const std::string& name, const st
     Text* t = label(g, name + "Caption", caption, 26, size, {0.0f, 0.0f});
     t->bold = true;
     return b;
+}
+
+GameObject* OverlayKit::badge(GameObject* parent, const std::string& name, const std::string& text,
+                              float size, Vec2 offset, Vec4 color, Vec4 ink) {
+    GameObject* g = Runtime::current().createObject(name, parent);
+    place(g, {size, size}, offset, {0.5f, 0.5f});
+    auto* img = g->AddComponent<Image>();
+    img->sprite = Sprites::circle(128);
+    img->color = color;
+    img->raycastTarget = false;
+    Text* t = label(g, name + "Text", text, static_cast<int>(size * 0.5f), {size, size}, {0.0f, 0.0f},
+                    TextAnchor::MiddleCenter, ink);
+    t->bold = true;
+    return g;
 }
 
 void OverlayKit::close(GameObject* screen) {

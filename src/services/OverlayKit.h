@@ -23,6 +23,17 @@ class OverlayKit {
     static constexpr int kLeaderboardOrder = 19000;
     static constexpr int kWebOrder = 18500;
 
+    /// The game's colours, so that the stand-ins' screens look like the rest of it: dark cards
+    /// with lighter tiles, gold titles, white words and muted small print.
+    static constexpr Vec4 kCard{0.082f, 0.106f, 0.169f, 1.0f};
+    static constexpr Vec4 kTile{0.13f, 0.16f, 0.24f, 1.0f};
+    static constexpr Vec4 kGold{1.0f, 0.788f, 0.157f, 1.0f};
+    static constexpr Vec4 kGreen{0.184f, 0.702f, 0.353f, 1.0f};
+    static constexpr Vec4 kRed{0.847f, 0.255f, 0.227f, 1.0f};
+    static constexpr Vec4 kGrey{0.231f, 0.263f, 0.337f, 1.0f};
+    static constexpr Vec4 kMuted{0.722f, 0.761f, 0.839f, 1.0f};
+    static constexpr Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
     /// A full-screen canvas with a backdrop of `backdrop` colour. A blocking backdrop
     /// catches every tap, so the game beneath cannot be played through it.
     static GameObject* screen(const std::string& name, int sortingOrder, Vec4 backdrop, bool blocking = true);
@@ -33,6 +44,9 @@ class OverlayKit {
                        Vec4 color = {1.0f, 1.0f, 1.0f, 1.0f});
     static Button* button(GameObject* parent, const std::string& name, const std::string& caption, Vec2 size,
                           Vec2 offset, Vec4 color, std::function<void()> onClick);
+    /// A round badge with a word or a number in it (a rank, a tick).
+    static GameObject* badge(GameObject* parent, const std::string& name, const std::string& text, float size,
+                             Vec2 offset, Vec4 color, Vec4 ink = kWhite);
     /// Destroys a screen built here, if it still exists.
     static void close(GameObject* screen);
 };

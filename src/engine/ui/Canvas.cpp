@@ -19,10 +19,13 @@ uint64_t nextSerial = 1;
 float Canvas::scaleFactor(int screenWidth, int screenHeight) const {
     if (screenWidth <= 0 || screenHeight <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0)
         return 1.0f;
+    const float byWidth = static_cast<float>(screenWidth) / referenceResolution.x;
+    const float byHeight = static_cast<float>(screenHeight) / referenceResolution.y;
+    if (screenMatch == ScreenMatch::Expand) return std::min(byWidth, byHeight);
     // Blend on a log scale so that matching halfway on a screen twice as wide and equally
     // tall gives the geometric mean, as players expect from phones of any shape.
-    float logW = std::log2(static_cast<float>(screenWidth) / referenceResolution.x);
-    float logH = std::log2(static_cast<float>(screenHeight) / referenceResolution.y);
+    float logW = std::log2(byWidth);
+    float logH = std::log2(byHeight);
     float m = math::clamp01(matchWidthOrHeight);
     return std::exp2(logW + (logH - logW) * m);
 }

@@ -9,17 +9,28 @@
 namespace lr {
 
 /// Root of a UI tree, drawn over the 3D view. Layout is in reference units: the canvas
-/// scales a 1280x720 reference to the screen, blending between matching the width and the
-/// height (0.5 by default). Canvases draw in ascending `sortingOrder` (overlays go high);
-/// the one on top gets pointer events first. Main thread only.
+/// scales a 1280x720 reference to the screen so that the whole reference fits (see
+/// ScreenMatch). Canvases draw in ascending `sortingOrder` (overlays go high); the one on top
+/// gets pointer events first. Main thread only.
 class Canvas : public Component {
   public:
     enum class RenderMode { ScreenSpaceOverlay };
+    /// How the reference meets a screen of another shape.
+    enum class ScreenMatch {
+        /// The smaller of the width's and the height's scale: the whole reference rectangle
+        /// is on every screen, so what lays out apart at 1280x720 lays out apart at any shape,
+        /// and a longer or taller screen gives its extra room to the edges.
+        Expand,
+        /// Blends matching the width and the height by `matchWidthOrHeight`; on a screen of
+        /// another shape part of the reference may fall off it.
+        Blend,
+    };
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     Vec2 referenceResolution{1280.0f, 720.0f};
-    /// 0 matches the width, 1 the height, in between blends them on a log scale.
+    ScreenMatch screenMatch = ScreenMatch::Expand;
+    /// With Blend: 0 matches the width, 1 the height, in between blends them on a log scale.
     float matchWidthOrHeight = 0.5f;
     /// Arrow keys may move a selection between this canvas's buttons (off for a HUD whose
     /// arrows steer).

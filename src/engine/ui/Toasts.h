@@ -11,9 +11,11 @@ namespace lr {
 class Text;
 class GameObject;
 
-/// Short messages at the bottom centre of the screen, one after another, each for
-/// `duration` seconds of real time (they keep going while the game is paused). The overlay
-/// builds itself on the first message and survives scene loads. Main thread only.
+/// Short messages, one after another, each for `duration` seconds of real time (they keep
+/// going while the game is paused). A toast stands low in the middle of the screen unless a
+/// control is there, then high in the middle or halfway down, wherever it covers least, and it
+/// moves when a page opens under it. The overlay builds itself on the first message and
+/// survives scene loads. Main thread only.
 class Toasts : public Behaviour {
   public:
     static constexpr float duration = 2.5f;
@@ -31,9 +33,12 @@ class Toasts : public Behaviour {
   private:
     void enqueue(const std::string& text);
     void showNext();
+    /// Puts the toast where it hides nothing it can keep clear of; `fresh` for a new message.
+    void place(bool fresh);
     std::deque<std::string> queue_;
     std::string current_;
     float left_ = 0.0f;
+    size_t slot_ = 0;
     Ref<GameObject> panel_;
     Ref<Text> label_;
 };

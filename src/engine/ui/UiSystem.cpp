@@ -60,15 +60,6 @@ bool sortsOnItsOwn(const GameObject& obj) {
 }
 
 // A RectMask clips its object's subtree, and so does a scroll view's viewport, mask or not.
-bool clipsChildren(const GameObject& obj) {
-    if (const RectMask* m = obj.GetComponent<RectMask>(); m && m->enabled()) return true;
-    if (const ScrollRect* sr = obj.GetComponent<ScrollRect>(); sr && sr->isLive() && !sr->viewport)
-        return true;
-    if (const GameObject* p = obj.parent())
-        if (const ScrollRect* sr = p->GetComponent<ScrollRect>(); sr && sr->isLive() && sr->viewport)
-            return &sr->viewport->gameObject() == &obj;
-    return false;
-}
 
 // Every live behaviour of an object, taken before any of them runs: a handler may add or
 // remove components.
@@ -118,6 +109,16 @@ void UiSystem::draw(UiPainter& painter, int screenWidth, int screenHeight) {
     drawCaret(painter);
     drawFocusRing(painter);
     painter.end();
+}
+
+bool UiSystem::clipsChildren(const GameObject& obj) {
+    if (const RectMask* m = obj.GetComponent<RectMask>(); m && m->enabled()) return true;
+    if (const ScrollRect* sr = obj.GetComponent<ScrollRect>(); sr && sr->isLive() && !sr->viewport)
+        return true;
+    if (const GameObject* p = obj.parent())
+        if (const ScrollRect* sr = p->GetComponent<ScrollRect>(); sr && sr->isLive() && sr->viewport)
+            return &sr->viewport->gameObject() == &obj;
+    return false;
 }
 
 void UiSystem::drawNode(UiPainter& painter, GameObject& obj, const UiDrawContext& parent, bool root,

@@ -98,6 +98,9 @@ class UiSystem : public RuntimeSystem {
     /// Screen pixels a pointer moves before a press turns into a scroll drag.
     static constexpr float kDragThreshold = 10.0f;
 
+    /// Whether an object clips what lies below it to its rectangle (a mask, a list's viewport).
+    static bool clipsChildren(const GameObject& obj);
+
     /// Draws every live canvas in sorting order, then the focus ring.
     void draw(UiPainter& painter, int screenWidth, int screenHeight);
 

@@ -10,28 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/net/LocalHttpServer.h"
+#include "engine/net/SampleServers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using lr::test::LocalHttpServer;
 using lr::test::Route;
-
-// The sample documents name this host for their pictures; the test serves them itself.
-const std::string kSampleHost = "http://config.lanerush.example";
+using lr::test::SampleServers;
 
 std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
-        s.replace(at, from.size(), to);
-    return s;
+    return SampleServers::readFile(p);
 }
 
 struct TempDir {
@@ -43,28 +32,6 @@ struct TempDir {
     ~TempDir() {
         std::error_code ec;
         fs::remove_all(path, ec);
-    }
-};
-
-/// The sample configuration of the source tree on two servers on 127.0.0.1: the pictures on
-/// one, the documents (with their picture links pointed at it) on the other.
-struct SampleServers {
-    const fs::path root = fs::path(LR_SOURCE_DATA_DIR) / "remote-config";
-    LocalHttpServer pictures{routes("/ads2018/pictures", {})};
-    LocalHttpServer documents{routes("/ads2018", pictures.url(""))};
-
-    std::map<std::string, Route> routes(const std::string& folder, const std::string& pictureBase) const {
-        std::map<std::string, Route> out;
-        for (const auto& e : fs::directory_iterator(root / fs::path(folder).relative_path())) {
-            if (!e.is_regular_file()) continue;
-            const std::string path = folder + "/" + e.path().filename().string();
-            const std::string body = readFile(e.path());
-            if (e.path().extension() == ".png")
-                out.emplace(path, LocalHttpServer::ok(body, "image/png"));
-            else
-                out.emplace(path, LocalHttpServer::ok(replaceAll(body, kSampleHost, pictureBase)));
-        }
-        return out;
     }
 };
 

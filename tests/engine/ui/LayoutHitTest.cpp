@@ -20,8 +20,10 @@ TEST(UiLayout, AnchorsPivotsAndCanvasScaling) {
         int sw, sh;
         Vec2 anchorMin, anchorMax, pivot, size, pos;
         UiRect expect;  // screen pixels, y down
+        Canvas::ScreenMatch match = Canvas::ScreenMatch::Expand;
     };
     const float s = std::sqrt(1.25f);  // 1600x720 matches width 1.25 and height 1 halfway (log scale)
+    const auto blend = Canvas::ScreenMatch::Blend;
     const Case cases[] = {
         {"centred at reference size",
          1280,
@@ -59,7 +61,7 @@ TEST(UiLayout, AnchorsPivotsAndCanvasScaling) {
          {100, 50},
          {-10, 20},
          {2340, 1300, 200, 100}},
-        {"wider screen: blended scale",
+        {"wider screen, blended: the geometric mean",
          1600,
          720,
          {0.5f, 0.5f},
@@ -67,8 +69,9 @@ TEST(UiLayout, AnchorsPivotsAndCanvasScaling) {
          {0.5f, 0.5f},
          {200, 100},
          {0, 0},
-         {800 - 100 * s, 360 - 50 * s, 200 * s, 100 * s}},
-        {"stretch on a wider screen keeps the margin in units",
+         {800 - 100 * s, 360 - 50 * s, 200 * s, 100 * s},
+         blend},
+        {"stretch on a wider screen, blended, keeps the margin in units",
          1600,
          720,
          {0, 0},
@@ -76,12 +79,41 @@ TEST(UiLayout, AnchorsPivotsAndCanvasScaling) {
          {0.5f, 0.5f},
          {-40, -40},
          {0, 0},
-         {20 * s, 20 * s, 1600 - 40 * s, 720 - 40 * s}},
+         {20 * s, 20 * s, 1600 - 40 * s, 720 - 40 * s},
+         blend},
+        {"wider screen: the height fits, the extra width goes to the edges",
+         1600,
+         720,
+         {1, 0},
+         {1, 0},
+         {1, 0},
+         {100, 50},
+         {-10, 20},
+         {1490, 650, 100, 50}},
+        {"upright: the width fits, so a reference-wide bar stays on screen",
+         720,
+         1280,
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {1280, 100},
+         {0, 0},
+         {0, 640 - 28.125f, 720, 56.25f}},
+        {"squarer screen: the width fits, the top corner stays the top corner",
+         800,
+         600,
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         {200, 100},
+         {20, -20},
+         {12.5f, 12.5f, 125, 62.5f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UiWorld u;
         u.ui->setScreenSize(c.sw, c.sh);
+        u.canvas->screenMatch = c.match;
         GameObject* g = u.element("e", nullptr, c.size, c.pos);
         auto* rt = g->GetComponent<RectTransform>();
         rt->anchorMin = c.anchorMin;

@@ -26,10 +26,13 @@ struct LeaderboardStandIn : ServiceTest {
     LeaderboardService::ResultCallback note() {
         return [this](bool ok) { answers.push_back(ok); };
     }
+    /// The words of the named object and of everything below it, in order, one space apart.
     std::string text(GameObject* root, const std::string& name) {
         GameObject* g = root ? root->findDeep(name) : nullptr;
-        Text* t = g ? g->GetComponent<Text>() : nullptr;
-        return t ? t->text : "<none>";
+        if (!g) return "<none>";
+        std::string out;
+        for (Text* t : g->GetComponentsInChildren<Text>(true)) out += (out.empty() ? "" : " ") + t->text;
+        return out;
     }
 };
 
@@ -94,12 +97,13 @@ TEST_F(LeaderboardStandIn, KeepsTheBestScoresAndUnlockedAchievements) {
     w.tick();
     next->showLeaderboardUI();
     ASSERT_EQ(next->screenName(), "Leaderboard");
-    EXPECT_EQ(text(next->screen(), "LeaderboardRow1"), "1.   Mara   900");
-    EXPECT_EQ(text(next->screen(), "LeaderboardRow10"), "10.   Mara   32");
+    EXPECT_EQ(text(next->screen(), "LeaderboardRow1"), "1 Mara 900");
+    EXPECT_EQ(text(next->screen(), "LeaderboardRow10"), "10 Mara 32");
     next->showAchievementsUI();
     ASSERT_EQ(next->screenName(), "Achievements");
-    EXPECT_NE(text(next->screen(), "AchievementsRow1").find("First Ride   unlocked"), std::string::npos);
-    EXPECT_NE(text(next->screen(), "AchievementsRow2").find("Warming Up   locked"), std::string::npos);
+    EXPECT_EQ(text(next->screen(), "AchievementsRow1"), "\u2713 First Ride UNLOCKED");
+    EXPECT_EQ(text(next->screen(), "AchievementsRow2"), "2 Warming Up LOCKED");
+    EXPECT_EQ(text(next->screen(), "AchievementsSubtitle"), "1 of 2 unlocked");
     ASSERT_TRUE(clickButton(next->screen(), "AchievementsClose"));
     EXPECT_EQ(next->screenName(), "");
 }
