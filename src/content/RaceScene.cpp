@@ -614,7 +614,7 @@ void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
     hud->Missionobj = mission;
     // Just off the goal panel's left end, a thumb's size, beside the readouts' column.
     hud->missionToggleButton =
-        button(canvas, "missionToggleButton", Vec2(0.0f, 1.0f), Vec2(298.0f, -108.0f), Vec2(68.0f), kGrey,
+        button(canvas, "missionToggleButton", Vec2(0.0f, 1.0f), Vec2(298.0f, -108.0f), Vec2(86.0f), kGrey,
                "\u25BC", 22, hud, {{lr::UiEvent::Click, "MissionObjToggle"}});
     hidden(&hud->missionToggleButton->gameObject());
 
@@ -644,7 +644,7 @@ void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
     hud->AIplayericon = ai;
 }
 
-const Vec2 kHelpSize(380.0f, 150.0f);
+const Vec2 kHelpSize(380.0f, 168.0f);
 
 void buildPages(GameObject* canvas, UIcontrol* hud) {
     const Vec2 c(0.5f);
@@ -661,11 +661,12 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
         lr::Text* body = label(helpCard, "Helptext",
                                "Tilt to steer, or switch to \u25C0 \u25B6\nHold GAS to go, BRAKE to slow\n"
                                "Overtakes charge BOOST: hold it",
-                               18, lr::TextAnchor::UpperLeft, Vec2(0.0f, 1.0f), Vec2(192.0f, -112.0f),
+                               18, lr::TextAnchor::UpperLeft, Vec2(0.0f, 1.0f), Vec2(192.0f, -130.0f),
                                Vec2(360.0f, 66.0f), kWhite, false);
         body->lineSpacing = 1.15f;
-        lr::Button* gotIt = button(helpCard, "Helpclosebutton", Vec2(1.0f, 1.0f), Vec2(-76.0f, -42.0f),
-                                   Vec2(136.0f, 68.0f), kGreen, "GOT IT", 24, hud, {{lr::UiEvent::Click, "HideHelp"}},
+        // 86 units: a thumb's 48 pixels even on the smallest upright screen.
+        lr::Button* gotIt = button(helpCard, "Helpclosebutton", Vec2(1.0f, 1.0f), Vec2(-76.0f, -51.0f),
+                                   Vec2(136.0f, 86.0f), kGreen, "GOT IT", 24, hud, {{lr::UiEvent::Click, "HideHelp"}},
                                    false);
         auto* placer = canvas->AddComponent<Ridinghelp>();
         placer->panel = help;
