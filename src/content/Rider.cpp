@@ -253,13 +253,16 @@ RiderParts buildRider(GameObject* pose, GameObject* front, const RiderFit& fit) 
         (i == 0 ? pose_->hintLeft : pose_->hintRight) = arm.hint;
     }
 
-    // The first-person camera settles 0.4 behind and 0.24 above its mount, a little left:
-    // put the mount so that the camera ends at the rider's eyes, inside the helmet (which the
-    // near plane then leaves out).
+    // The first-person camera settles 0.4 behind and 0.24 above its mount, a little left, and
+    // pitched 22 degrees down from it. The mount itself looks 8 degrees up, so the rider looks
+    // 14 degrees down the road: the horizon and the traffic ahead in the top third of the view,
+    // the bars and the road just ahead below. It sits so that the camera ends at the rider's
+    // eyes, inside the helmet (which the near plane then leaves out).
     const Vec3 eyes =
         head->transform().position() + pose->transform().transformDirection(Vec3(0.0f, -0.02f, -0.08f));
     GameObject* mount = GameObject::Create("Fpsviewobj", pose);
-    mount->transform().setPosition(eyes + pose->transform().transformDirection(Vec3(0.05f, -0.24f, 0.4f)));
+    mount->transform().setLocalEulerAngles(Vec3(-kFirstPersonMountLift, 0.0f, 0.0f));
+    mount->transform().setPosition(eyes - mount->transform().transformDirection(Vec3(-0.05f, 0.24f, -0.4f)));
     out.fpsMount = mount;
     return out;
 }

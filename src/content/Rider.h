@@ -26,6 +26,10 @@ struct RiderParts {
     lr::GameObject* fpsMount = nullptr;   // where the first-person camera rides
 };
 
+/// How far the first-person mount looks up, in degrees: the camera's 22 degrees down from it
+/// leave the rider looking 14 degrees down the road.
+inline constexpr float kFirstPersonMountLift = 8.0f;
+
 /// Seats a rider on a bike: the body on `pose`, arms that reach the grips by IK with their
 /// elbows drawn to hint points, a handlebar of its own on the steered `front`, the close-up
 /// first-person hands (hidden until that view) and the first-person mount at the eyes.

@@ -183,6 +183,32 @@ TEST(RaceCamera, ChaseViewsFollowTheBikeAndTheHighOneStaysOverTheMiddle) {
     }
 }
 
+// Chosen with the HUD's camera button, the rider's view looks down the road, not at it: the
+// horizon and a vehicle in the lane ahead, near or far, are in the top third of the picture,
+// and the road right in front of the wheel is still in it.
+TEST(RaceCamera, TheRidersViewHasTheHorizonAndTheTrafficAheadInItsTopThird) {
+    RoadRace r;
+    r.loadAndStart();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(UiSystem::current()->click("Checkcamveiew"));
+    r.ride(0.6);  // settled on the mount
+    Camfollow* cam = r.camera();
+    ASSERT_EQ(cam->Camviewvalue, 4);
+    const Camera* lens = cam->_Camobj.get();
+    const Vec3 eye = lens->transform().position(), bike = r.bike()->transform().position();
+    EXPECT_NEAR(eye.y - bike.y, 1.5f, 0.4f) << "at the rider's eyes";
+    // 0 at the top of the picture, 1 at the bottom.
+    auto down = [&](Vec3 p) { return 1.0f - lens->worldToViewportPoint(p).y; };
+    const float horizon = down(eye + Vec3(0.0f, 0.0f, 5000.0f));
+    EXPECT_GT(horizon, 0.05f) << "the sky shows above it";
+    EXPECT_LT(horizon, 1.0f / 3.0f) << "the horizon";
+    for (float ahead : {10.0f, 20.0f, 40.0f, 80.0f}) {
+        const Vec3 vehicle(bike.x, 1.0f, bike.z + ahead);  // the middle of a car's back
+        EXPECT_GT(down(vehicle), horizon) << ahead;
+        EXPECT_LT(down(vehicle), 1.0f / 3.0f) << "a vehicle " << ahead << " ahead";
+    }
+    EXPECT_LT(down(Vec3(bike.x, 0.0f, bike.z + 6.0f)), 1.0f) << "the road just ahead of the wheel";
+}
+
 TEST(RaceCamera, TheRidersViewShowsALeftoverPullBackForOneFrameOnly) {
     RoadRace r;
     UIcontrol* hud = r.loadAndStart();
