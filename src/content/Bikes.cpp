@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Bikes.h"
+
+#include "content/Glows.h"
 #include "content/Rider.h"
 #include "content/RivalBike.h"
 #include "engine/anim/Animator.h"
@@ -480,6 +482,30 @@ class Enginenote : public lr::Behaviour {
     lr::Ref<AIcontrol> rival_;
 };
 
+/// The booster's flame is never still: its cones stretch and shrink a little, many times a
+/// second, each on its own beat.
+class Flameflicker : public lr::Behaviour {
+  public:
+    std::vector<lr::Ref<GameObject>> cones;
+
+    void LateUpdate() override {
+        clock_ += lr::Runtime::current().time().deltaTime();
+        for (size_t i = 0; i < cones.size(); ++i) {
+            GameObject* c = cones[i].get();
+            if (!c) continue;
+            const float k = static_cast<float>(i);
+            const float stretch = 1.0f + 0.14f * std::sin(clock_ * (41.0f + 7.0f * k) + k) +
+                                  0.08f * std::sin(clock_ * (67.0f - 5.0f * k) + 2.0f * k);
+            const float girth = 1.0f + 0.06f * std::sin(clock_ * (53.0f + 3.0f * k) + 0.5f * k);
+            // The cones stand along y before they are turned to point back: y is their length.
+            c->transform().setLocalScale(Vec3(girth, stretch, girth));
+        }
+    }
+
+  private:
+    float clock_ = 0.0f;
+};
+
 lr::ParticleSystem* addParticles(GameObject* g, const Color& colour, float rate, float life, float speed,
                                  float size, lr::ParticleBlend blend) {
     auto* p = g->AddComponent<lr::ParticleSystem>();
@@ -619,28 +645,42 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
 
     control->Fpsviewobj = rider.fpsMount;
 
-    // Booster flame at the exhaust, with its roar: the sound starts whenever the flame shows.
+    // Booster flame at the exhaust, with its roar: the flame lights with a whoomph, and both
+    // the sound and the flame start whenever it shows. A white-hot core in an orange sheath in
+    // a long blue jet, all of it light added onto the picture, a glow on the road under it and
+    // embers trailing: the booster cannot be missed, by day or by night.
     GameObject* nitro = child(bike, "Nitroeffect", Vec3(0.2f, r + 0.2f, -0.9f));
     nitro->transform().setLocalEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
-    // A steady cone of flame on the silencer, white-blue inside an orange sheath, reads as the
-    // booster at any speed; the sparks behind it are only the trail.
-    for (auto [radius, length, glow] : {std::tuple{0.22f, 1.1f, Color(1.0f, 0.55f, 0.15f, 0.55f)},
-                                        std::tuple{0.12f, 0.7f, Color(0.75f, 0.9f, 1.0f, 0.9f)}}) {
+    auto* flicker = nitro->AddComponent<Flameflicker>();
+    // The white-hot core is solid; the orange sheath is laid over it, see-through, and the jet,
+    // longer than both, adds its light last, with a halo round the nozzle.
+    auto core = lr::Material::create(Color(1.0f, 0.9f, 0.55f, 1.0f), "Flamecore");
+    core->unlit = true;
+    auto sheath = lr::Material::create(Color(1.0f, 0.34f, 0.03f, 0.72f), "Flame");
+    sheath->unlit = true;
+    sheath->transparent = true;
+    for (auto [radius, length, look] :
+         {std::tuple{0.36f, 3.6f, glows::glow(Color(1.0f, 0.55f, 0.12f, 0.55f), "Flamejet")},
+          std::tuple{0.24f, 2.2f, sheath}, std::tuple{0.11f, 1.3f, core}}) {
         GameObject* cone = child(nitro, "Flamecone", Vec3(0.0f, 0.0f, length * 0.5f));
         cone->transform().setLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
-        auto m = lr::Material::create(glow, "Flame");
-        m->emission = Color(Vec3(glow), 1.0f);
-        m->unlit = true;
-        m->transparent = true;
-        addMesh(cone, MeshBuilder::cone(radius, length, 10), std::move(m));
+        addMesh(cone, MeshBuilder::cone(radius, length, 10), look);
+        flicker->cones.push_back(cone);
     }
-    auto* flame = addParticles(nitro, Color(0.6f, 0.8f, 1.0f, 1.0f), 240.0f, 0.12f, 6.0f, 0.8f,
+    GameObject* halo = child(nitro, "Flamehalo", Vec3(0.0f, 0.0f, 0.15f));
+    // The halo faces back down the road, where the chase camera looks from.
+    halo->transform().setLocalEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
+    addMesh(halo, glows::halo(0.75f), glows::glow(Color(1.0f, 0.6f, 0.2f, 0.85f), "Flamehalo"));
+    GameObject* roadGlow = child(nitro, "Flameglow", Vec3(0.0f, -(r + 0.18f), 0.9f));
+    addMesh(roadGlow, glows::pool(1.6f), glows::glow(Color(1.0f, 0.55f, 0.2f, 0.55f), "Flameglow"));
+    auto* flame = addParticles(nitro, Color(1.0f, 0.75f, 0.35f, 1.0f), 260.0f, 0.22f, 7.0f, 0.2f,
                                lr::ParticleBlend::Additive);
-    flame->coneAngle = 8.0f;
-    flame->colorOverLifeEnd = Color(1.0f, 0.45f, 0.1f, 0.0f);
-    flame->sizeOverLife = Vec2(1.0f, 0.2f);
-    auto* roar = addSource(nitro, lr::SoundBank::kBooster, true, 0.8f);
+    flame->coneAngle = 9.0f;
+    flame->colorOverLifeEnd = Color(1.0f, 0.25f, 0.05f, 0.0f);
+    flame->sizeOverLife = Vec2(1.0f, 0.35f);
+    auto* roar = addSource(nitro, lr::SoundBank::kBooster, true, 1.0f);
     roar->playOnAwake = true;
+    addSource(nitro, lr::SoundBank::kIgnite, false, 1.0f)->playOnAwake = true;
     nitro->SetActive(false);
     control->Nitroeffect = nitro;
     control->Nitrosound = roar;

@@ -10,6 +10,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshBuilder.h"
@@ -17,6 +19,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/TweenPath.h"
 #include "game/race/Camfollow.h"
+#include "game/race/Speedfeel.h"
 #include "game/shared/GameNames.h"
 
 using lr::Color;
@@ -129,6 +132,43 @@ GameObject* boosterEffect(GameObject* camera) {
     return effect;
 }
 
+/// Streaks at the edges of the view that rush outwards as the bike goes faster: a few groups
+/// of thin lines along rays from the middle, each group travelling and fading in its turn
+/// (Speedfeel moves them). Cheap: a few dozen thin boxes, only near the edges.
+void speedStreaks(GameObject* camera, Speedfeel* feel) {
+    const float tanHalf = std::tan(20.0f * lr::math::kDeg2Rad), aspect = 16.0f / 9.0f;
+    uint32_t h = 0x7a11c0deu;
+    auto next = [&h]() {
+        h = h * 1664525u + 1013904223u;
+        return static_cast<float>(h >> 8) / 16777216.0f;
+    };
+    constexpr int kGroups = 3, kPerGroup = 14;
+    for (int g = 0; g < kGroups; ++g) {
+        GameObject* group = GameObject::Create("Speedstreaks", camera);
+        lr::Mesh lines;
+        for (int i = 0; i < kPerGroup; ++i) {
+            const float a = (static_cast<float>(i) + next()) / kPerGroup * 2.0f * lr::math::kPi;
+            const float k = 0.78f + next() * 0.3f;  // of the way from the middle to the edge
+            const Vec3 ray(std::cos(a) * k * tanHalf * aspect, std::sin(a) * k * tanHalf, 1.0f);
+            const float d0 = 6.0f + next() * 6.0f, d1 = d0 + 3.0f + next() * 4.0f;
+            const Vec3 p0 = ray * d0, p1 = ray * d1;
+            const float w = 0.012f + next() * 0.012f;
+            lr::MeshBuilder::append(lines,
+                                    lr::MeshBuilder::box(Vec3(w, w, glm::length(p1 - p0)), Color(1.0f)),
+                                    glm::translate(lr::Mat4(1.0f), (p0 + p1) * 0.5f) *
+                                        glm::mat4_cast(lr::math::lookRotation(p1 - p0)));
+        }
+        auto look = lr::Material::create(Color(0.92f, 0.97f, 1.0f, 0.0f), "Speedstreaks");
+        look->unlit = true;
+        look->transparent = true;
+        group->AddComponent<lr::MeshRenderer>(lr::MeshBuilder::share(std::move(lines)), look);
+        group->SetActive(false);
+        feel->streaks.push_back(group);
+        feel->streakLooks.push_back(look);
+    }
+    feel->streakLength = 8.0f;
+}
+
 }  // namespace
 
 Camfollow* buildCameraRig() {
@@ -148,7 +188,9 @@ Camfollow* buildCameraRig() {
     GameObject* shake = GameObject::Create("Camshake", rig);
     follow->Cameranim = shake->AddComponent<lr::Animator>(shakeController());
 
-    GameObject* camObj = GameObject::Create("Main Camera", shake);
+    // The speed's tremble rides between the shakes and the lens, so neither disturbs the other.
+    GameObject* tremble = GameObject::Create("Tremble", shake);
+    GameObject* camObj = GameObject::Create("Main Camera", tremble);
     camObj->tag = "MainCamera";
     auto* cam = camObj->AddComponent<lr::Camera>();
     cam->fieldOfView = 40.0f;
@@ -158,6 +200,18 @@ Camfollow* buildCameraRig() {
     follow->_Camobj = cam;
 
     follow->Boostereffect = boosterEffect(camObj);
+
+    auto* feel = rig->AddComponent<Speedfeel>();
+    feel->rig = follow;
+    feel->lens = cam;
+    feel->tremble = tremble;
+    speedStreaks(camObj, feel);
+    auto* wind = camObj->AddComponent<lr::AudioSource>();
+    wind->clip = lr::SoundBank::get(lr::SoundBank::kWind);
+    wind->loop = true;
+    wind->volume = 0.0f;
+    wind->playOnAwake = true;
+    feel->wind = wind;
     follow->Lookobj = look;
     return follow;
 }

@@ -3,6 +3,7 @@
 // 1280x720 screen with thumb-sized buttons.
 #include "content/RaceScene.h"
 
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -100,7 +101,8 @@ class Keyboardrider : public lr::Behaviour {
         // Enter (a controller's Start), which presses on pages, answers the riding help as its
         // button does.
         if (KeyBindings::pressed(Keys::Press))
-            if (lr::Button* close = helpClose.get(); close && close->gameObject().activeInHierarchy()) close->click();
+            if (lr::Button* close = helpClose.get(); close && close->gameObject().activeInHierarchy())
+                close->click();
         if (riding && KeyBindings::pressed(Keys::Horn)) hud->BlowHorn();
         if (riding && KeyBindings::pressed(Keys::Camera) && camera) camera->SendMessage("Checkcamveiew");
         if (KeyBindings::pressed(Keys::Pause)) {
@@ -138,9 +140,9 @@ class Resultsmoregames : public lr::Behaviour {
 /// and comes back if the ride goes on.
 class Ridinghelp : public lr::Behaviour {
   public:
-    lr::Ref<GameObject> panel;           // the HUD's helpObj: shown while the help is owed
-    lr::Ref<lr::RectTransform> placed;   // helpObj's own rectangle
-    lr::Ref<GameObject> card;            // what is drawn of it
+    lr::Ref<GameObject> panel;          // the HUD's helpObj: shown while the help is owed
+    lr::Ref<lr::RectTransform> placed;  // helpObj's own rectangle
+    lr::Ref<GameObject> card;           // what is drawn of it
 
     void LateUpdate() override {
         GameObject* p = panel.get();
@@ -161,7 +163,39 @@ class Ridinghelp : public lr::Behaviour {
     }
 };
 
-// ---- Pictures drawn in code -----------------------------------------------------------------
+/// The speed readout in kilometres an hour, worked out from the figure the bike writes (road
+/// units a second, a unit being a metre), and glowing orange while the booster burns.
+class Speedreadout : public lr::Behaviour {
+  public:
+    lr::Ref<lr::Text> source;  // the bike's own figure
+    lr::Ref<lr::Text> shown;
+
+    static int kmh(int unitsPerSecond) { return static_cast<int>(std::lround(unitsPerSecond * 3.6)); }
+
+    void LateUpdate() override {
+        const lr::Text* from = source.get();
+        lr::Text* to = shown.get();
+        if (!from || !to) return;
+        int v = 0;
+        const std::string& t = from->text;
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        if (v != last_ || to->text.empty()) {
+            last_ = v;
+            to->text = std::to_string(kmh(v));
+        }
+        const Gamecontrol* bike = Gamecontrol::Obj.get();
+        to->color = bike && bike->IsBooster ? kBoosting : kWhite;
+    }
+
+    static constexpr lr::Color kBoosting{1.0f, 0.62f, 0.18f, 1.0f};
+    static constexpr lr::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+  private:
+    int last_ = -1;
+};
+
+// ---- Pictures drawn in code -----// ---- Pictures drawn in code
+// -----------------------------------------------------------------
 
 using Stroke = std::vector<Vec2>;
 
@@ -438,10 +472,17 @@ GameObject* readoutPanel(GameObject* canvas, const char* name, Vec2 position, Ve
 
 void buildReadouts(GameObject* canvas, UIcontrol* hud) {
     GameObject* speed = readoutPanel(canvas, "Speedpanel", Vec2(20.0f, -20.0f), Vec2(230.0f, 92.0f));
+    // The bike writes its speed in road units a second; the rider reads kilometres an hour.
     hud->Bikespeedtext = label(speed, "Bikespeedtext", "0", 56, lr::TextAnchor::MiddleRight, Vec2(0.5f),
                                Vec2(-40.0f, 4.0f), Vec2(140.0f, 80.0f));
-    label(speed, "Speedunit", "SPEED", 18, lr::TextAnchor::LowerRight, Vec2(0.5f), Vec2(70.0f, -24.0f),
+    hidden(&hud->Bikespeedtext->gameObject());
+    lr::Text* kmh = label(speed, "Speedkmh", "0", 56, lr::TextAnchor::MiddleRight, Vec2(0.5f),
+                          Vec2(-30.0f, 4.0f), Vec2(160.0f, 80.0f));
+    label(speed, "Speedunit", "KM/H", 18, lr::TextAnchor::LowerRight, Vec2(0.5f), Vec2(70.0f, -24.0f),
           Vec2(80.0f, 30.0f), kUnit);
+    auto* readout = speed->AddComponent<Speedreadout>();
+    readout->source = hud->Bikespeedtext;
+    readout->shown = kmh;
 
     GameObject* dist = readoutPanel(canvas, "Distancepanel", Vec2(20.0f, -122.0f), Vec2(230.0f, 64.0f));
     hud->Ingamedistancetravelled =
@@ -523,8 +564,8 @@ void buildPopupsOfScore(GameObject* canvas, UIcontrol* hud) {
 lr::Button* ridingButton(GameObject* parent, const char* name, Vec2 anchor, Vec2 position, float size,
                          const Color& colour, const std::string& caption, int fontSize, UIcontrol* hud,
                          const char* press, const char* release) {
-    lr::Button* b = holdButton(parent, name, anchor, position, size, Color(colour.r, colour.g, colour.b, 0.3f),
-                               caption, hud, press, release);
+    lr::Button* b = holdButton(parent, name, anchor, position, size,
+                               Color(colour.r, colour.g, colour.b, 0.3f), caption, hud, press, release);
     GameObject& g = b->gameObject();
     GameObject* rim = fullScreen(&g, "Rim");
     addImage(rim, Color(colour.r, colour.g, colour.b, 0.95f), lr::Sprites::ring(192, 10.0f), false);
@@ -572,8 +613,8 @@ void buildRidingButtons(GameObject* canvas, UIcontrol* hud, lr::Behaviour* camer
         addImage(rim, Color(kPurple.r, kPurple.g, kPurple.b, 0.95f), lr::Sprites::ring(192, 10.0f), false);
         rim->transform().setSiblingIndex(0);
     }
-    lr::Button* pause = button(controls, "Pausebutton", tr, Vec2(-62.0f, -62.0f), Vec2(96.0f), kGrey, "II", 34,
-                               hud, {{lr::UiEvent::Click, "Showpauseset"}});
+    lr::Button* pause = button(controls, "Pausebutton", tr, Vec2(-62.0f, -62.0f), Vec2(96.0f), kGrey, "II",
+                               34, hud, {{lr::UiEvent::Click, "Showpauseset"}});
     {
         // The resume page's dimmer covers the riding buttons, but its countdown can be paused:
         // the pause button stands above that page (and under the pause page itself). The arrow

@@ -261,6 +261,57 @@ AudioClipPtr makeBooster() {
     return AudioClip::create(std::string(SoundBank::kBooster), std::move(s), rate);
 }
 
+AudioClipPtr makeIgnite() {
+    // The booster lighting: a deep thump under a burst of air whose brightness rises and then
+    // falls away, about three quarters of a second.
+    const int rate = kLow;
+    const size_t n = samplesFor(0.75f, rate);
+    Noise rnd(0x1617u);
+    Svf f;
+    Samples s(n);
+    double phase = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(rate);
+        const float cutoff = 300.0f + 2600.0f * (t / 0.12f) * std::exp(1.0f - t / 0.12f);
+        f.run(rnd(), cutoff, 0.6f, rate);
+        const float rush = f.low * std::exp(-t / 0.28f) * std::min(1.0f, t / 0.015f);
+        const float hz = 38.0f + 70.0f * std::exp(-t / 0.06f);
+        phase += hz / static_cast<float>(rate);
+        const float thump = std::sin(kTau * static_cast<float>(phase - std::floor(phase))) *
+                            std::exp(-t / 0.16f) * std::min(1.0f, t / 0.004f);
+        s[i] = std::tanh(2.2f * rush + 0.9f * thump);
+    }
+    fadeEdges(s, rate, 0.002f, 0.15f);
+    normalize(s, 0.8f);
+    return AudioClip::create(std::string(SoundBank::kIgnite), std::move(s), rate);
+}
+
+AudioClipPtr makeWind() {
+    // Air rushing past the helmet: noise through a band that drifts in slow gusts, over a soft
+    // low roar. Four seconds, seamless; the game raises its volume and pitch with the speed.
+    const int rate = kLow;
+    const size_t n = samplesFor(4.0f, rate);
+    auto gusts = loopedNoise(n, 0x3171u, [n, rate](Svf& f, float x, size_t i) {
+        const float phase = static_cast<float>(i) / static_cast<float>(n);
+        f.run(x, 650.0f + 250.0f * std::sin(kTau * phase) + 120.0f * std::sin(kTau * 3.0f * phase + 1.1f),
+              1.2f, rate);
+        return f.band;
+    });
+    auto roar = loopedNoise(n, 0x3172u, [rate](Svf& f, float x, size_t) {
+        f.run(x, 180.0f, 0.7f, rate);
+        return f.low;
+    });
+    Samples s(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float phase = static_cast<float>(i) / static_cast<float>(n);
+        const float swell = 0.75f + 0.25f * std::sin(kTau * 2.0f * phase + 0.4f);
+        s[i] = std::tanh(2.5f * gusts[i] * swell + 0.8f * roar[i]);
+    }
+    ringLowpass(s, 5000.0f, rate);
+    normalize(s, 0.6f);
+    return AudioClip::create(std::string(SoundBank::kWind), std::move(s), rate);
+}
+
 AudioClipPtr makeCrash() {
     const int rate = kLow;
     const size_t n = samplesFor(1.4f, rate);
@@ -470,6 +521,7 @@ struct Entry {
 };
 constexpr Entry kEntries[] = {
     {SoundBank::kEngine, makeEngine},       {SoundBank::kBooster, makeBooster},
+    {SoundBank::kIgnite, makeIgnite},       {SoundBank::kWind, makeWind},
     {SoundBank::kCrash, makeCrash},         {SoundBank::kCoin, makeCoin},
     {SoundBank::kHorn, makeHorn},           {SoundBank::kSiren, makeSiren},
     {SoundBank::kLanding, makeLanding},     {SoundBank::kMenuMusic, makeMenuMusic},

@@ -13,6 +13,8 @@ class SoundBank {
   public:
     static constexpr std::string_view kEngine = "engine";        // seamless loop; raise pitch with speed
     static constexpr std::string_view kBooster = "booster";      // seamless roar loop
+    static constexpr std::string_view kIgnite = "ignite";        // the booster lighting: a deep whoomph
+    static constexpr std::string_view kWind = "wind";            // seamless rush of air; raise with speed
     static constexpr std::string_view kCrash = "crash";          // noise burst on a low thud
     static constexpr std::string_view kCoin = "coin";            // two-note chime
     static constexpr std::string_view kHorn = "horn";            // two-tone car horn

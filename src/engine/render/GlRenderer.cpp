@@ -774,11 +774,27 @@ void GlRenderer::drawTransparent() {
     glDepthMask(GL_FALSE);
     const LitProgram* prog = nullptr;
     bool wantTextured = false;
+    // Light added onto the picture fades into the fog: fogging it towards black does that.
+    bool adding = false;
+    static const Vec3 kNoFog(0.0f);
+    auto fogFor = [](const LitProgram* p, bool add) {
+        glUniform3fv(p->fogColor, 1, add ? &kNoFog[0] : &RenderSettings::fogColor[0]);
+    };
     for (const DrawItem& d : transparent_) {
         if (!prog || d.textured != wantTextured) {
+            if (prog && adding) fogFor(prog, false);
             wantTextured = d.textured;
             prog = useLit(d.textured);
             if (!prog) continue;
+            if (adding) fogFor(prog, true);
+        }
+        if (d.material->additive != adding) {
+            adding = d.material->additive;
+            if (adding)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            fogFor(prog, adding);
         }
         bindMaterial(*prog, *d.material, true);
         glBindVertexArray(d.gpu->vao);
@@ -789,6 +805,7 @@ void GlRenderer::drawTransparent() {
         ++stats_.drawCalls;
         stats_.triangles += int(sm.indexCount / 3);
     }
+    if (adding && prog) fogFor(prog, false);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -32,6 +32,9 @@ class Material {
     bool unlit = false;
     /// Alpha-blended and drawn after opaque surfaces, back to front.
     bool transparent = false;
+    /// With `transparent`: added onto what lies behind (glows, flames, light on the road)
+    /// instead of blended over it; fog fades it out rather than tinting it.
+    bool additive = false;
     /// Both faces drawn (thin plates, leaves).
     bool doubleSided = false;
 

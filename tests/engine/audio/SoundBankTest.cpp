@@ -13,7 +13,7 @@ using namespace lr;
 namespace {
 
 TEST(SoundBank, EveryClipIsAudibleAndUnclipped) {
-    ASSERT_EQ(SoundBank::names().size(), 10u);
+    ASSERT_EQ(SoundBank::names().size(), 12u);
     for (const std::string& name : SoundBank::names()) {
         AudioClipPtr c = SoundBank::get(name);
         ASSERT_TRUE(c) << name;
@@ -31,8 +31,8 @@ TEST(SoundBank, EveryClipIsAudibleAndUnclipped) {
 }
 
 TEST(SoundBank, LoopsCloseWithoutAClick) {
-    for (std::string_view name : {SoundBank::kEngine, SoundBank::kBooster, SoundBank::kSiren,
-                                  SoundBank::kMenuMusic, SoundBank::kRaceMusic}) {
+    for (std::string_view name : {SoundBank::kEngine, SoundBank::kBooster, SoundBank::kWind,
+                                  SoundBank::kSiren, SoundBank::kMenuMusic, SoundBank::kRaceMusic}) {
         const auto& s = SoundBank::get(name)->samples();
         size_t n = s.size();
         // The step across the seam must look like the steps either side of it.

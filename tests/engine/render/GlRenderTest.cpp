@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +199,42 @@ TEST_P(GlRender, TransparentAndParticlesDrawOverTheScene) {
     Vec3 p = Camera::main()->worldToScreenPoint({-4, 0, 0});
     EXPECT_TRUE(close(shot->pixel(int(p.x), int(p.y)), Color(0, 0, 1, 1)));
     EXPECT_EQ(renderer->stats().particles, 1);
+}
+
+// A glow adds its light onto what lies behind it (grey and half red make pink, not a mix),
+// and in the fog it fades away instead of turning the fog's colour; a blended pane after it
+// blends again.
+TEST_P(GlRender, GlowsAddTheirLightAndFadeInTheFog) {
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = Color(0.0f, 0.0f, 1.0f, 1.0f);
+    RenderSettings::fogStartDistance = 20.0f;
+    RenderSettings::fogEndDistance = 30.0f;
+    Camera* cam = camera({0, 0, -10});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    box({-3, -1.5f, 5}, Color(0.4f, 0.4f, 0.4f, 1.0f), {4, 7, 1});  // a grey wall, clear of the fog
+    for (auto [x, y, z] : {std::tuple{-3.0f, 0.5f, 0.0f}, std::tuple{4.0f, 0.0f, 40.0f}}) {
+        auto* glow = box({x, y, z}, Color(1, 0, 0, 0.5f), {2, 2, 0.1f});
+        glow->sharedMaterial()->transparent = true;
+        glow->sharedMaterial()->additive = true;
+    }
+    auto* pane = box({-3, -3, 0}, Color(0, 1, 0, 0.5f), {2, 1, 0.1f});
+    pane->sharedMaterial()->transparent = true;
+    auto shot = shoot();
+    ASSERT_TRUE(shot);
+    auto at = [&](Vec3 p) {
+        Vec3 s = Camera::main()->worldToScreenPoint(p);
+        return shot->pixel(int(s.x), int(s.y));
+    };
+    const Color near = at({-3, 0.5f, 0});
+    EXPECT_TRUE(close(near, Color(0.9f, 0.4f, 0.4f, 1.0f), 0.08f))
+        << near.r << " " << near.g << " " << near.b;
+    const Color fogged = at({4, 0, 40});
+    EXPECT_TRUE(close(fogged, Color(0.0f, 0.0f, 0.0f, 1.0f), 0.05f))
+        << "faded out, not fog-blue: " << fogged.r << " " << fogged.g << " " << fogged.b;
+    const Color blended = at({-3, -3, 0});
+    EXPECT_TRUE(close(blended, Color(0.2f, 0.7f, 0.2f, 1.0f), 0.08f))
+        << blended.r << " " << blended.g << " " << blended.b;
 }
 
 TEST_P(GlRender, EqualMeshesShareOneDrawAndHiddenOnesCostNothing) {

@@ -226,7 +226,8 @@ TEST(Hud, NoCoinIsTakenOnceTheRaceHalts) {
         RaceHud r;
         registerPickups(r.w.rt.resources());
         UIcontrol* hud = r.loadAndStart();
-        GameObject* row = Instantiate(Paths::Coinset, r.bike()->transform().position() + Vec3(0.0f, 0.0f, 20.0f));
+        GameObject* row =
+            Instantiate(Paths::Coinset, r.bike()->transform().position() + Vec3(0.0f, 0.0f, 20.0f));
         ASSERT_NE(row, nullptr);
         row->SetActive(true);
         ASSERT_TRUE(r.ui->press("Accelnow"));
@@ -279,6 +280,31 @@ TEST(Hud, RidingHelpIsShownAfterTheCountdownUntilClosed) {
     hud = r.load();  // the next race
     r.ride(6.2);
     EXPECT_FALSE(shown(hud->helpObj));
+}
+
+// The bike writes its speed in road units a second; the readout shows it in kilometres an
+// hour, orange while the booster burns.
+TEST(Hud, TheSpeedReadsInKilometresAnHour) {
+    RaceHud r;
+    UIcontrol* hud = r.loadAndStart();
+    ASSERT_TRUE(r.ui->press("Accelnow"));
+    r.ride(2.0);
+    const Text* kmh = nullptr;
+    for (Text* t :
+         hud->Bikespeedtext->gameObject().transform().parent()->gameObject().GetComponentsInChildren<Text>())
+        if (t->gameObject().name == "Speedkmh") kmh = t;
+    ASSERT_NE(kmh, nullptr);
+    ASSERT_TRUE(kmh->gameObject().activeInHierarchy());
+    const int units = std::stoi(hud->Bikespeedtext->text);
+    EXPECT_GT(units, 20);
+    EXPECT_EQ(kmh->text, std::to_string(static_cast<int>(std::lround(units * 3.6))));
+    EXPECT_EQ(kmh->color, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    r.bike()->Boostercount = 100.0f;
+    ASSERT_TRUE(r.ui->press("BoosterClicked"));
+    r.ride(0.2);
+    EXPECT_EQ(kmh->text,
+              std::to_string(static_cast<int>(std::lround(std::stoi(hud->Bikespeedtext->text) * 3.6))));
+    EXPECT_NE(kmh->color, Color(1.0f, 1.0f, 1.0f, 1.0f)) << "orange while boosting";
 }
 
 // Enter on the keyboard and Start on a controller answer the help as its GOT IT button does.

@@ -251,6 +251,20 @@ TEST(BikeSound, TheEngineRevsWithTheSpeedAndACoinChimes) {
     ASSERT_FALSE(b->Coineffect.empty());
     EXPECT_TRUE(shown(b->Coineffect.front()));
     EXPECT_TRUE(b->Coineffect.front()->GetComponent<AudioSource>()->isPlaying());
+
+    // The booster lights with a whoomph under its roar, every time it fires.
+    for (int boost = 0; boost < 2; ++boost) {
+        b->Boostercount = 100.0f;
+        Gamecontrol::Boosterclicked = true;
+        r.step();
+        ASSERT_TRUE(b->IsBooster);
+        int playing = 0;
+        for (AudioSource* s : b->Nitroeffect->GetComponents<AudioSource>()) playing += s->isPlaying();
+        EXPECT_EQ(playing, 2) << "the roar and the lighting, boost " << boost;
+        Gamecontrol::Boosterclicked = false;
+        r.step();
+        EXPECT_FALSE(b->Nitroeffect->activeSelf());
+    }
 }
 
 // A desktop rider has the keyboard or a game controller in hand: both press what the HUD's

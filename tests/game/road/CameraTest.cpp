@@ -6,9 +6,11 @@
 
 #include "RoadFixture.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenPath.h"
+#include "game/race/Speedfeel.h"
 #include "game/shared/StoredBool.h"
 
 using namespace lr;
@@ -207,6 +209,58 @@ TEST(RaceCamera, TheRidersViewHasTheHorizonAndTheTrafficAheadInItsTopThird) {
         EXPECT_LT(down(vehicle), 1.0f / 3.0f) << "a vehicle " << ahead << " ahead";
     }
     EXPECT_LT(down(Vec3(bike.x, 0.0f, bike.z + 6.0f)), 1.0f) << "the road just ahead of the wheel";
+}
+
+// Speed shows on the lens: the view widens as the bike speeds up, kicks wider while the
+// booster burns and settles back after it, the lens trembles at the top speed and the wind
+// climbs with it. At a gentle speed the view is exactly the view's own, and with the rider's
+// "reduce motion" switch on nothing of it moves the picture while the wind still climbs.
+TEST(RaceCamera, SpeedWidensTheViewTheBoosterKicksItAndTheWindClimbs) {
+    for (bool still : {false, true}) {
+        SCOPED_TRACE(still ? "reduce motion" : "every cue");
+        Speedfeel::reduceMotion = still;
+        RoadRace r;
+        r.loadAndStart();
+        Camfollow* cam = r.camera();
+        const Camera* lens = cam->_Camobj.get();
+        auto* feel = cam->gameObject().GetComponent<Speedfeel>();
+        ASSERT_NE(feel, nullptr);
+        EXPECT_EQ(lens->fieldOfView, 40.0f) << "coasting at the start: the view's own";
+        const float calmWind = feel->wind->volume, calmPitch = feel->wind->pitch;
+
+        ASSERT_TRUE(r.ui->press("Accelnow"));
+        float trembled = 0.0f;
+        for (int i = 0; i < 64 * 5; ++i) {
+            r.step();
+            trembled = std::max(trembled, glm::length(feel->tremble->transform().localPosition()));
+        }
+        ASSERT_NEAR(r.bike()->speed, 50.0f, 0.5f) << "at the top speed";
+        const float top = lens->fieldOfView;
+        if (still) {
+            EXPECT_EQ(top, 40.0f);
+            EXPECT_EQ(trembled, 0.0f);
+        } else {
+            EXPECT_GT(top, 45.0f) << "wider at speed";
+            EXPECT_GT(trembled, 0.005f) << "a tremble at the top";
+            EXPECT_LT(trembled, 0.1f) << "a slight one";
+        }
+        EXPECT_GT(feel->wind->volume, calmWind + 0.2f);
+        EXPECT_GT(feel->wind->pitch, calmPitch);
+
+        r.input->feedKey(KeyCode::LeftControl, true);  // a full booster
+        r.step();
+        r.input->feedKey(KeyCode::LeftControl, false);
+        ASSERT_TRUE(r.ui->press("BoosterClicked"));
+        r.ride(0.5);
+        ASSERT_TRUE(r.bike()->IsBooster);
+        EXPECT_EQ(lens->fieldOfView > top + 4.0f, !still) << "the booster's kick";
+        r.ui->release("BoosterClicked");  // which lets go of the accelerator too
+        r.ui->release("Accelnow");
+        ASSERT_TRUE(r.ui->press("Accelnow"));
+        r.ride(3.0);
+        EXPECT_NEAR(lens->fieldOfView, still ? 40.0f : top, 1.0f) << "settled back after the boost";
+        Speedfeel::reduceMotion = false;
+    }
 }
 
 TEST(RaceCamera, TheRidersViewShowsALeftoverPullBackForOneFrameOnly) {
