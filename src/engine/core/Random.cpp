@@ -5,6 +5,9 @@ namespace {
 
 struct State {
     uint64_t s[2] = {0x9E3779B97F4A7C15ull, 0xD1B54A32D192ED03ull};
+    uint64_t streams[Random::kStreams][2] = {};
+    bool split = false;
+    Random::Stream current = Random::Stream::Main;
     std::deque<double> scripted;
 };
 State& state() {
@@ -17,6 +20,14 @@ uint64_t splitmix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
+uint64_t xorshift128plus(uint64_t (&s)[2]) {
+    uint64_t a = s[0];
+    const uint64_t b = s[1];
+    s[0] = b;
+    a ^= a << 23;
+    s[1] = a ^ b ^ (a >> 17) ^ (b >> 26);
+    return s[1] + b;
+}
 
 }  // namespace
 
@@ -26,14 +37,39 @@ void Random::seed(uint64_t seedValue) {
     state().s[1] = splitmix(x);
 }
 
-uint64_t Random::next() {  // xorshift128+
-    auto& s = state().s;
-    uint64_t a = s[0];
-    const uint64_t b = s[1];
-    s[0] = b;
-    a ^= a << 23;
-    s[1] = a ^ b ^ (a >> 17) ^ (b >> 26);
-    return s[1] + b;
+int Random::SideRange(int lo, int hi) {
+    Use looks(Stream::Looks);
+    return Range(lo, hi);
+}
+
+void Random::splitStreams(uint64_t seedValue) {
+    uint64_t x = seedValue;
+    for (auto& st : state().streams) {
+        st[0] = splitmix(x);
+        st[1] = splitmix(x);
+    }
+    state().split = true;
+}
+
+void Random::joinStreams() {
+    state().split = false;
+}
+bool Random::streamsSplit() {
+    return state().split;
+}
+
+Random::Use::Use(Stream stream) : previous_(state().current) {
+    state().current = stream;
+}
+Random::Use::~Use() {
+    state().current = previous_;
+}
+
+uint64_t Random::next() {
+    State& st = state();
+    if (st.split && st.current != Stream::Main)
+        return xorshift128plus(st.streams[static_cast<int>(st.current)]);
+    return xorshift128plus(st.s);
 }
 
 bool Random::popScripted(double& out) {
@@ -59,7 +95,9 @@ float Random::Range(float lo, float hi) {
     return lo + (hi - lo) * t;
 }
 
-float Random::value() { return Range(0.0f, 1.0f); }
+float Random::value() {
+    return Range(0.0f, 1.0f);
+}
 
 Vec2 Random::insideUnitCircle() {
     for (;;) {
@@ -71,6 +109,8 @@ Vec2 Random::insideUnitCircle() {
 void Random::script(std::initializer_list<double> values) {
     for (double v : values) state().scripted.push_back(v);
 }
-void Random::clearScript() { state().scripted.clear(); }
+void Random::clearScript() {
+    state().scripted.clear();
+}
 
 }  // namespace lr

@@ -353,8 +353,8 @@ void Gamecontrol::OnCollisionEnter(const lr::Collision& collision) {
 
     if (other && other->CompareTag(Tags::AI)) {
         if (lr::AudioSource* s = Crashsound.get(); s && !Crashsounds.empty()) {
-            s->clip =
-                Crashsounds[static_cast<size_t>(lr::Random::Range(0, static_cast<int>(Crashsounds.size())))];
+            s->clip = Crashsounds[static_cast<size_t>(
+                lr::Random::SideRange(0, static_cast<int>(Crashsounds.size())))];
             s->Play();
         }
         if (!Dontcrashnow) Health -= 100.0f;
@@ -402,7 +402,7 @@ void Gamecontrol::OnTriggerEnter(lr::Collider& other) {
     if (zone.CompareTag(Tags::Scoretrigger)) {
         // A vehicle scores once; it shows its zone again when it comes back from the pool.
         zone.SetActive(false);
-        value = lr::Random::Range(3, 10);
+        value = lr::Random::SideRange(3, 10);
         if (ui) ui->ShowScoretext(value);
         Addboostercharge(10.0f);
         if (ui) {
@@ -469,7 +469,7 @@ void Gamecontrol::Downforce() {
     if (lr::Rigidbody* body = _Bikerigidbody.get())
         body->addForce(-transform().up() * (body->mass * 10.0f), lr::ForceMode::Impulse);
     UIcontrol* ui = hud();
-    if (ui) ui->ShowScoretext(lr::Random::Range(8, 11));
+    if (ui) ui->ShowScoretext(lr::Random::SideRange(8, 11));
     Addboostercharge(10.0f);
     if (ui && ui->Missiontype == kKindStunts && Menupage::Missionmode) {
         ui->Performedstunts += 1;
@@ -480,7 +480,8 @@ void Gamecontrol::Downforce() {
 void Gamecontrol::PlayCarlandsound() {
     lr::AudioSource* s = Landsoundsource.get();
     if (!s || s->isPlaying() || Carlandclips.empty()) return;
-    s->clip = Carlandclips[static_cast<size_t>(lr::Random::Range(0, static_cast<int>(Carlandclips.size())))];
+    s->clip =
+        Carlandclips[static_cast<size_t>(lr::Random::SideRange(0, static_cast<int>(Carlandclips.size())))];
     s->Play();
 }
 

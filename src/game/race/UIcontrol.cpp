@@ -353,7 +353,7 @@ void UIcontrol::ShowScoretext(int score) {
         break;
     }
     if (score >= 7 && !Exclamatorytexts.empty()) {
-        const int pick = lr::Random::Range(0, static_cast<int>(Exclamatorytexts.size()));
+        const int pick = lr::Random::SideRange(0, static_cast<int>(Exclamatorytexts.size()));
         setText(Experttext, Exclamatorytexts[static_cast<size_t>(pick)]);
         show(Experttextobj, true);
     }

@@ -99,6 +99,7 @@ void AIvehilcecontrol::CreateInitialAIplayers() {
 
 lr::Coroutine AIvehilcecontrol::Delaycreate(int indexvalue) {
     co_await lr::WaitForSeconds{kInitialDelay};
+    lr::Random::Use traffic(lr::Random::Stream::Traffic);
     pos.z = playerZ() + (static_cast<float>(indexvalue) * 50.0f + 50.0f) + 200.0f;
     pos.x = lateralPosition();
     pos.y = 0.0f;
@@ -108,7 +109,12 @@ lr::Coroutine AIvehilcecontrol::Delaycreate(int indexvalue) {
 void AIvehilcecontrol::CheckPlayerspeed() {
     lr::Rigidbody* body = Playerrigidbody.get();
     if (!body || glm::length(body->velocity()) <= kSpawnSpeed) return;
-    CreatePlayernow();
+    // Each from its own stream when a road must come out the same however it is ridden.
+    {
+        lr::Random::Use traffic(lr::Random::Stream::Traffic);
+        CreatePlayernow();
+    }
+    lr::Random::Use coins(lr::Random::Stream::Coins);
     Createcoins();
 }
 
@@ -238,6 +244,7 @@ void AIvehilcecontrol::Createcoins() {
 
 void AIvehilcecontrol::CheckBoosters() {
     lr::Rigidbody* body = Playerrigidbody.get();
+    lr::Random::Use pickups(lr::Random::Stream::Pickups);
     if (body && glm::length(body->velocity()) > kSpawnSpeed) CreateBoosters();
 }
 

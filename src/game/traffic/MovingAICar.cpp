@@ -258,7 +258,7 @@ void MovingAICar::MoveAIenemyCar() {
     Invoke("Makenormalspeed", 3.0f);
     Invoke("StopAllIndicators", 0.5f);
     CancelInvoke("ChangeTrack");
-    InvokeRepeating("Harnnow", 0.0f, static_cast<float>(lr::Random::Range(6, 10)));
+    InvokeRepeating("Harnnow", 0.0f, static_cast<float>(lr::Random::SideRange(6, 10)));
     if (lr::AudioSource* s = Thisaudio.get()) s->volume = kEngineVolume;
     Setmass(1500);
 }
