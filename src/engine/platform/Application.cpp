@@ -1,5 +1,8 @@
 #include "engine/platform/Application.h"
 
+#include <cstdlib>
+#include <fstream>
+
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformHooks.h"
 
@@ -153,6 +156,33 @@ RuntimePlatform Application::platform() {
 #else
     return RuntimePlatform::LinuxPlayer;
 #endif
+}
+
+std::string Application::picturesDirectory() {
+    const char* homeEnv = std::getenv("HOME");
+    const std::string home = homeEnv && homeEnv[0] == '/' ? homeEnv : "";
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string dirs = config && config[0] == '/' ? std::string(config) + "/user-dirs.dirs"
+                             : !home.empty()            ? home + "/.config/user-dirs.dirs"
+                                                        : std::string();
+    // Lines such as XDG_PICTURES_DIR="$HOME/Pictures": a path from $HOME or from the root,
+    // nothing else expanded.
+    std::ifstream in(dirs);
+    for (std::string line; !dirs.empty() && std::getline(in, line);) {
+        const std::string key = "XDG_PICTURES_DIR=\"";
+        if (line.rfind(key, 0) != 0) continue;
+        const size_t end = line.find('"', key.size());
+        if (end == std::string::npos) break;
+        std::string value = line.substr(key.size(), end - key.size());
+        if (value.rfind("$HOME", 0) == 0 && !home.empty() && (value.size() == 5 || value[5] == '/'))
+            value = home + value.substr(5);
+        while (value.size() > 1 && value.back() == '/') value.pop_back();
+        // A pictures folder that is the home itself means "none set" to the desktop.
+        if (!value.empty() && value[0] == '/' && value != home && value.find("$") == std::string::npos)
+            return value;
+        break;
+    }
+    return home.empty() ? std::string() : home + "/Pictures";
 }
 
 void Application::showToast(const std::string& text) {

@@ -54,6 +54,10 @@ class Application {
     static RuntimePlatform platform();
     static bool isMobilePlatform() { return platform() == RuntimePlatform::Android; }
 
+    /// The user's pictures folder as the desktop names it (XDG_PICTURES_DIR in the user's
+    /// user-dirs.dirs), else ~/Pictures; "" when there is no home to put it in.
+    static std::string picturesDirectory();
+
     /// A short message for the player; goes to the sink the UI sets, or to the log.
     static void showToast(const std::string& text);
     static ToastSink setToastSink(ToastSink sink);

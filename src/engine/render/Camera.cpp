@@ -15,6 +15,13 @@ Camera* Camera::main() {
     return cams.empty() ? nullptr : cams.front();
 }
 
+bool Camera::hides(const GameObject& object) const {
+    for (const GameObject* g = &object; g; g = g->parent())
+        for (const Ref<GameObject>& root : hiddenRoots)
+            if (root.get() == g) return true;
+    return false;
+}
+
 Mat4 Camera::viewMatrix() const {
     // The world is left-handed (z forward); GL's eye space looks down -z. Invert the camera's
     // pose (scale ignored), then mirror z: screen x keeps its sign, so -x stays on the left.

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/render/Color.h"
 
@@ -22,6 +24,12 @@ class Camera : public Component {
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
     /// Cameras draw in increasing depth order.
     float depth = 0.0f;
+    /// Objects this camera leaves out of its picture, with everything under them (a replay's
+    /// view of the road without the race's own actors). Most cameras leave none out.
+    std::vector<Ref<GameObject>> hiddenRoots;
+
+    /// True when `object` is one of hiddenRoots or under one.
+    bool hides(const GameObject& object) const;
 
     /// The first live camera tagged "MainCamera", else any live camera, else null.
     static Camera* main();

@@ -19,6 +19,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/UiSystem.h"
@@ -511,6 +512,7 @@ void GlRenderer::drawFrame(Runtime& rt, const std::string& shotPath, bool& shotO
                 std::swap(cams[j], cams[j - 1]);
         for (Camera* cam : cams) renderCamera(rt, world, *cam, width, height);
     }
+    if (sceneCapturePending()) captureScene(width, height);
     // The world goes to the rasteriser while the UI is laid out and painted.
     if (!cams.empty()) flushWork();
     drawUi(rt, width, height);
@@ -551,6 +553,7 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
     instances_.clear();
     for (MeshRenderer* mr : world.meshes) {
         if (!mr->visible || !mr->mesh || mr->mesh->indices.empty()) continue;
+        if (!cam.hiddenRoots.empty() && cam.hides(mr->gameObject())) continue;
         const std::shared_ptr<Mesh>& mesh = mr->mesh;
         Mat4 model = mr->transform().localToWorldMatrix();
         const MeshBounds& b = mesh->bounds();
@@ -1020,6 +1023,32 @@ void GlRenderer::drawUi(Runtime& rt, int width, int height) {
     glEnable(GL_DEPTH_TEST);
 }
 
+void GlRenderer::captureScene(int width, int height) {
+    // Down to the width asked for by whole-pixel boxes, read a band of rows at a time so a
+    // big window never needs a whole frame's copy; rows turned top-down, opaque.
+    const int box = std::max(1, (width + sceneCaptureWidth() - 1) / std::max(1, sceneCaptureWidth()));
+    const int w = width / box, h = height / box;
+    std::vector<uint8_t> band(size_t(width) * size_t(box) * 4);
+    std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int y = 0; y < h; ++y) {
+        // GL counts rows from the bottom: this output row's band starts box rows lower.
+        glReadPixels(0, height - (y + 1) * box, width, box, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+        for (int x = 0; x < w; ++x) {
+            unsigned sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < box; ++dy) {
+                const uint8_t* p = band.data() + (size_t(dy) * size_t(width) + size_t(x * box)) * 4;
+                for (int dx = 0; dx < box; ++dx, p += 4)
+                    for (int c = 0; c < 3; ++c) sum[c] += p[c];
+            }
+            uint8_t* q = out.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+            for (int c = 0; c < 3; ++c) q[c] = uint8_t(sum[c] / unsigned(box * box));
+            q[3] = 255;
+        }
+    }
+    deliverSceneCapture(w, h, std::move(out));
+}
+
 bool GlRenderer::saveScreenshot(const std::string& path, int width, int height) {
     size_t row = size_t(width) * 4;
     shotPixels_.resize(row * size_t(height));
@@ -1033,16 +1062,9 @@ bool GlRenderer::saveScreenshot(const std::string& path, int width, int height) 
         std::memcpy(dst, src, row);
         for (size_t x = 3; x < row; x += 4) dst[x] = 255;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), width, height, 32, int(row),
-                                                        SDL_PIXELFORMAT_ABGR8888);
-    if (!s) {
-        Log::error(std::string("Renderer: screenshot failed: ") + SDL_GetError());
-        return false;
-    }
-    int rc = IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-        Log::error("Renderer: cannot write screenshot " + path + ": " + IMG_GetError());
+    std::string why;
+    if (!writePng(path, width, height, flipped, why)) {
+        Log::error("Renderer: cannot write screenshot " + path + ": " + why);
         return false;
     }
     Log::info("Renderer: screenshot written to " + path);

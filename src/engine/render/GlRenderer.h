@@ -93,6 +93,7 @@ class GlRenderer final : public Renderer {
     bool lineProgramReady();
     void drawUi(Runtime& rt, int width, int height);
     bool saveScreenshot(const std::string& path, int width, int height);
+    void captureScene(int width, int height);
 
     GpuMesh* gpuMesh(const std::shared_ptr<Mesh>& mesh);
     uint32_t gpuTexture(const std::shared_ptr<Texture>& texture);

@@ -17,6 +17,8 @@ class NullRenderer final : public Renderer {
     void drawFrame(Runtime&, const std::string& shot, bool& ok) override {
         if (!shot.empty()) Log::warning("Renderer: no screenshot without a window: " + shot);
         ok = false;
+        // Nothing is drawn, so there is no picture of the world to hand over.
+        if (sceneCapturePending()) requestSceneCapture(0, {});
     }
 };
 
@@ -29,6 +31,17 @@ std::unique_ptr<Renderer> Renderer::createNull() {
 void Renderer::requestScreenshot(std::string path, ScreenshotDone done) {
     screenshotPath_ = std::move(path);
     screenshotDone_ = std::move(done);
+}
+
+void Renderer::requestSceneCapture(int maxWidth, SceneCaptured done) {
+    sceneCaptureWidth_ = maxWidth;
+    sceneCaptured_ = std::move(done);
+}
+
+void Renderer::deliverSceneCapture(int width, int height, std::vector<uint8_t> rgba) {
+    SceneCaptured done;
+    done.swap(sceneCaptured_);
+    if (done) done(width, height, std::move(rgba));
 }
 
 void Renderer::onRender(Runtime& rt) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@ class Renderer : public RuntimeSystem {
   public:
     /// Called with the path and whether the PNG was written.
     using ScreenshotDone = std::function<void(const std::string& path, bool ok)>;
+    /// Called with a frame's picture of the world: RGBA8, top row first.
+    using SceneCaptured = std::function<void(int width, int height, std::vector<uint8_t> rgba)>;
 
     static std::unique_ptr<Renderer> createNull();
     /// GL renderer drawing into the window's context; null with `error` when GL set-up fails.
@@ -46,6 +49,10 @@ class Renderer : public RuntimeSystem {
     /// Writes a PNG of the next rendered frame (the null renderer reports failure).
     void requestScreenshot(std::string path, ScreenshotDone done = {});
     bool screenshotPending() const { return !screenshotPath_.empty(); }
+    /// Hands the next drawn frame's picture of the world, before the UI goes over it and
+    /// shrunk by whole pixels to at most `maxWidth` across, to `done`. A later request replaces
+    /// an earlier one; the null renderer draws nothing and never calls it.
+    void requestSceneCapture(int maxWidth, SceneCaptured done);
     /// Lines drawn over the scene until replaced; empty turns the overlay off.
     void setDebugLines(std::vector<RenderLine> lines) { debugLines_ = std::move(lines); }
     const std::vector<RenderLine>& debugLines() const { return debugLines_; }
@@ -56,12 +63,17 @@ class Renderer : public RuntimeSystem {
   protected:
     /// Draws one frame; a pending screenshot is taken from this frame when `screenshotPath` is set.
     virtual void drawFrame(Runtime& rt, const std::string& screenshotPath, bool& screenshotOk) = 0;
+    bool sceneCapturePending() const { return static_cast<bool>(sceneCaptured_); }
+    int sceneCaptureWidth() const { return sceneCaptureWidth_; }
+    void deliverSceneCapture(int width, int height, std::vector<uint8_t> rgba);
     RenderStats stats_;
     std::vector<RenderLine> debugLines_;
 
   private:
     std::string screenshotPath_;
     ScreenshotDone screenshotDone_;
+    SceneCaptured sceneCaptured_;
+    int sceneCaptureWidth_ = 0;
 };
 
 }  // namespace lr
