@@ -44,6 +44,8 @@
 #include "game/menu/Upgradepage.h"
 #include "game/race/Gamecontrol.h"
 #include "game/race/UIcontrol.h"
+#include "game/records/Dailyhighway.h"
+#include "game/records/Ghostrider.h"
 #include "game/shared/GameNames.h"
 #include "game/shared/SaveNotice.h"
 
@@ -131,6 +133,7 @@ int App::start() {
         std::random_device rd;
         Random::seed((static_cast<uint64_t>(rd()) << 32) ^ rd());
     }
+    Dailyhighway::Date = options_.date;  // the daily highway's day: today unless given
     registerContent(*runtime_);
     registerDemoScene(*runtime_);
     if (!options_.scene.empty() && !runtime_->scenes().hasScene(options_.scene)) {
@@ -302,6 +305,8 @@ void App::setRaceFlags() {
     Menupage::Nightmode = options_.night;
     Menupage::Checkistwoway = options_.twoway;
     Upgradepage::Bikeindexvalue = options_.bike.value_or(0);
+    Ghostrider::Forced = options_.ghost;
+    if (options_.mode == "daily") Dailyhighway::setRaceFlags();
     if (Menupage::Missionmode) {
         // As the challenge page picks them: by day, two-way traffic from challenge 5 on.
         UIcontrol::Missionnumber = options_.challenge.value_or(0);
@@ -469,6 +474,8 @@ void App::printSummary() {
     j["crashes"] = race_ ? race_->crashes() : 0;
     j["result"] = race_ ? race_->result() : "running";
     j["cash"] = Upgradepage::CheckCash();
+    if (options_.ghost && Ghostrider::Lastgap)
+        j["ghostgap"] = std::round(static_cast<double>(*Ghostrider::Lastgap) * 100.0) / 100.0;
     out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "game/records/Dailyhighway.h"
+
 namespace lr {
 namespace {
 
@@ -90,8 +92,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
          }},
         {"--mode",
          [&](const std::string& v) -> std::string {
-             if (v != "free" && v != "challenge" && v != "multiplayer")
-                 return "--mode must be free, challenge or multiplayer, not '" + v + "'";
+             if (v != "free" && v != "challenge" && v != "multiplayer" && v != "daily")
+                 return "--mode must be free, challenge, multiplayer or daily, not '" + v + "'";
              o.mode = v;
              return {};
          }},
@@ -111,6 +113,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                  return "--bike needs a bike index from 0 to " + std::to_string(kBikeCount - 1) + ", not '" +
                         v + "'";
              o.bike = static_cast<int>(n);
+             return {};
+         }},
+        {"--date",
+         [&](const std::string& v) -> std::string {
+             if (!Dailyhighway::validDate(v))
+                 return "--date needs a day written YYYY-MM-DD (from 1970 on), not '" + v + "'";
+             o.date = v;
              return {};
          }},
         {"--script",
@@ -162,16 +171,19 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
              return {};
          }},
     };
+    // clang-format off
     const std::map<std::string, bool*> flags = {
         {"--headless", &o.headless},
         {"--night", &o.night},
         {"--twoway", &o.twoway},
         {"--autopilot", &o.autopilot},
+        {"--ghost", &o.ghost},
         {"--print-store", &o.printStore},
         {"--demo", &o.demo},
         {"--help", &o.help},
         {"-h", &o.help},
     };
+    // clang-format on
 
     bool online = false, offline = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -217,6 +229,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (set) return fail(std::string(flag) + " is a race flag and needs --mode");
     }
     if (o.challenge && o.mode != "challenge") return fail("--challenge needs --mode challenge");
+    if (!o.date.empty() && !o.mode.empty() && o.mode != "daily")
+        return fail(
+            "--date is the daily highway's day: it goes with --mode daily, or alone for the menu's DAILY");
+    if (o.ghost && o.mode != "daily" && o.mode != "free")
+        return fail("--ghost needs --mode daily or --mode free");
+    if (o.mode == "daily" && (o.night || o.twoway))
+        return fail("--night and --twoway come from the date in --mode daily");
     if (o.at && o.screenshot.empty()) return fail("--at needs --screenshot");
     if (o.clockGiven && o.screenshot.empty()) return fail("--clock needs --screenshot");
     if (!o.screenshot.empty() && !o.at) return fail("--screenshot needs --at S (the game time to capture)");
@@ -234,9 +253,11 @@ std::string usageText() {
   --seconds N                stop after N seconds since start, unscaled (headless default 60)
   --seed N                   seed the random source
   --data-dir DIR             where the store lives (default $XDG_DATA_HOME/lanerush)
-  --mode free|challenge|multiplayer   go straight into a race of that kind
+  --mode free|challenge|multiplayer|daily   go straight into a race of that kind
   --night --twoway           race flags for --mode: night ride, two-way traffic
   --challenge N              challenge index for --mode challenge (0..14)
+  --date YYYY-MM-DD          the day whose road the daily highway rides (default: today)
+  --ghost                    race the stored ghost (--mode daily or free); summary gains "ghostgap"
   --bike N                   bike index for --mode (0..19)
   --autopilot                a built-in rider presses the HUD's buttons (after a
                              crash it takes the resume page's video and rides on)

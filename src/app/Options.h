@@ -19,11 +19,13 @@ struct Options {
     std::optional<double> seconds;  // unscaled seconds since start
     std::optional<uint64_t> seed;
     std::string dataDir;  // empty: the default data folder
-    std::string mode;     // "", "free", "challenge" or "multiplayer"
+    std::string mode;     // "", "free", "challenge", "multiplayer" or "daily"
     bool night = false;
     bool twoway = false;
     std::optional<int> challenge;  // challenge index, 0..14
     std::optional<int> bike;       // bike index, 0..19
+    std::string date;              // --mode daily: the day whose road is ridden, YYYY-MM-DD
+    bool ghost = false;            // race the stored ghost and report the gap
     bool autopilot = false;
     std::string script;
     std::string screenshot;

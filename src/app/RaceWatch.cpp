@@ -6,6 +6,7 @@
 #include "game/menu/Menupage.h"
 #include "game/race/Gamecontrol.h"
 #include "game/race/UIcontrol.h"
+#include "game/records/Dailyhighway.h"
 #include "game/traffic/AIvehilcecontrol.h"
 
 namespace lr {
@@ -46,6 +47,7 @@ void RaceWatch::onEndFrame(Runtime& rt) {
 std::string RaceWatch::kind() {
     if (Menupage::IsMultiplayer) return "multiplayer";
     if (Menupage::Missionmode) return "challenge " + std::to_string(UIcontrol::Missionnumber + 1);
+    if (Dailyhighway::racing()) return "daily " + Dailyhighway::roadDate();
     return std::string("free ") + (Menupage::Nightmode ? "night" : "day") +
            (AIvehilcecontrol::Istwoway || Menupage::Checkistwoway ? " two-way" : " one-way");
 }

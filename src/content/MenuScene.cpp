@@ -45,6 +45,11 @@
 #include "game/menu/Settingspage.h"
 #include "game/menu/Upgradepage.h"
 #include "game/race/Disableit.h"
+#include "game/records/Dailycard.h"
+#include "game/records/Dailyroute.h"
+#include "game/records/Ghostsetting.h"
+#include "game/records/RecordBook.h"
+#include "game/records/Recordspage.h"
 #include "game/shared/GameNames.h"
 #include "game/shared/KeyBindings.h"
 
@@ -234,6 +239,7 @@ const Color kPurple = lr::hexColor(0x8a4fd8);
 const Color kOrange = lr::hexColor(0xff8a1f);
 const Color kRed = lr::hexColor(0xd8413a);
 const Color kGrey = lr::hexColor(0x3b4356);
+const Color kTeal = lr::hexColor(0x178f8f);
 
 GameObject* uiNode(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size,
                    Vec2 pivot = Vec2(0.5f)) {
@@ -539,6 +545,7 @@ struct Shared {
     Menupage* menu = nullptr;
     GameObject* profile = nullptr;  // the profile page
     Profilebuttons* profileButtons = nullptr;
+    Recordspage* records = nullptr;
 };
 
 GameObject* buildBackground(Menupage* menu) {
@@ -619,6 +626,11 @@ void buildMainMenu(Page& p, Menupage* menu, Shared& shared) {
         x += 120.0f;
         delay += 0.1f;
     }
+    lr::Button* records = roundButton(c, "Recordsbutton", corner, Vec2(x, 80.0f), 96.0f, kTeal, "\u2691",
+                                      shared.records, "Recordsup");
+    records->gameObject().AddComponent<Buttonanim>()->delayvalue = delay;
+    x += 120.0f;
+    delay += 0.1f;
     profileButton(c, corner, Vec2(x, 80.0f), shared)->gameObject().AddComponent<Buttonanim>()->delayvalue =
         delay;
 
@@ -631,6 +643,41 @@ void buildMainMenu(Page& p, Menupage* menu, Shared& shared) {
                      Vec2(200.0f, 60.0f), kGold);
 
     buildSocialButtons(c);
+}
+
+// The daily highway's card, a leaf of a calendar, and under the cards the strip of the last
+// seven days' bests, today's in gold.
+void buildDailyCard(Page& p, Vec2 at, Vec2 size) {
+    GameObject* c = p.content;
+    auto* daily = p.root->AddComponent<Dailycard>();
+    lr::Button* b = button(c, "Dailycard", Vec2(0.5f), at, size, kTeal, {}, 0, daily, "Dailybuttonclick");
+    GameObject* g = &b->gameObject();
+    daily->Weekday = label(g, "Weekday", "", 26, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, 140.0f),
+                           Vec2(260.0f, 40.0f), kGold);
+    daily->Daynumber = label(g, "Daynumber", "", 92, lr::TextAnchor::MiddleCenter, Vec2(0.5f),
+                             Vec2(0.0f, 68.0f), Vec2(260.0f, 110.0f));
+    label(g, "Name", "DAILY", 32, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -35.0f),
+          Vec2(270.0f, 56.0f));
+    label(g, "About", "Today's road, the same\nfor every rider.", 21, lr::TextAnchor::MiddleCenter,
+          Vec2(0.5f), Vec2(0.0f, -100.0f), Vec2(270.0f, 60.0f), kWhite, false);
+    daily->Todaybest = label(g, "Todaybest", "", 20, lr::TextAnchor::MiddleCenter, Vec2(0.5f),
+                             Vec2(0.0f, -150.0f), Vec2(270.0f, 30.0f), kGold);
+
+    label(c, "Weektitle", "DAILY HIGHWAY \u00b7 THE LAST SEVEN DAYS", 22, lr::TextAnchor::MiddleCenter,
+          Vec2(0.5f), Vec2(0.0f, -200.0f), Vec2(900.0f, 32.0f), kMuted);
+    for (int i = 0; i < 7; ++i) {
+        GameObject* tile = uiNode(c, "Dailytile" + std::to_string(i + 1), Vec2(0.5f),
+                                  Vec2(158.0f * static_cast<float>(i - 3), -262.0f), Vec2(148.0f, 76.0f));
+        Dailycard::Tile t;
+        t.frame = addImage(tile, kGrey, lr::Sprites::roundedRect(16.0f), false);
+        GameObject* inner = uiNode(tile, "Plate", Vec2(0.5f), Vec2(0.0f), Vec2(140.0f, 68.0f));
+        addImage(inner, kCard, lr::Sprites::roundedRect(13.0f), false);
+        t.day = label(inner, "Day", "", 18, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, 16.0f),
+                      Vec2(136.0f, 26.0f), kMuted);
+        t.best = label(inner, "Best", "", 26, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -12.0f),
+                       Vec2(136.0f, 34.0f));
+        daily->Week.push_back(t);
+    }
 }
 
 void buildModeSelection(Page& p, Modeselectionpage* mode) {
@@ -652,19 +699,21 @@ void buildModeSelection(Page& p, Modeselectionpage* mode) {
         {"Multiplayercard", "\u2694", "MULTIPLAYER", "Race a rival to the\nfinish for a coin prize.", kOrange,
          "Multiplayerbuttonclick"},
     };
-    float x = -380.0f;
+    const Vec2 cardSize(280.0f, 370.0f);
+    float x = -465.0f;
     for (const Entry& e : entries) {
-        lr::Button* b =
-            button(c, e.name, Vec2(0.5f), Vec2(x, -20.0f), Vec2(340.0f, 400.0f), e.colour, {}, 0, mode, e.op);
+        lr::Button* b = button(c, e.name, Vec2(0.5f), Vec2(x, 20.0f), cardSize, e.colour, {}, 0, mode, e.op);
         GameObject* g = &b->gameObject();
-        label(g, "Glyph", e.glyph, 110, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, 90.0f),
-              Vec2(300.0f, 150.0f));
-        label(g, "Name", e.title, 40, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -40.0f),
-              Vec2(320.0f, 60.0f));
-        label(g, "About", e.text, 24, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -120.0f),
-              Vec2(320.0f, 90.0f), kWhite, false);
-        x += 380.0f;
+        label(g, "Glyph", e.glyph, 104, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, 85.0f),
+              Vec2(260.0f, 140.0f));
+        label(g, "Name", e.title, 32, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -35.0f),
+              Vec2(270.0f, 56.0f))
+            ->wordWrap = false;
+        label(g, "About", e.text, 21, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -110.0f),
+              Vec2(270.0f, 80.0f), kWhite, false);
+        x += 310.0f;
     }
+    buildDailyCard(p, Vec2(x, 20.0f), cardSize);
     roundButton(c, "Backbutton", Vec2(0.0f, 1.0f), Vec2(70.0f, -70.0f), 84.0f, kGrey, "\u2190", mode,
                 "ShowMenunow");
 }
@@ -1026,25 +1075,31 @@ GameObject* buildMultiplayerLoading(Upgradepage* garage) {
 }
 
 GameObject* buildSettings(Page& p, Settingspage* settings, Tiltemulation* tilt) {
-    GameObject* box = card(p.content, "Settingscard", Vec2(720.0f, 540.0f));
+    GameObject* box = card(p.content, "Settingscard", Vec2(720.0f, 620.0f));
     label(box, "Title", "SETTINGS", 48, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f, -60.0f),
           Vec2(560.0f, 70.0f));
-    label(box, "Soundlabel", "SOUND", 32, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-140.0f, 110.0f),
-          Vec2(240.0f, 60.0f), kMuted);
-    lr::Button* off = button(box, "Soundoff", Vec2(0.5f), Vec2(140.0f, 110.0f), Vec2(220.0f, 80.0f), kGreen,
+    label(box, "Soundlabel", "SOUND", 32, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-150.0f, 165.0f),
+          Vec2(300.0f, 60.0f), kMuted);
+    lr::Button* off = button(box, "Soundoff", Vec2(0.5f), Vec2(150.0f, 165.0f), Vec2(220.0f, 70.0f), kGreen,
                              "\u266A ON", 32, settings, "Soundofffunc");
-    lr::Button* on = button(box, "Soundon", Vec2(0.5f), Vec2(140.0f, 110.0f), Vec2(220.0f, 80.0f), kGrey,
+    lr::Button* on = button(box, "Soundon", Vec2(0.5f), Vec2(150.0f, 165.0f), Vec2(220.0f, 70.0f), kGrey,
                             "\u266A OFF", 32, settings, "Soundonfunc");
     settings->Soundoff = &off->gameObject();
     settings->Soundon = &on->gameObject();
-    label(box, "Tiltlabel", "TILT BY", 32, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-140.0f, 10.0f),
-          Vec2(240.0f, 60.0f), kMuted);
-    lr::Button* tiltButton = button(box, "Tiltsetting", Vec2(0.5f), Vec2(140.0f, 10.0f), Vec2(220.0f, 80.0f),
+    label(box, "Tiltlabel", "TILT BY", 32, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-150.0f, 80.0f),
+          Vec2(300.0f, 60.0f), kMuted);
+    lr::Button* tiltButton = button(box, "Tiltsetting", Vec2(0.5f), Vec2(150.0f, 80.0f), Vec2(220.0f, 70.0f),
                                     kBlue, {}, 0, tilt, "Switchtilt");
     tilt->caption = caption(&tiltButton->gameObject(), Tiltemulation::mouse() ? "MOUSE" : "KEYS", 32);
+    label(box, "Ghostlabel", "FREE RIDE GHOST", 28, lr::TextAnchor::MiddleLeft, Vec2(0.5f),
+          Vec2(-150.0f, -5.0f), Vec2(300.0f, 60.0f), kMuted);
+    auto* ghost = box->AddComponent<Ghostsetting>();
+    lr::Button* ghostButton = button(box, "Freeghostsetting", Vec2(0.5f), Vec2(150.0f, -5.0f),
+                                     Vec2(220.0f, 70.0f), kTeal, {}, 0, ghost, "Switchfreeghost");
+    ghost->caption = caption(&ghostButton->gameObject(), "OFF", 32);
     label(box, "Keys", KeyBindings::pagesHint() + "\n" + KeyBindings::raceHint(), 20,
-          lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -95.0f), Vec2(680.0f, 100.0f), kMuted, false);
-    button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 70.0f), Vec2(260.0f, 80.0f), kBlue, "BACK", 32,
+          lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -105.0f), Vec2(680.0f, 90.0f), kMuted, false);
+    button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 60.0f), Vec2(260.0f, 80.0f), kBlue, "BACK", 32,
            settings, "ShowMenunow");
     return box;
 }
@@ -1099,6 +1154,62 @@ GameObject* buildProfile(Shared& shared) {
     close->onClick.add([root] { root->SetActive(false); });
     shared.profile = root;
     return root;
+}
+
+// The rider's records: a row for each kind of race ridden, a column for each record.
+void buildRecords(Page& p, Recordspage* page) {
+    GameObject* box = card(p.content, "Recordscard", Vec2(1120.0f, 620.0f));
+    label(box, "Title", "YOUR RECORDS", 46, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
+          Vec2(0.0f, -52.0f), Vec2(600.0f, 64.0f));
+    GameObject* frame = uiNode(box, "Riderframe", Vec2(0.0f, 1.0f), Vec2(70.0f, -56.0f), Vec2(72.0f));
+    addImage(frame, kWhite, lr::Sprites::circle(128), false);
+    GameObject* pic = fullScreen(frame, "Riderpicture");
+    pic->GetComponent<lr::RectTransform>()->sizeDelta = Vec2(-6.0f);
+    page->Riderpicture = addImage(pic, kWhite, avatarPictures().front(), false);
+    page->Pictures = avatarPictures();
+    page->Ridername = label(box, "Ridername", "", 28, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 1.0f),
+                            Vec2(250.0f, -56.0f), Vec2(220.0f, 40.0f));
+
+    // Columns: the kind of race, then one for each record.
+    const auto& records = RecordBook::records();
+    const float first = 0.0f, step = 140.0f;  // right ends at 68, 208, 348, 488 (the rows end at 520)
+    auto columnX = [&](size_t k) { return first + step * static_cast<float>(k); };
+    for (size_t k = 0; k < records.size(); ++k)
+        label(box, "Recordhead", records[k].title, 18, lr::TextAnchor::MiddleRight, Vec2(0.5f),
+              Vec2(columnX(k), 200.0f), Vec2(136.0f, 30.0f), kMuted);
+    label(box, "Racehead", "RACE", 18, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-330.0f, 200.0f),
+          Vec2(380.0f, 30.0f), kMuted);
+
+    GameObject* view = uiNode(box, "Recordslist", Vec2(0.5f), Vec2(0.0f, -20.0f), Vec2(1060.0f, 400.0f));
+    addImage(view, lr::hexColor(0x0d1220, 0.55f), lr::Sprites::roundedRect(20.0f));
+    auto* scroll = view->AddComponent<lr::ScrollRect>();
+    GameObject* list = GameObject::Create("Rows", view);
+    auto* listRt = list->AddComponent<lr::RectTransform>();
+    listRt->anchorMin = Vec2(0.0f, 1.0f);
+    listRt->anchorMax = Vec2(1.0f, 1.0f);
+    listRt->pivot = Vec2(0.5f, 1.0f);
+    listRt->sizeDelta = Vec2(0.0f, 0.0f);
+    scroll->content = listRt;
+    page->List = listRt;
+    page->Rowheight = 56.0f;
+    for (size_t i = 0; i < RecordBook::races().size(); ++i) {
+        GameObject* row = uiNode(list, "Recordrow", Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(1040.0f, 50.0f));
+        if (i % 2 == 0) addImage(row, lr::hexColor(0xffffff, 0.04f), lr::Sprites::roundedRect(12.0f), false);
+        Recordspage::Row r;
+        r.row = row;
+        r.title = label(row, "Race", "", 22, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-320.0f, 0.0f),
+                        Vec2(380.0f, 44.0f));
+        for (size_t k = 0; k < records.size(); ++k)
+            r.values.push_back(label(row, "Record", "", 26, lr::TextAnchor::MiddleRight, Vec2(0.5f),
+                                     Vec2(columnX(k), 0.0f), Vec2(136.0f, 44.0f), k == 0 ? kGold : kWhite));
+        hide(row);
+        page->Rows.push_back(r);
+    }
+    GameObject* note = uiNode(box, "Emptynote", Vec2(0.5f), Vec2(0.0f, -20.0f), Vec2(900.0f, 60.0f));
+    addText(note, "Ride a race to set your first records.", 26, lr::TextAnchor::MiddleCenter, kMuted, false);
+    page->Emptynote = note;
+    button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 56.0f), Vec2(260.0f, 76.0f), kBlue, "BACK", 32,
+           page, "RecordsDown");
 }
 
 void buildExitPopUp() {
@@ -1222,6 +1333,12 @@ void buildMenuScene() {
     menu->AudiosourceMenu = music;
     GameObject* background = buildBackground(menu);
     buildProfile(shared);
+    const Color shadeRecords(0.0f, 0.0f, 0.0f, 0.55f);
+    Page recordsPage = makePage("Recordspage", 31, &shadeRecords);
+    shared.records = recordsPage.root->AddComponent<Recordspage>();
+    shared.records->Setanim = recordsPage.anim;
+    buildRecords(recordsPage, shared.records);
+    main.root->AddComponent<Dailyroute>()->Reopens = true;
     shared.profileButtons = main.root->AddComponent<Profilebuttons>();
     buildMainMenu(main, menu, shared);
 
@@ -1233,6 +1350,7 @@ void buildMenuScene() {
 
     Page dayPage = makePage("Daynightmodeselection", 12, &dim);
     auto* daynight = dayPage.root->AddComponent<Daynightmodeselection>();
+    dayPage.root->AddComponent<Dailyroute>()->Endsdaily = true;
     daynight->Setanim = dayPage.anim;
     buildDayNight(dayPage, daynight);
 

@@ -38,6 +38,13 @@
 #include "game/race/Disableit.h"
 #include "game/race/Gamecontrol.h"
 #include "game/race/UIcontrol.h"
+#include "game/records/Crashreplay.h"
+#include "game/records/Dailyhighway.h"
+#include "game/records/Dailyroute.h"
+#include "game/records/Ghostrider.h"
+#include "game/records/Resultsrecords.h"
+#include "game/records/Ridelog.h"
+#include "game/records/Ridepicture.h"
 #include "game/shared/CreateAIplayer.h"
 #include "game/shared/Createplayer.h"
 #include "game/shared/GameNames.h"
@@ -806,6 +813,111 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
     }
 }
 
+// Records, the ghost and the crash replay: the ride's log, the ghost's gap readout under the
+// booster gauge, a REPLAY button on the resume and results cards, the results page's "NEW
+// BEST" tags and its picture button, and the replay's own camera, marker and labels.
+void buildRecords(GameObject* canvas, UIcontrol* hud) {
+    const Vec2 c(0.5f);
+    GameObject* logObj = GameObject::Create("Ridelog");
+    logObj->AddComponent<Ridelog>();
+    logObj->AddComponent<Bestmoment>();
+
+    auto* ghost = GameObject::Create("Ghostrider")->AddComponent<Ghostrider>();
+    GameObject* gap = uiNode(canvas, "Ghostgap", Vec2(0.5f, 1.0f), Vec2(0.0f, -78.0f), Vec2(250.0f, 48.0f),
+                             Vec2(0.5f, 1.0f));
+    addImage(gap, kReadout, lr::Sprites::roundedRect(16.0f), false);
+    label(gap, "Ghostlabel", "GHOST", 18, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(52.0f, 0.0f),
+          Vec2(90.0f, 30.0f), kUnit);
+    ghost->Gaptext = label(gap, "Ghostgaptext", "", 30, lr::TextAnchor::MiddleRight, Vec2(1.0f, 0.5f),
+                           Vec2(-80.0f, 0.0f), Vec2(140.0f, 44.0f));
+    hidden(gap);
+    ghost->Gapobj = gap;
+
+    GameObject* replayObj = GameObject::Create("Crashreplay");
+    auto* replay = replayObj->AddComponent<Crashreplay>();
+    GameObject* eye = GameObject::Create("Replaycamera", replayObj);
+    auto* cam = eye->AddComponent<lr::Camera>();
+    cam->depth = 1.0f;
+    cam->setEnabled(false);
+    replay->Replaycamera = cam;
+    {
+        // A red ring on the road round the contact, with a bright core where it was.
+        GameObject* marker = GameObject::Create("Contactmarker", replayObj);
+        auto ring = lr::Material::create(Color(1.0f, 0.2f, 0.12f, 0.85f), "Contactring");
+        ring->emission = Color(1.0f, 0.25f, 0.1f, 1.0f);
+        ring->unlit = true;
+        ring->transparent = true;
+        marker->AddComponent<lr::MeshRenderer>(MeshBuilder::share(MeshBuilder::torus(1.3f, 0.09f, 28, 6)),
+                                               ring);
+        GameObject* core = GameObject::Create("Contactcore", marker);
+        core->AddComponent<lr::MeshRenderer>(MeshBuilder::share(MeshBuilder::sphere(0.28f, 12, 8)), ring);
+        hidden(marker);
+        replay->Contactmarker = marker;
+    }
+    {
+        GameObject* overlay = GameObject::Create("Replayoverlay");
+        auto* own = overlay->AddComponent<lr::Canvas>();
+        own->sortingOrder = kHudSortingOrder + 1;
+        overlay->AddComponent<lr::RectTransform>()->stretch();
+        GameObject* title = uiNode(overlay, "Replaytitle", Vec2(0.5f, 1.0f), Vec2(0.0f, -24.0f),
+                                   Vec2(300.0f, 60.0f), Vec2(0.5f, 1.0f));
+        addImage(title, kReadout, lr::Sprites::roundedRect(18.0f), false);
+        fill(title, "Replaytitletext", "\u21BA REPLAY", 32, kWhite);
+        replay->Ratetext = label(overlay, "Replayrate", "SLOW MOTION", 26, lr::TextAnchor::MiddleCenter,
+                                 Vec2(0.5f, 1.0f), Vec2(0.0f, -112.0f), Vec2(400.0f, 40.0f), kGold);
+        button(overlay, "Closereplay", Vec2(1.0f, 1.0f), Vec2(-62.0f, -62.0f), Vec2(96.0f), kGrey, "\u2715",
+               36, replay, {{lr::UiEvent::Click, "Closereplay"}});
+        hidden(overlay);
+        replay->Overlay = overlay;
+    }
+
+    // Everything of the HUD but its pages stands back while the replay plays.
+    for (lr::Transform* t : canvas->transform().children()) {
+        GameObject& part = t->gameObject();
+        if (&part == hud->Resumpageset.get() || &part == hud->Levelcompleteset.get() ||
+            &part == hud->Pauseset.get() || &part == hud->Loadingset.get())
+            continue;
+        auto* group = part.GetComponent<lr::CanvasGroup>();
+        replay->Hudparts.emplace_back(group ? group : part.AddComponent<lr::CanvasGroup>());
+    }
+    // The pages it opens over: each one's card steps into a corner while the replay plays.
+    for (GameObject* page : {hud->Resumpageset.get(), hud->Levelcompleteset.get()}) {
+        GameObject* card = page->findDeep(page == hud->Resumpageset.get() ? "Resumecard" : "Resultscard");
+        replay->Pages.push_back(
+            {page, card->GetComponent<lr::RectTransform>(), page->GetComponent<lr::Image>()});
+        // Top left of the card, clear of its title.
+        lr::Button* again = button(card, "Replaybutton", Vec2(0.0f, 1.0f), Vec2(70.0f, -58.0f), Vec2(76.0f),
+                                   kBlue, "\u21BA", 38, replay, {{lr::UiEvent::Click, "Playreplay"}});
+        label(&again->gameObject(), "Replaycaption", "REPLAY", 15, lr::TextAnchor::MiddleCenter,
+              Vec2(0.5f, 0.0f), Vec2(0.0f, -14.0f), Vec2(100.0f, 22.0f), kUnit);
+        replay->Replaybuttons.emplace_back(&again->gameObject());
+    }
+
+    GameObject* results = hud->Levelcompleteset.get();
+    GameObject* card = results->findDeep("Resultscard");
+    auto* records = results->AddComponent<Resultsrecords>();
+    lr::Button* picture =
+        button(card, "Savepicturebutton", Vec2(1.0f, 1.0f), Vec2(-70.0f, -58.0f), Vec2(76.0f), kPurple,
+               "\u2B07", 36, records, {{lr::UiEvent::Click, "Savepicture"}});
+    label(&picture->gameObject(), "Savepicturecaption", "SAVE PICTURE", 15, lr::TextAnchor::MiddleCenter,
+          Vec2(0.5f, 0.0f), Vec2(0.0f, -14.0f), Vec2(130.0f, 22.0f), kUnit);
+    // Between each row's name and its figure.
+    const std::pair<const char*, const char*> rows[] = {
+        {"distance", "Travelleddistance"}, {"coins", "Collectedcoins"}, {"overtakes", "Overtakecounttext"}};
+    for (const auto& [record, value] : rows) {
+        GameObject* row = card->findDeep(value);
+        const float y = row->GetComponent<lr::RectTransform>()->anchoredPosition().y;
+        GameObject* tag = uiNode(card, "Newbesttag", c, Vec2(40.0f, y), Vec2(120.0f, 30.0f));
+        addImage(tag, kGold, lr::Sprites::roundedRect(12.0f), false);
+        fill(tag, "Newbesttext", "NEW BEST", 17, lr::hexColor(0x20160a))->shadow = false;
+        hidden(tag);
+        records->Newbesttags.emplace_back(record, tag);
+    }
+    records->Newbestline = label(card, "Newbestline", "", 20, lr::TextAnchor::MiddleCenter, c,
+                                 Vec2(0.0f, -136.0f), Vec2(640.0f, 28.0f), kGold);
+    hidden(&records->Newbestline->gameObject());
+}
+
 void buildPopups(UIcontrol* hud) {
     (void)hud;
     GameObject* canvasObj = GameObject::Create("Popups");
@@ -849,6 +961,13 @@ void buildPopups(UIcontrol* hud) {
 }  // namespace
 
 void buildRaceScene() {
+    // The daily highway's road comes from its date; every other race's from the game's source.
+    if (Dailyhighway::racing()) {
+        Dailyhighway::seedRoad();
+        Dailyroute::Ridden = true;
+    } else {
+        Dailyhighway::endRoad();
+    }
     // Daylight look: soft light, haze far down the road. The theme brings its own sky and
     // fog colour; these are only what shows if it cannot.
     lr::RenderSettings::reset();
@@ -900,6 +1019,7 @@ void buildRaceScene() {
     setUpChallengeHud(*hud, ChallengeTable::loadDefault());
     buildRidingButtons(hudObj, hud, chase);
     buildPages(hudObj, hud);
+    buildRecords(hudObj, hud);
     buildPopups(hud);
 
     // The start line: the player's bike in the middle, the rival's (in a multiplayer race)

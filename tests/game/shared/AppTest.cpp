@@ -151,7 +151,7 @@ TEST(App, BadOptionsExitWithStatusTwoAndSayWhy) {
         {{"--bike", "-1", "--mode", "free"}, "0 to 19"},
         {{"--bike", "inf", "--mode", "free"}, "not 'inf'"},
         {{"--bike", "3x", "--mode", "free"}, "not '3x'"},
-        {{"--mode", "race"}, "free, challenge or multiplayer"},
+        {{"--mode", "race"}, "free, challenge, multiplayer or daily"},
         {{"--bike", "20", "--mode", "free"}, "0 to 19"},
         {{"--night"}, "needs --mode"},
         {{"--mode", "free", "--challenge", "2"}, "--mode challenge"},
