@@ -813,6 +813,18 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
     }
 }
 
+// A round button with its caption under it, both inside one holder (the holder is what shows or hides).
+GameObject* captionedButton(GameObject* parent, const char* name, Vec2 anchor, Vec2 position,
+                            const Color& colour, const char* glyph, const char* caption,
+                            lr::Behaviour* target, const char* op) {
+    GameObject* holder = uiNode(parent, name, anchor, position, Vec2(132.0f, 104.0f));
+    button(holder, "Icon", Vec2(0.5f, 1.0f), Vec2(0.0f, -38.0f), Vec2(76.0f), colour, glyph, 36, target,
+           {{lr::UiEvent::Click, op}});
+    label(holder, "Caption", caption, 15, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 0.0f), Vec2(0.0f, 12.0f),
+          Vec2(132.0f, 22.0f), kUnit);
+    return holder;
+}
+
 // Records, the ghost and the crash replay: the ride's log, the ghost's gap readout under the
 // booster gauge, a REPLAY button on the resume and results cards, the results page's "NEW
 // BEST" tags and its picture button, and the replay's own camera, marker and labels.
@@ -886,21 +898,16 @@ void buildRecords(GameObject* canvas, UIcontrol* hud) {
         replay->Pages.push_back(
             {page, card->GetComponent<lr::RectTransform>(), page->GetComponent<lr::Image>()});
         // Top left of the card, clear of its title.
-        lr::Button* again = button(card, "Replaybutton", Vec2(0.0f, 1.0f), Vec2(70.0f, -58.0f), Vec2(76.0f),
-                                   kBlue, "\u21BA", 38, replay, {{lr::UiEvent::Click, "Playreplay"}});
-        label(&again->gameObject(), "Replaycaption", "REPLAY", 15, lr::TextAnchor::MiddleCenter,
-              Vec2(0.5f, 0.0f), Vec2(0.0f, -14.0f), Vec2(100.0f, 22.0f), kUnit);
-        replay->Replaybuttons.emplace_back(&again->gameObject());
+        GameObject* again = captionedButton(card, "Replaybutton", Vec2(0.0f, 1.0f), Vec2(70.0f, -64.0f),
+                                            kBlue, "\u21BA", "REPLAY", replay, "Playreplay");
+        replay->Replaybuttons.emplace_back(again);
     }
 
     GameObject* results = hud->Levelcompleteset.get();
     GameObject* card = results->findDeep("Resultscard");
     auto* records = results->AddComponent<Resultsrecords>();
-    lr::Button* picture =
-        button(card, "Savepicturebutton", Vec2(1.0f, 1.0f), Vec2(-70.0f, -58.0f), Vec2(76.0f), kPurple,
-               "\u2B07", 36, records, {{lr::UiEvent::Click, "Savepicture"}});
-    label(&picture->gameObject(), "Savepicturecaption", "SAVE PICTURE", 15, lr::TextAnchor::MiddleCenter,
-          Vec2(0.5f, 0.0f), Vec2(0.0f, -14.0f), Vec2(130.0f, 22.0f), kUnit);
+    captionedButton(card, "Savepicturebutton", Vec2(1.0f, 1.0f), Vec2(-76.0f, -64.0f), kPurple, "\u2B07",
+                    "SAVE PICTURE", records, "Savepicture");
     // Between each row's name and its figure.
     const std::pair<const char*, const char*> rows[] = {
         {"distance", "Travelleddistance"}, {"coins", "Collectedcoins"}, {"overtakes", "Overtakecounttext"}};

@@ -94,7 +94,8 @@ void Ghostrider::LateUpdate() {
     if (!ghost_) {
         ghost_ = copyVisuals(body->gameObject(), "Ghostbike", &Ghostrider::ghostMaterial);
     }
-    const float t = log->rideTime();
+    // Where the ghost was at the moment the frame shows the bike: between steps, as the bike.
+    const float t = log->shownTime();
     const Bikepose p = track_.at(t);
     lr::GameObject* g = ghost_.get();
     // Once its ride is over the ghost is gone from the road.

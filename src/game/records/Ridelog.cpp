@@ -74,6 +74,13 @@ void Ridelog::noteContact(const lr::Vec3& point) {
     contactAt_ = lr::Runtime::current().time().time();
 }
 
+float Ridelog::shownTime() const {
+    if (!riding_ || steps_ == 0) return rideTime();
+    const double since = lr::Runtime::current().time().time() - stepAt_;
+    const float blend = lr::math::clamp01(static_cast<float>(since / static_cast<double>(step_)));
+    return (static_cast<float>(steps_ - 1) + blend) * step_;
+}
+
 int32_t Ridelog::cleanRide() const {
     float best = cleanBest_;
     if (riding_) best = std::max(best, Gamecontrol::Travelleddistance - cleanFrom_);
@@ -112,6 +119,7 @@ void Ridelog::FixedUpdate() {
     }
     if (steps_ % kRingEvery == 0) pushFrame(*bike);
     ++steps_;
+    stepAt_ = lr::Runtime::current().time().time();
 }
 
 void Ridelog::pushFrame(Gamecontrol& bike) {

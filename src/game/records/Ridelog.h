@@ -56,8 +56,11 @@ class Ridelog : public lr::Behaviour {
     void OnDestroy() override;
     void FixedUpdate() override;
 
-    /// Seconds the bike has ridden in this race.
+    /// Seconds the bike has ridden in this race, counted to the pose after the last step.
     float rideTime() const { return static_cast<float>(steps_) * step_; }
+    /// The ride time of the pose a frame draws: between the last two steps, as the drawn bike
+    /// is blended between them; the pose after the last step while the race stands.
+    float shownTime() const;
     /// The ride so far as poses, one every Posetrack::kStep of ride time.
     const Posetrack& track() const { return track_; }
     /// The longest stretch ridden without a crash, distance units.
@@ -81,6 +84,7 @@ class Ridelog : public lr::Behaviour {
     lr::Ref<Gamecontrol> bike_;
     float step_ = 0.02f;
     int64_t steps_ = 0;    // physics steps ridden
+    double stepAt_ = 0.0;  // game time of the last step ridden
     bool riding_ = false;  // the last step rode
     bool trackFull_ = false;
     Posetrack track_;

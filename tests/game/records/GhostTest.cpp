@@ -2,10 +2,12 @@
 // kept across a restart and dropped with a line when its file is damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "RecordsFixture.h"
 #include "engine/physics/Collider.h"
@@ -81,7 +83,7 @@ TEST(Posetrack, TheGapIsTimeAheadOrDistanceBehind) {
 TEST(GhostRace, TheGhostRidesWhereTheRecordedRideWent) {
     lr::test::RecordsRace race;
     race.daily("2024-05-03");
-    std::map<int64_t, Bikepose> first;  // by ride time in ms
+    std::vector<std::pair<float, Bikepose>> first;  // as each frame drew it, by ride time
     ASSERT_TRUE(race.ui->click("ShowTitlcontrol"));
     ASSERT_TRUE(race.ui->press("Accelnow"));
     for (int i = 0; i < 64 * 12; ++i) {
@@ -90,7 +92,7 @@ TEST(GhostRace, TheGhostRidesWhereTheRecordedRideWent) {
         if (i % 80 == 25) race.ui->release(i % 160 == 25 ? "Leftmove" : "Rightmove");
         race.step();
         const Transform* body = Ridelog::bodyOf(*race.bike());
-        first[std::llround(Ridelog::Obj->rideTime() * 1000.0)] = {body->position(), body->rotation()};
+        first.push_back({Ridelog::Obj->shownTime(), {body->position(), body->rotation()}});
     }
     race.ui->release("Accelnow");
     ASSERT_TRUE(race.ui->click("Pausebutton"));
@@ -107,11 +109,18 @@ TEST(GhostRace, TheGhostRidesWhereTheRecordedRideWent) {
     for (int i = 0; i < 64 * 10; ++i) {
         race.bike()->Dontcrashnow = true;
         race.step();
-        auto it = first.find(std::llround(Ridelog::Obj->rideTime() * 1000.0));
-        if (it == first.end() || !ghost->ghost()) continue;
+        // The first ride as drawn at this frame's moment, between the two frames around it.
+        const float t = Ridelog::Obj->shownTime();
+        auto it = std::lower_bound(first.begin(), first.end(), t,
+                                   [](const auto& f, float v) { return f.first < v; });
+        if (it == first.begin() || it == first.end() || !ghost->ghost()) continue;
+        const auto& [t1, b] = *it;
+        const auto& [t0, a] = *(it - 1);
+        const float k = t1 > t0 ? (t - t0) / (t1 - t0) : 1.0f;
+        const Vec3 there = glm::mix(a.position, b.position, k);
         const Transform& g = ghost->ghost()->transform();
-        worstAt = std::max(worstAt, glm::length(g.position() - it->second.position));
-        worstTurn = std::max(worstTurn, angleBetween(g.rotation(), it->second.rotation));
+        worstAt = std::max(worstAt, glm::length(g.position() - there));
+        worstTurn = std::max(worstTurn, angleBetween(g.rotation(), math::nlerp(a.rotation, b.rotation, k)));
         ++compared;
     }
     EXPECT_GT(compared, 400);
