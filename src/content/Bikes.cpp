@@ -24,6 +24,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/menu/Menupage.h"
 #include "game/race/Disableit.h"
 #include "game/race/Gamecontrol.h"
 #include "game/race/RotateScript.h"
@@ -482,6 +483,16 @@ class Enginenote : public lr::Behaviour {
     lr::Ref<AIcontrol> rival_;
 };
 
+/// Lamps that only glow in a night race, shown when the bike takes the road.
+class Nightlights : public lr::Behaviour {
+  public:
+    std::vector<lr::Ref<GameObject>> lights;
+    void Start() override {
+        for (auto& l : lights)
+            if (GameObject* g = l.get()) g->SetActive(Menupage::Nightmode);
+    }
+};
+
 /// The booster's flame is never still: its cones stretch and shrink a little, many times a
 /// second, each on its own beat.
 class Flameflicker : public lr::Behaviour {
@@ -619,6 +630,10 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
     GameObject* tail =
         child(pose, "Taillight", Vec3(0.0f, (k.shape == BikeShape::Dirt ? 0.98f : 0.86f) - 0.02f, -0.96f));
     addMesh(tail, MeshBuilder::box(Vec3(0.16f, 0.05f, 0.03f)), lampMaterial(Color(1.0f, 0.12f, 0.08f, 1.0f)));
+    GameObject* tailHalo = child(tail, "Tailhalo", Vec3(0.0f, 0.0f, -0.04f));
+    addMesh(tailHalo, glows::halo(0.32f), glows::glow(Color(1.0f, 0.12f, 0.06f, 0.8f), "Tailglow"));
+    tailHalo->SetActive(false);
+    bike->AddComponent<Nightlights>()->lights.push_back(tailHalo);
 
     GameObject* rear = child(pose, "Rearwheel", Vec3(0.0f, r, -0.68f));
     addMesh(rear, wheelMesh(r, kMetal), paintMaterial());
@@ -641,6 +656,15 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
     light->range = 45.0f;
     light->spotAngle = 50.0f;
     control->Sportlightobj = light;
+    // The headlight's cone on the road, lit with it: it turns with the bars. Laid flat at the
+    // road, whatever the lamp's own tilt (the bike is built standing at the origin).
+    GameObject* cone = child(beam, "Headbeam");
+    cone->transform().setPosition(Vec3(0.0f, 0.03f, front->transform().position().z + 0.5f));
+    cone->transform().setRotation(lr::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    addMesh(cone, glows::beam(34.0f, 1.2f, 11.0f), glows::glow(Color(1.0f, 0.94f, 0.78f, 0.42f), "Headbeam"));
+    GameObject* headHalo = child(lamp, "Headhalo", Vec3(0.0f, 0.05f, 0.0f));
+    addMesh(headHalo, glows::halo(0.45f), glows::glow(Color(1.0f, 0.95f, 0.8f, 0.8f), "Headglow"));
+    headHalo->transform().setLocalEulerAngles(Vec3(-90.0f, 0.0f, 0.0f));  // undoes the lamp's turn
     control->Allwheels = {rear, frontWheel};
 
     control->Fpsviewobj = rider.fpsMount;

@@ -713,9 +713,9 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
                                Vec2(360.0f, 66.0f), kWhite, false);
         body->lineSpacing = 1.15f;
         // 86 units: a thumb's 48 pixels even on the smallest upright screen.
-        lr::Button* gotIt = button(helpCard, "Helpclosebutton", Vec2(1.0f, 1.0f), Vec2(-76.0f, -51.0f),
-                                   Vec2(136.0f, 86.0f), kGreen, "GOT IT", 24, hud, {{lr::UiEvent::Click, "HideHelp"}},
-                                   false);
+        lr::Button* gotIt =
+            button(helpCard, "Helpclosebutton", Vec2(1.0f, 1.0f), Vec2(-76.0f, -51.0f), Vec2(136.0f, 86.0f),
+                   kGreen, "GOT IT", 24, hud, {{lr::UiEvent::Click, "HideHelp"}}, false);
         auto* placer = canvas->AddComponent<Ridinghelp>();
         placer->panel = help;
         placer->placed = help->GetComponent<lr::RectTransform>();
@@ -1009,9 +1009,9 @@ void buildRaceScene() {
     night->skyHorizon = lr::hexColor(0x0e1429);
     night->skyBottom = lr::hexColor(0x070a14);
     hud->Nightskybox = night;
-    hud->Nightcolor = Color(0.1f, 0.11f, 0.17f, 1.0f);
+    hud->Nightcolor = Color(0.06f, 0.07f, 0.11f, 1.0f);
     hud->Nightfogcolor = lr::hexColor(0x0e1429);
-    hud->Directionlightcolor = lr::hexColor(0x3a4668);
+    hud->Directionlightcolor = lr::hexColor(0x1f2740);
     auto* music = hudObj->AddComponent<lr::AudioSource>();
     hud->Playbgaudiosource = music;
     hud->Allclips = {lr::SoundBank::get(lr::SoundBank::kRaceMusic),

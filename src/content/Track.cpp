@@ -5,6 +5,8 @@
 // vertices; windows and lamps get their own materials so that they glow at night.
 #include "content/Track.h"
 
+#include "content/Glows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -22,6 +24,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/menu/Menupage.h"
 #include "game/race/Followcam.h"
 #include "game/race/Loopcontrol.h"
 #include "game/race/ThemeManager.h"
@@ -826,6 +829,38 @@ std::shared_ptr<lr::Mesh> landmarkMesh(const ThemeSpec& t, const std::string& na
     return s.share(t.name + " " + name);
 }
 
+/// A two-way road's centre: the dashed line between the oncoming lanes and the forward ones
+/// painted over with a solid double line, the length of a whole piece (a few long faces).
+std::shared_ptr<lr::Mesh> centrelineMesh(const ThemeSpec& t) {
+    lr::Mesh m;
+    const float len = L::kPieceLength, mid = len * 0.5f;
+    const Color yellow = lr::hexColor(0xf2c230);
+    MeshBuilder::append(m, MeshBuilder::plane(Vec2(0.5f, len), 1, 1, t.asphalt),
+                        place(Vec3(-1.0f, 0.02f, mid)));
+    for (float dx : {-0.11f, 0.11f})
+        MeshBuilder::append(m, MeshBuilder::plane(Vec2(0.12f, len), 1, 1, yellow),
+                            place(Vec3(-1.0f + dx, 0.03f, mid)));
+    m.name = t.name + " centre line";
+    return MeshBuilder::share(std::move(m));
+}
+
+/// Pools of light on the road under the city's street lamps and halos round the lamps, for a
+/// night race: painted light, added onto the picture, for a whole piece in one mesh.
+std::shared_ptr<lr::Mesh> lampPoolMesh(const ThemeSpec& t) {
+    if (t.scenery != Scenery::City) return nullptr;
+    lr::Mesh m;
+    const lr::Mesh pool = glows::pool(5.5f, 16), halo = glows::halo(1.3f, 10);
+    for (float chunk = 0.0f; chunk < L::kPieceLength; chunk += L::kChunkLength)
+        for (float side : {-1.0f, 1.0f})
+            for (float z = side < 0.0f ? 10.0f : 35.0f; z < L::kChunkLength; z += 50.0f) {
+                // Where the lamp heads of the roadside hang, and the road under them.
+                MeshBuilder::append(m, pool, place(Vec3(side * 3.4f, 0.05f, chunk + z)));
+                MeshBuilder::append(m, halo, place(Vec3(side * 4.8f, 7.7f, chunk + z)));
+            }
+    m.name = t.name + " lamp light";
+    return MeshBuilder::share(std::move(m));
+}
+
 /// The meshes of one theme, made the first time a race scene needs them and kept for the
 /// next race (building them is most of the scene's start-up).
 struct ThemeMeshes {
@@ -836,6 +871,8 @@ struct ThemeMeshes {
     std::map<std::string, std::shared_ptr<lr::Mesh>> landmarks;
     std::shared_ptr<lr::Mesh> ground;
     std::vector<std::shared_ptr<lr::Mesh>> backdrop;
+    std::shared_ptr<lr::Mesh> centreline;
+    std::shared_ptr<lr::Mesh> lampLight;  // null where the theme has no street lamps
 };
 
 uint32_t themeSeed(const ThemeSpec& t) {
@@ -865,6 +902,8 @@ const ThemeMeshes& meshesOf(const ThemeSpec& t) {
             m.landmarks[p.landmark] = landmarkMesh(t, p.landmark, seed ^ p.seed);
     m.ground = groundMesh(t);
     m.backdrop = backdropMeshes(t.scenery, seed);
+    m.centreline = centrelineMesh(t);
+    m.lampLight = lampPoolMesh(t);
     return cache.emplace(key, std::move(m)).first->second;
 }
 
@@ -880,6 +919,24 @@ std::vector<std::shared_ptr<lr::Material>> trackMaterials() {
     }();
     return materials;
 }
+
+std::shared_ptr<lr::Material> lampGlow() {
+    static const std::shared_ptr<lr::Material> glow = glows::glow(lr::hexColor(0xffd9a0, 0.45f), "Lamplight");
+    return glow;
+}
+
+/// Shows a piece's parts that only some races have, each time the loop lays the piece: the
+/// centre line on a two-way road, the lamps' light in a night race.
+class Roadextras : public lr::Behaviour {
+  public:
+    std::vector<lr::Ref<GameObject>> twowayOnly, nightOnly;
+    void OnEnable() override {
+        for (auto& g : twowayOnly)
+            if (g) g->SetActive(Menupage::Checkistwoway);
+        for (auto& g : nightOnly)
+            if (g) g->SetActive(Menupage::Nightmode);
+    }
+};
 
 lr::MeshRenderer* addMeshObject(GameObject* parent, const char* name, const Vec3& at,
                                 std::shared_ptr<lr::Mesh> mesh) {
@@ -917,6 +974,21 @@ Trackpiece* buildPiece(GameObject* themeRoot, const ThemeSpec& t, const ThemeMes
     }
 
     addMeshObject(root, "Ground", Vec3(0.0f, 0.0f, L::kPieceStart), meshes.ground);
+
+    // What only some races show: the two-way road's centre line and the night's lamp light.
+    auto* extras = root->AddComponent<Roadextras>();
+    GameObject* centre =
+        &addMeshObject(root, "Centreline", Vec3(0.0f, 0.0f, L::kPieceStart), meshes.centreline)->gameObject();
+    centre->SetActive(false);
+    extras->twowayOnly.push_back(centre);
+    if (meshes.lampLight) {
+        GameObject* glow = GameObject::Create("Lamplight", root);
+        glow->transform().setLocalPosition(Vec3(0.0f, 0.0f, L::kPieceStart));
+        auto* r = glow->AddComponent<lr::MeshRenderer>(meshes.lampLight, lampGlow());
+        r->fogCulled = true;
+        glow->SetActive(false);
+        extras->nightOnly.push_back(glow);
+    }
 
     const float centreZ = L::kPieceStart + L::kPieceLength * 0.5f;
     GameObject* surface = GameObject::Create("Roadsurface", root);

@@ -4,6 +4,8 @@
 // vertex-coloured mesh, so a car costs two draw calls.
 #include "content/Vehicles.h"
 
+#include "content/Glows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -421,6 +423,10 @@ std::shared_ptr<lr::Material> lampMaterial(const Color& glow) {
 struct TemplateParts {
     std::shared_ptr<lr::Mesh> paint, detail, wheel, brakeLens, headLens, sirenBar, ramp;
     std::shared_ptr<lr::Material> paintBase, detailMat, brakeMat, headMat, sirenMat, rampMat;
+    // The night's lights: tail lamps always lit, and the halos round every lamp with the beam
+    // on the road in one glowing mesh (one draw a vehicle).
+    std::shared_ptr<lr::Mesh> nightGlow;
+    std::shared_ptr<lr::Material> tailMat, glowMat;
     std::vector<std::shared_ptr<lr::Material>> variants;
     std::vector<Vec3> rampPoints;
 };
@@ -440,6 +446,23 @@ std::shared_ptr<TemplateParts> buildParts(const VehicleSpec& s, const Layout& k)
     parts->detailMat = lr::Material::create(Color(1.0f), "Vehicle");
     parts->brakeMat = lampMaterial(Color(1.0f, 0.08f, 0.05f, 1.0f));
     parts->headMat = lampMaterial(Color(1.0f, 0.96f, 0.82f, 1.0f));
+    parts->tailMat = lampMaterial(Color(0.8f, 0.05f, 0.03f, 1.0f));
+    {
+        const float lampX = s.width * 0.5f - 0.28f, front = s.length * 0.5f, back = -s.length * 0.5f;
+        lr::Mesh glow;
+        const lr::Mesh headHalo = glows::halo(0.6f), tailHalo = glows::halo(0.45f);
+        for (float side : {-1.0f, 1.0f}) {
+            MeshBuilder::append(glow, headHalo, place(Vec3(side * lampX, k.lampY, front + 0.12f)),
+                                Color(1.0f, 0.93f, 0.75f, 0.9f));
+            MeshBuilder::append(glow, tailHalo, place(Vec3(side * lampX, k.tailY, back - 0.12f)),
+                                Color(1.0f, 0.12f, 0.06f, 0.75f));
+        }
+        MeshBuilder::append(glow, glows::beam(24.0f, s.width * 0.8f, 8.0f),
+                            place(Vec3(0.0f, 0.04f, front + 0.3f)), Color(1.0f, 0.9f, 0.7f, 0.3f));
+        glow.name = s.name + " night glow";
+        parts->nightGlow = MeshBuilder::share(std::move(glow));
+        parts->glowMat = glows::glow(Color(1.0f), "Nightglow");
+    }
     for (const Vec3& c : s.colours) {
         auto m = lr::Material::create(Color(1.0f), "Paint");
         m->mainTexture = paintTexture(c);
@@ -576,10 +599,16 @@ GameObject* buildVehicle(const std::string& path, const VehicleSpec& s, const La
         Vec3(0.0f, (kZoneTop + kZoneBottom) * 0.5f, 0.0f), true);
     car->Scoretriggerobj = zone;
 
+    // At night: head lamps with their halos and their beam on the road ahead, and tail lamps
+    // that glow red whether it brakes or not.
     GameObject* night = node(v, "Nightmodeobj");
-    for (float side : {-1.0f, 1.0f})
+    for (float side : {-1.0f, 1.0f}) {
         node(night, "Headlamp", Vec3(side * lampX, k.lampY, front + 0.07f))
             ->AddComponent<lr::MeshRenderer>(parts.headLens, parts.headMat);
+        node(night, "Taillamp", Vec3(side * lampX, k.tailY, back - 0.05f))
+            ->AddComponent<lr::MeshRenderer>(parts.brakeLens, parts.tailMat);
+    }
+    node(night, "Nightglow")->AddComponent<lr::MeshRenderer>(parts.nightGlow, parts.glowMat);
     GameObject* beam = node(night, "Headlight", Vec3(0.0f, k.lampY, front + 0.2f));
     beam->transform().setLocalEulerAngles(Vec3(6.0f, 0.0f, 0.0f));
     auto* head = beam->AddComponent<lr::Light>(lr::LightType::Spot);

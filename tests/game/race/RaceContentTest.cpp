@@ -10,13 +10,20 @@
 #include <SDL.h>
 
 #include "RaceFixture.h"
+#include "content/Pickups.h"
 #include "content/RaceScene.h"
+#include "content/Vehicles.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Ui.h"
+#include "game/race/Loopcontrol.h"
+#include "game/race/Trackpiece.h"
 #include "game/traffic/AIvehilcecontrol.h"
+#include "game/traffic/MovingAICar.h"
 
 using namespace lr;
 using lr::test::RaceWorld;
@@ -229,6 +236,70 @@ TEST(RaceScene, NightRaceSwitchesTheLightsAndTheHeadlight) {
     EXPECT_EQ(hud->Directionlightref->color, hud->Directionlightcolor);
     EXPECT_TRUE(Gamecontrol::Obj->Sportlightobj->gameObject().activeInHierarchy());
     RenderSettings::reset();
+}
+
+// After dark every vehicle shows glowing tail lamps and head lamps with halos and its beam on
+// the road, the bike throws its headlight's cone ahead of it and the city's lamps light pools
+// on the road; a two-way road carries its centre line between the oncoming lanes and the
+// forward ones. By day and on a one-way road none of that shows.
+TEST(RaceScene, NightLightsAndTheTwoWayCentreLine) {
+    for (bool night : {false, true})
+        for (bool twoway : {false, true}) {
+            SCOPED_TRACE(std::string(night ? "night" : "day") + (twoway ? " two-way" : " one-way"));
+            lr::test::RaceHud r;
+            VehicleTable vehicles;
+            std::string error;
+            ASSERT_TRUE(
+                VehicleTable::load(std::string(LR_SOURCE_DATA_DIR) + "/vehicles.json", vehicles, error));
+            registerVehicles(r.w.rt.resources(), vehicles);
+            registerPickups(r.w.rt.resources());
+            Menupage::Nightmode = night;
+            Menupage::Checkistwoway = twoway;
+            Random::script({0.0});  // the city
+            r.load();
+            Random::clearScript();
+            r.ride(1.0);
+
+            const Loopcontrol* loop = Loopcontrol::Obj.get();
+            ASSERT_NE(loop, nullptr);
+            const Trackpiece* laid = loop->Alltracks[static_cast<size_t>(loop->Currenttracknumber)].get();
+            ASSERT_TRUE(laid && laid->gameObject().activeInHierarchy());
+            const Transform* centre = laid->transform().find("Centreline");
+            const Transform* lamps = laid->transform().find("Lamplight");
+            ASSERT_TRUE(centre && lamps);
+            EXPECT_EQ(centre->gameObject().activeInHierarchy(), twoway);
+            EXPECT_EQ(lamps->gameObject().activeInHierarchy(), night);
+            const MeshRenderer* line = centre->gameObject().GetComponent<MeshRenderer>();
+            EXPECT_NEAR(line->mesh->bounds().center().x, -1.0f, 0.01f) << "between x -2 (oncoming) and 0";
+            EXPECT_LT(line->mesh->bounds().size().x, 1.0f);
+
+            const Transform* cone = Gamecontrol::Obj->Sportlightobj->transform().find("Headbeam");
+            ASSERT_NE(cone, nullptr);
+            EXPECT_EQ(cone->gameObject().activeInHierarchy(), night);
+            const Vec3 bike = Gamecontrol::Obj->transform().position();
+            EXPECT_NEAR(cone->position().y, bike.y + 0.03f, 0.05f) << "on the road";
+            EXPECT_GT(cone->position().z, bike.z) << "ahead of the bike";
+
+            const AIvehilcecontrol* spawner = AIvehilcecontrol::Obj.get();
+            ASSERT_NE(spawner, nullptr);
+            ASSERT_GE(spawner->Allvehilces.size(), 10u);
+            for (const auto& root : spawner->Allvehilces) {
+                const MovingAICar* car = root->GetComponentInChildren<MovingAICar>(true);
+                ASSERT_TRUE(car && car->Nightmodeobj);
+                EXPECT_EQ(car->Nightmodeobj->activeSelf(), night) << root->name;
+                int tail = 0, glows = 0;
+                for (const MeshRenderer* mr :
+                     car->Nightmodeobj->GetComponentsInChildren<MeshRenderer>(true)) {
+                    const Material* m = mr->sharedMaterial();
+                    tail += mr->gameObject().name == "Taillamp" && m->emission.r > 0.5f;
+                    glows += m->additive;
+                }
+                EXPECT_EQ(tail, 2) << root->name;
+                EXPECT_EQ(glows, 1) << root->name << ": the halos and the beam in one glow";
+            }
+            Menupage::Nightmode = Menupage::Checkistwoway = false;
+            RenderSettings::reset();
+        }
 }
 
 // The engine revs with the speed, and a coin's burst rings its chime.
