@@ -89,6 +89,7 @@ class DenseRace {
     bool ready() const { return ready_; }
     Window* window() const { return window_.get(); }
     const RenderStats& stats() const { return renderer_->stats(); }
+    RenderMemory memory() const { return renderer_->memory(); }
     const std::string& error() const { return error_; }
 
     void frame() {

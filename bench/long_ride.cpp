@@ -23,7 +23,9 @@ constexpr double kRideSeconds = 600.0;
 constexpr double kSpeedGoal = 200.0;
 constexpr double kMemoryGoalMB = 80.0;
 // A ride that spent more than this share of its time on pages measures the pages, not riding.
-constexpr double kLeastRiddenShare = 0.8;
+// The one-minute ride in a window loses its first six seconds to the countdown and a crash's
+// video takes a quarter of a minute, so it is held to half.
+constexpr double kLeastRiddenShare = 0.8, kLeastRiddenShareOfAMinute = 0.5;
 
 // The summary line's figures of how the ride went; false when the ride was mostly not riding.
 bool rodeEnough(benchmark::State& state, const bench::GameRun& run, double seconds) {
@@ -96,7 +98,7 @@ void BM_RideInWindowPeakMemory(benchmark::State& state) {
         if (auto at = line.find("] ridden "); at != std::string::npos)
             ridden = std::atof(line.c_str() + at + 9);
     state.counters["ridden_s"] = ridden;
-    if (ridden < kLeastRiddenShare * seconds) {
+    if (ridden < (seconds < kRideSeconds ? kLeastRiddenShareOfAMinute : kLeastRiddenShare) * seconds) {
         state.SkipWithError("the rider rode too little of the ride");
         return;
     }

@@ -32,6 +32,7 @@
 #include "app/Options.h"
 #include "content/Content.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -91,7 +92,9 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
     std::vector<double> work, swaps, evenBlended, evenStepped;
     double mainCpu = 0.0;
     long paced = 0;
-    double cpu = 0.0, wall = 0.0, vehicles = 0.0, drawCalls = 0.0, triangles = 0.0, uiCalls = 0.0;
+    double cpu = 0.0, wall = 0.0, vehicles = 0.0, drawCalls = 0.0, triangles = 0.0, uiCalls = 0.0,
+           flushes = 0.0;
+    RenderMemory memory;
     int peakVehicles = 0, crashes = 0, restarts = 0;
     for (auto _ : state) {
         bench::DenseRace race(night, windowed);
@@ -156,6 +159,7 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
                 drawCalls += race.stats().drawCalls;
                 triangles += race.stats().triangles;
                 uiCalls += race.stats().uiDrawCalls;
+                flushes += race.stats().flushes;
                 peakVehicles = std::max(peakVehicles, n);
             }
             if (window) continue;  // the window presented it on its beat
@@ -168,6 +172,7 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
         }
         wall = std::chrono::duration<double>(Clock::now() - start).count();
         crashes = race.crashes();
+        memory = race.memory();
         restarts = race.restarts();
         cpu = cpuSeconds() - cpu0;
         mainCpu = threadCpuSeconds() - main0;
@@ -191,6 +196,14 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
         state.counters["draw_calls"] = drawCalls / frames;
         state.counters["ui_draw_calls"] = uiCalls / frames;
         state.counters["triangles"] = triangles / frames;
+        state.counters["flushes"] = flushes / frames;
+        state.counters["fps"] = static_cast<double>(paced) / wall;
+        // What the renderer keeps for the driver, and the game's sounds, at the end of the ride.
+        constexpr double kMB = 1024.0 * 1024.0;
+        state.counters["texture_MB"] = static_cast<double>(memory.textureBytes) / kMB;
+        state.counters["mesh_MB"] = static_cast<double>(memory.meshBytes) / kMB;
+        state.counters["atlas_MB"] = static_cast<double>(memory.atlasBytes) / kMB;
+        state.counters["audio_MB"] = static_cast<double>(SoundBank::bytesHeld()) / kMB;
     }
     const double p95 = bench::percentile(work, 0.95);
     state.counters["frame_median_ms"] = bench::percentile(work, 0.5);

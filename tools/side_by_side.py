@@ -5,8 +5,11 @@
 timed at the swap by a preloaded clock (bench/swap_clock.c), the same way for all three; CPU
 comes from /proc over the same window of seconds, peak memory from the kernel.
 
-Prints one JSON object: for each program, the median of its rounds."""
-import argparse, json, os, shutil, signal, statistics, subprocess, sys, tempfile, time
+Prints one JSON object: every round of every program ("runs"), with the cores it ran on.
+
+   side_by_side.py --lanerush BIN --bare BIN --swap-clock LIB [--peer BIN] [--cores LIST]
+                   [--threads N] [--seconds S] [--settle S] [--rounds N] [--only ours,night,peer,bare]"""
+import argparse, json, os, shutil, signal, subprocess, sys, tempfile, time
 
 CLK = os.sysconf("SC_CLK_TCK")
 
@@ -105,7 +108,8 @@ def run(kind, args, cfg):
                 subprocess.run(["xdotool", "key", k], env=keys, check=False)
             time.sleep(cfg.settle)
         else:
-            time.sleep(cfg.settle)
+            # The game: past its intro and countdown (the race starts 5 s in) and into the ride.
+            time.sleep(16.0 if kind == "ours" else 2.0)
         n0 = frames()
         t0, c0 = time.monotonic_ns(), cpu_seconds(p.pid)
         time.sleep(cfg.seconds)
@@ -140,7 +144,7 @@ def main():
     ap.add_argument("--cores", default="0-7")
     ap.add_argument("--threads", type=int, default=0, help="LP_NUM_THREADS; 0 leaves the driver's choice")
     ap.add_argument("--seconds", type=float, default=12.0)
-    ap.add_argument("--settle", type=float, default=8.0, help="seconds from the start of the race to the window")
+    ap.add_argument("--settle", type=float, default=8.0, help="seconds from the peer's Race! to the measured window")
     ap.add_argument("--rounds", type=int, default=2)
     ap.add_argument("--only", default="ours,night,peer,bare")
     cfg = ap.parse_args()
@@ -160,17 +164,7 @@ def main():
             kind, args = programs[k]
             results[k].append(run(kind, args, cfg))
     shutil.rmtree(data, ignore_errors=True)
-    summary = {}
-    for k, runs in results.items():
-        good = [r for r in runs if r.get("ok")]
-        merged = {"rounds": len(good), "failed": len(runs) - len(good)}
-        for key in {key for r in good for key in r if key != "ok"}:
-            vals = [r[key] for r in good if r.get(key) is not None]
-            merged[key] = statistics.median(vals) if vals else None
-        summary[k] = merged
-    summary["cores"] = cfg.cores
-    summary["threads"] = cfg.threads
-    json.dump(summary, sys.stdout, indent=1)
+    json.dump({"cores": cfg.cores, "threads": cfg.threads, "runs": results}, sys.stdout, indent=1)
     print()
 
 

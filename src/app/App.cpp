@@ -54,6 +54,8 @@ namespace {
 
 // The window's icon: big enough for a task bar or a window switcher, cheap to paint.
 constexpr int kWindowIconSize = 64;
+// The first frame, shown as soon as the window is open: the night blue of the loading panels.
+constexpr uint32_t kFirstFrameColor = 0x0d1018;
 
 const char* levelName(LogLevel level) {
     switch (level) {
@@ -125,6 +127,8 @@ int App::start() {
                  << "Run with --headless to play without a window.\n";
             return 1;
         }
+        // The window first, so the player sees it at once while the rest gets ready.
+        if (!openWindow()) return 1;
     }
     runtime_ = std::make_unique<Runtime>();
     if (options_.seed) {
@@ -255,15 +259,6 @@ bool App::setUpPresentation() {
         return true;
     }
     std::string why;
-    WindowOptions wo;
-    wo.title = options_.demo ? "Lanerush demo" : "Lanerush";
-    if (options_.window) std::tie(wo.width, wo.height) = *options_.window;
-    Screen::keepWindowSize(!options_.screenshot.empty());
-    window_ = Window::create(wo, &why);
-    if (!window_) {
-        err_ << "lanerush: cannot open the window: " << why << "\n";
-        return false;
-    }
     window_->setIcon(appicon::paint(kWindowIconSize), kWindowIconSize);
     Screen::setCurrentWindow(window_.get());
     auto gl = Renderer::createGl(*window_, &why);
@@ -281,6 +276,23 @@ bool App::setUpPresentation() {
             window_->setFullscreen(!window_->isFullscreen());
         input->handleSdlEvent(e);
     });
+    return true;
+}
+
+bool App::openWindow() {
+    std::string why;
+    WindowOptions wo;
+    wo.title = options_.demo ? "Lanerush demo" : "Lanerush";
+    if (options_.window) std::tie(wo.width, wo.height) = *options_.window;
+    Screen::keepWindowSize(!options_.screenshot.empty());
+    window_ = Window::create(wo, &why);
+    if (!window_) {
+        err_ << "lanerush: cannot open the window: " << why << "\n";
+        return false;
+    }
+    // The game's colour at once, not whatever was under the window, while the renderer and
+    // the first scene get ready.
+    window_->presentColor(kFirstFrameColor);
     return true;
 }
 

@@ -61,8 +61,10 @@ class App {
   private:
     /// Opens the store in the data folder and points PlayerPrefs at it; 0 or an exit status.
     int openStore();
-    /// Window, renderer and sound device. The one place the presentation is set up; true when
-    /// the run may go on.
+    /// The window, shown at once in the game's colour; false (with a message) when it fails.
+    bool openWindow();
+    /// Renderer, window icon and input devices (or the headless stand-ins). The one place the
+    /// presentation is set up; true when the run may go on.
     bool setUpPresentation();
     /// Input, physics, UI, the built-in rider and sound: what every scene plays on.
     void addWorldSystems();

@@ -535,6 +535,13 @@ std::map<std::string, AudioClipPtr, std::less<>>& cache() {
 
 }  // namespace
 
+size_t SoundBank::bytesHeld() {
+    size_t bytes = 0;
+    for (const auto& [name, clip] : cache())
+        if (clip) bytes += clip->sampleCount() * sizeof(float);
+    return bytes;
+}
+
 AudioClipPtr SoundBank::get(std::string_view name) {
     auto& c = cache();
     if (auto it = c.find(name); it != c.end()) return it->second;

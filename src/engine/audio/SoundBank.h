@@ -28,6 +28,8 @@ class SoundBank {
     static AudioClipPtr get(std::string_view name);
     static bool has(std::string_view name);
     static const std::vector<std::string>& names();
+    /// Bytes of samples the generated clips hold.
+    static size_t bytesHeld();
     /// Drops the cache (the next get generates again).
     static void clear();
 };

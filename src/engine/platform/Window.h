@@ -70,6 +70,8 @@ class Window {
     void setLifecycleListener(LifecycleListener listener) { lifecycle_ = std::move(listener); }
     /// Presents the back buffer; when paced, at the next beat of the pacing.
     void swap();
+    /// Clears the window to one colour (0xRRGGBB) and presents it at once.
+    void presentColor(uint32_t rgb);
     /// Presents frames evenly, one every `period` seconds (0: as soon as they are drawn). For
     /// swaps that do not wait for the display: each swap first lets the driver finish the
     /// frame, then waits for its beat, so a frame's work, however long, does not show in the

@@ -442,6 +442,7 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<Mesh>& mesh) {
     glBindVertexArray(0);
     g.version = mesh->version();
     g.owner = mesh;
+    g.bytes = verts.size() * sizeof(GpuVertex) + mesh->indices.size() * sizeof(uint32_t);
     return &g;
 }
 
@@ -463,7 +464,16 @@ uint32_t GlRenderer::gpuTexture(const std::shared_ptr<Texture>& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     g.version = t->version();
     g.owner = t;
+    g.bytes = size_t(t->width()) * size_t(t->height()) * 4 * (linear ? 4 : 3) / 3;  // mipmaps: a third more
     return g.tex;
+}
+
+RenderMemory GlRenderer::memory() const {
+    RenderMemory m;
+    for (const auto& [id, g] : meshes_) m.meshBytes += g.bytes;
+    for (const auto& [id, g] : textures_) m.textureBytes += g.bytes;
+    m.atlasBytes = size_t(ui_->atlasSide()) * size_t(ui_->atlasSide()) * 4;
+    return m;
 }
 
 void GlRenderer::sweepCaches() {

@@ -28,6 +28,7 @@ class GlRenderer final : public Renderer {
     ~GlRenderer() override;
 
     bool isHeadless() const override { return false; }
+    RenderMemory memory() const override;
 
   protected:
     void drawFrame(Runtime& rt, const std::string& screenshotPath, bool& screenshotOk) override;
@@ -39,11 +40,13 @@ class GlRenderer final : public Renderer {
     struct GpuMesh {
         uint32_t vao = 0, vbo = 0, ibo = 0;
         uint32_t version = 0;
+        size_t bytes = 0;
         std::weak_ptr<Mesh> owner;
     };
     struct GpuTexture {
         uint32_t tex = 0;
         uint32_t version = 0;
+        size_t bytes = 0;
         std::weak_ptr<Texture> owner;
     };
     struct Instance {

@@ -29,6 +29,14 @@ struct RenderStats {
     int flushes = 0;  // work handed to the driver before the swap
 };
 
+/// What the renderer keeps for the driver, in bytes: pictures (with their mipmaps), meshes
+/// (vertices and indices) and the UI atlas. A software driver holds them in main memory.
+struct RenderMemory {
+    size_t textureBytes = 0;
+    size_t meshBytes = 0;
+    size_t atlasBytes = 0;
+};
+
 /// Draws the world at the end of each frame: the 3D scene from the main camera, then the UI.
 /// Two backends behind this one interface: GL (a window) and null (headless: draws nothing,
 /// costs nothing). Both simulate particles, so the world is the same in every mode.
@@ -58,6 +66,7 @@ class Renderer : public RuntimeSystem {
     const std::vector<RenderLine>& debugLines() const { return debugLines_; }
 
     virtual bool isHeadless() const = 0;
+    virtual RenderMemory memory() const { return {}; }
     const RenderStats& stats() const { return stats_; }
 
   protected:
