@@ -263,6 +263,25 @@ def play(url, out_dir):
                   "no second welcome gift")
             game.wait_button("SignInNo", 30)
             figures["reload_to_menu_s"] = round(time.time() - start, 3)
+            game.tap("SignInNo")
+
+            # A game controller plugged in: its B button is the back key, which asks whether to
+            # leave the game (online, on the exit page the configuration links); Stay stays.
+            game.wait_button("ShowModesNow", 10)
+            page.eval("""(() => {
+                const pad = window.lrPad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true,
+                    mapping: 'standard', timestamp: performance.now(), axes: [0, 0, 0, 0],
+                    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+                navigator.getGamepads = () => [pad, null, null, null];
+                window.dispatchEvent(Object.assign(new Event('gamepadconnected'), { gamepad: pad }));
+            })()""")
+            page.wait_for("Module.lrLog.some(l => l.indexOf('Input: controller') >= 0)", 5, "the controller")
+            for pressed in (True, False):
+                page.eval("lrPad.buttons[1] = { pressed: %s, touched: %s, value: %d }; lrPad.timestamp = performance.now()"
+                          % (("true", "true", 1) if pressed else ("false", "false", 0)))
+                time.sleep(0.2)
+            game.tap("WebBack", 5)
+            page.wait_for("!Module.lrFindButton('WebBack')", 5, "the exit page to go")
             measure_ride(page, url.split("?")[0] + "?mode=free&autopilot&seed=4", figures)
             return figures
         except Exception:
