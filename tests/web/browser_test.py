@@ -4,7 +4,8 @@ plays through it by touch, tilt and keys, the way a player does.
 
     tests/web/browser_test.py BUILD_DIR OUT_DIR
 
-A first visit claims the welcome gift with a tap, goes through the menu by taps, rides a race
+First the HTTP client on its own page meets a document, a 404, answers past its size cap, a
+redirect and a stalled server. Then a first visit claims the welcome gift with a tap, goes through the menu by taps, rides a race
 holding the throttle with one finger while another presses the horn and the device is tilted
 left and right, lets the crash run to the results page and checks the ride paid. Then the page
 is reloaded and the balance must still be there, read back from the browser's storage. A
@@ -13,10 +14,12 @@ Exits 0 when every step holds; otherwise says which step failed, with the game's
 """
 import base64
 import gzip
+import http.server
 import json
 import math
 import subprocess
 import sys
+import threading
 import time
 from pathlib import Path
 
@@ -157,6 +160,96 @@ def measure_ride(page, url, figures):
                                 "frames": work["frames"],
                                 "presented_interval_median_ms": round(gaps[len(gaps) // 2], 1),
                                 "presented_interval_p95_ms": round(gaps[len(gaps) * 95 // 100], 1)}
+
+
+DOC = '<GameData><Coins RateCoins="50"/></GameData>'
+
+
+class ProbeHandler(http.server.BaseHTTPRequestHandler):
+    """The HTTP client's page and the answers its transfers meet: a document, a 404, bodies
+    past the cap with and without a length, a redirect and a server that stalls."""
+    probe_dir = None
+
+    def log_message(self, *args):
+        pass
+
+    def send(self, status, body=b"", headers=(), length=True):
+        self.send_response(status)
+        for k, v in headers:
+            self.send_header(k, v)
+        if length:
+            self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        big = b"x" * (200 * 1024)
+        if self.path == "/":
+            page = b'<!doctype html><script>var Module = {};</script><script src="lanerush_http_probe.js"></script>'
+            self.send(200, page, [("Content-Type", "text/html")])
+        elif self.path.startswith("/lanerush_http_probe."):
+            kind = "application/wasm" if self.path.endswith(".wasm") else "text/javascript"
+            self.send(200, (self.probe_dir / self.path[1:]).read_bytes(), [("Content-Type", kind)])
+        elif self.path == "/doc":
+            self.send(200, DOC.encode(), [("Content-Type", "application/xml")])
+        elif self.path == "/missing":
+            self.send(404, b"not here")
+        elif self.path == "/big-announced":
+            self.send(200, big)
+        elif self.path == "/big-unannounced":
+            self.close_connection = True
+            self.send(200, big, [("Connection", "close")], length=False)
+        elif self.path == "/to-doc":
+            self.send(302, b"", [("Location", "/doc")])
+        elif self.path == "/stall":
+            self.send_response(200)
+            self.send_header("Content-Length", "100")
+            self.end_headers()
+            self.wfile.flush()
+            time.sleep(5)
+        else:
+            self.send(404)
+
+
+def check_http(probe_dir, out_dir):
+    """The HTTP client in a page: the outcomes and the limits the desktop's test holds it to."""
+    ProbeHandler.probe_dir = probe_dir
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), ProbeHandler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    browser = devtools.Browser(WIDTH, HEIGHT, log=open(out_dir / "chromium-http.log", "wb"))
+    try:
+        page = browser.page
+        page.call("Runtime.enable")
+        start = time.time()
+        page.call("Page.navigate", url="http://127.0.0.1:%d/" % server.server_address[1])
+        got = {r["name"]: r for r in page.wait_for("typeof Module !== 'undefined' && Module.lrProbe", 20, "the HTTP transfers", interval=0.02)}
+        took = time.time() - start
+    finally:
+        browser.close()
+        server.shutdown()
+    cases = [  # name, ok, status, the body when ok or a part of the error
+        ("/doc", True, 200, DOC),
+        ("/missing", False, 404, "404"),
+        ("/big-announced", False, 200, "larger than 65536 bytes"),
+        ("/big-unannounced", False, 200, "larger than 65536 bytes"),
+        ("/to-doc", True, 200, DOC),
+        ("/stall", False, 200, "timed out"),
+        ("ftp://127.0.0.1/doc", False, 0, "only http and https"),
+    ]
+    for name, ok, status, text in cases:
+        r = got.get(name)
+        check(r is not None, "a result for %s" % name)
+        check(r["ok"] == ok and r["status"] == status,
+              "%s: ok %s status %s (wanted %s %s, error %r)" % (name, r["ok"], r["status"], ok, status, r["error"]))
+        if ok:
+            check(r["body"] == text, "%s: the body" % name)
+        else:
+            check(text in r["error"], "%s: %r" % (name, r["error"]))
+            # A transfer cut short brings no half document (a 404 keeps its page, as on the desktop).
+            check(status == 404 or r["bytes"] == 0, "%s: no half document" % name)
+    check(got["active after"]["count"] == 0, "no transfer left")
+    check(took < 4.5, "the stalled server cut off by the 1 s limit, not by the server (%.1f s)" % took)
 
 
 def play(url, out_dir):
@@ -308,6 +401,7 @@ def main():
         line = server.stdout.readline()
         check("http://" in line, "the page server to start: %r" % line)
         url = line.split("http://", 1)[1].split()[0]
+        check_http(build_dir.parent.parent / "tests" / "web", out_dir)
         figures = play("http://%s?seed=7" % url, out_dir)
         size = 0
         for name in ("index.html", "lanerush.js", "lanerush.wasm", "lanerush.data"):
