@@ -375,6 +375,16 @@ def play(url, out_dir):
                 time.sleep(0.2)
             game.tap("WebBack", 5)
             page.wait_for("!Module.lrFindButton('WebBack')", 5, "the exit page to go")
+            # A second tab of the game waits its turn rather than write over the first one's store.
+            second = browser.new_page(url)
+            try:
+                second.wait_for("document.getElementById('message') && document.getElementById('message')"
+                                ".textContent.indexOf('already open in another tab') >= 0", 30,
+                                "the second tab to say the game is open in another")
+            finally:
+                browser.close_page(second)
+            check(game.button("ShowModesNow") is not None, "the first tab plays on")
+
             measure_ride(page, url.split("?")[0] + "?mode=free&autopilot&seed=4", figures)
             return figures
         except Exception:

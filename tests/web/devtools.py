@@ -103,7 +103,7 @@ class Browser:
                 self.close()
                 raise RuntimeError("Chromium did not start")
             time.sleep(0.1)
-        port = open(port_file).read().split()[0]
+        port = self.port = open(port_file).read().split()[0]
         deadline = time.time() + 30
         while True:
             try:
@@ -118,6 +118,28 @@ class Browser:
                 raise RuntimeError("Chromium has no page to drive")
             time.sleep(0.1)
         self.page = Page(WebSocket(pages[0]["webSocketDebuggerUrl"]))
+
+    def new_page(self, url):
+        """A second tab, on its own connection."""
+        target = self.page.call("Target.createTarget", url=url)["targetId"]
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            for t in json.load(urllib.request.urlopen("http://127.0.0.1:%s/json/list" % self.port, timeout=5)):
+                if t.get("id") == target and t.get("webSocketDebuggerUrl"):
+                    page = Page(WebSocket(t["webSocketDebuggerUrl"]))
+                    page.target = target
+                    return page
+            time.sleep(0.1)
+        raise RuntimeError("the second tab did not open")
+
+    def close_page(self, page):
+        """Closes a tab new_page opened; the first one comes to the front again."""
+        page.ws.close()
+        self.page.call("Target.closeTarget", targetId=page.target)
+        first = [t for t in json.load(urllib.request.urlopen("http://127.0.0.1:%s/json/list" % self.port, timeout=5))
+                 if t.get("type") == "page"]
+        if first:
+            self.page.call("Target.activateTarget", targetId=first[0]["id"])
 
     def close(self):
         if getattr(self, "page", None):
@@ -170,6 +192,7 @@ class Page:
 
     def wait_for(self, expression, timeout, what=None, interval=0.05):
         deadline = time.time() + timeout
+        last_error = None
         while True:
             try:
                 value = self.eval(expression)
@@ -177,9 +200,10 @@ class Page:
                 # While a page loads, the script context may come and go under the question.
                 if "navigated or closed" not in str(e) and "context" not in str(e):
                     raise
-                value = None
+                value, last_error = None, e
             if value:
                 return value
             if time.time() > deadline:
-                raise TimeoutError("waited %g s for %s" % (timeout, what or expression))
+                raise TimeoutError("waited %g s for %s%s" % (timeout, what or expression,
+                                                            " (%s)" % last_error if last_error else ""))
             time.sleep(interval)

@@ -48,8 +48,10 @@
   Module.lrEnded = function (status) {
     statusBox.classList.remove('hidden');
     document.querySelector('#bar').classList.add('hidden');
-    message.textContent = status === 0 ? 'Thanks for riding. Reload the page to ride again.'
-                                       : 'The game stopped (status ' + status + '). Reload the page to try again.';
+    message.textContent =
+        status === 0 ? 'Thanks for riding. Reload the page to ride again.'
+      : status === 3 ? 'Lanerush is already open in another tab. Play on there, or close it and reload this page.'
+      : 'The game stopped (status ' + status + '). Reload the page to try again.';
     Module.canvas.classList.add('hidden');
   };
   Module.onAbort = function (what) {

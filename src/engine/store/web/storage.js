@@ -33,6 +33,17 @@ Module.preRun.push(function () {
       setTimeout(function () { storage.scheduled = false; storage.now(); }, 0);
     },
   };
+  // One tab at a time plays on the store (engine/store/web/FolderLock.cpp): the lock is held
+  // until the tab goes.
+  storage.lockHeld = null;
+  if (navigator.locks && navigator.locks.request) {
+    addRunDependency('lr-storage-lock');
+    navigator.locks.request('lanerush-store', { ifAvailable: true }, function (lock) {
+      storage.lockHeld = !!lock;
+      removeRunDependency('lr-storage-lock');
+      if (lock) return new Promise(function () {});
+    }).catch(function () { removeRunDependency('lr-storage-lock'); });
+  }
   addRunDependency('lr-storage');
   FS.syncfs(true, function (err) {
     if (err) {
