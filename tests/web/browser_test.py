@@ -279,6 +279,8 @@ def play(url, out_dir):
             game.tap("claimBtnClick")
             page.wait_for("Module.lrStore().CarsTotalcash === %d" % (cash0 + 500), 10, "the gift's 500 coins")
             check(game.store().get("IsGotWelcomeGift") == "true", "the gift is recorded as claimed")
+            # The game asked for full screen at its first start; the page went at the first tap.
+            page.wait_for("!!document.fullscreenElement", 5, "full screen from the first tap")
             check(page.eval("typeof AL !== 'undefined' && Object.values(AL.contexts).every("
                             "c => c.audioCtx.state === 'running')"), "the sound started with the first tap")
 
