@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -71,6 +73,60 @@ void BM_TenMinuteRideHeadlessOneCore(benchmark::State& state) {
     state.counters["goal_met"] = speed >= kSpeedGoal && run.peakMB < kMemoryGoalMB ? 1.0 : 0.0;
 }
 BENCHMARK(BM_TenMinuteRideHeadlessOneCore)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The daily highway's ten minutes against its ghost, beside the same ten minutes without one:
+// what the ghost adds to a long ride's peak memory, and what the ride's own log (the crash ring,
+// its clip and the ride's poses) and the ghost's poses hold, as the game reports them at the
+// end of the race. Goal: together under 2 MB, and the peak within the ride's own plus that.
+void BM_TenMinuteDailyAgainstItsGhost(benchmark::State& state) {
+    bench::TempFolder withGhost("daily-ghost"), without("daily-plain");
+    const std::vector<std::string> daily = {"--headless", "--mode",      "daily",  "--date",
+                                            "2024-05-06", "--autopilot", "--seed", "7"};
+    auto ride = [&](const std::string& dir, std::vector<std::string> extra, bool oneCore) {
+        std::vector<std::string> args = daily;
+        args.insert(args.end(), {"--data-dir", dir});
+        args.insert(args.end(), extra.begin(), extra.end());
+        return bench::runGame(args, oneCore);
+    };
+    // The ghost: ten minutes, ended from the pause page so the results page keeps it.
+    const std::string script = withGhost.path() + "/home.txt";
+    std::ofstream(script) << std::to_string(kRideSeconds) << " click Showpauseset\n"
+                          << std::to_string(kRideSeconds + 0.5) << " click Homeclicked wait 3\n";
+    const bench::GameRun made =
+        ride(withGhost.path(), {"--seconds", std::to_string(kRideSeconds + 5.0), "--script", script}, false);
+    if (made.timeOf("ghost: kept daily-2024-05-06") < 0.0) {
+        state.SkipWithError("the first ride kept no ghost");
+        return;
+    }
+    bench::GameRun plain, raced;
+    for (auto _ : state) {
+        plain = ride(without.path(), {"--seconds", std::to_string(kRideSeconds)}, true);
+        raced = ride(withGhost.path(), {"--seconds", std::to_string(kRideSeconds), "--ghost"}, true);
+        state.SetIterationTime(plain.seconds + raced.seconds);
+    }
+    if (plain.exitStatus != 0 || raced.exitStatus != 0 || raced.timeOf("ghost: racing") < 0.0) {
+        state.SkipWithError("a ride did not finish, or raced no ghost");
+        return;
+    }
+    if (!rodeEnough(state, raced, kRideSeconds)) return;
+    // "ride log: 812 KB (...)" and "ghost: 288 KB (...)", the last of each.
+    auto kilobytes = [&](const char* prefix) {
+        double kb = -1.0;
+        for (const auto& [t, line] : raced.lines)
+            if (size_t i = line.find(prefix); i != std::string::npos)
+                kb = std::atof(line.c_str() + i + std::strlen(prefix));
+        return kb;
+    };
+    const double log = kilobytes("ride log: "), ghost = kilobytes("ghost: ");
+    state.counters["ride_log_KB"] = log;
+    state.counters["ghost_KB"] = ghost;
+    state.counters["plain_peak_MB"] = plain.peakMB;
+    state.counters["ghost_peak_MB"] = raced.peakMB;
+    state.counters["added_MB"] = raced.peakMB - plain.peakMB;
+    state.counters["goal_met"] =
+        log >= 0.0 && ghost >= 0.0 && log + ghost < 2048.0 && raced.peakMB - plain.peakMB < 2.0 ? 1.0 : 0.0;
+}
+BENCHMARK(BM_TenMinuteDailyAgainstItsGhost)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_RideInWindowPeakMemory(benchmark::State& state) {
     if (!g_display) g_display = std::make_unique<test::XvfbDisplay>("1280x720x24");

@@ -73,6 +73,8 @@ const std::vector<Screenshot> kScreenshots = {
     {"garage.png", "The garage"},
     {"challenges.png", "The challenge page"},
     {"results.png", "The results page"},
+    {"ghost-race.png", "Racing the day's ghost"},
+    {"crash-replay.png", "A crash replayed in slow motion"},
 };
 
 const std::vector<int> kIconSizes = {16, 22, 24, 32, 48, 64, 128, 256, 512};

@@ -859,7 +859,7 @@ void buildRecords(GameObject* canvas, UIcontrol* hud) {
         ring->emission = Color(1.0f, 0.25f, 0.1f, 1.0f);
         ring->unlit = true;
         ring->transparent = true;
-        marker->AddComponent<lr::MeshRenderer>(MeshBuilder::share(MeshBuilder::torus(1.3f, 0.09f, 28, 6)),
+        marker->AddComponent<lr::MeshRenderer>(MeshBuilder::share(MeshBuilder::torus(1.3f, 0.13f, 28, 6)),
                                                ring);
         GameObject* core = GameObject::Create("Contactcore", marker);
         core->AddComponent<lr::MeshRenderer>(MeshBuilder::share(MeshBuilder::sphere(0.28f, 12, 8)), ring);

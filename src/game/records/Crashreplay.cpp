@@ -27,6 +27,7 @@ constexpr float kHoldSeconds = 2.0f;  // on the contact before it plays again
 const Vec3 kBehind(0.0f, 2.6f, -8.0f);
 const Vec3 kBeside(3.6f, 1.9f, -5.2f);
 constexpr float kMarkerPulse = 6.0f;  // radians a second
+constexpr float kWidestView = 100.0f;  // degrees, up and down
 
 const Trafficpose* find(const Crashclip& clip, const Ringframe& f, uint16_t vehicle) {
     for (uint32_t i = 0; i < f.count; ++i)
@@ -83,7 +84,7 @@ void Crashreplay::Playreplay() {
     if (Ghostrider* g = Ghostrider::Obj.get(); g && g->ghost()) cam->hiddenRoots.emplace_back(g->ghost());
     if (Camfollow* follow = Camfollow::Obj.get()) raceCamera_ = follow->_Camobj;
     if (lr::Camera* race = raceCamera_.get()) {
-        cam->fieldOfView = race->fieldOfView;
+        fieldOfView_ = race->fieldOfView;
         cam->farClipPlane = race->farClipPlane;
         race->setEnabled(false);
     }
@@ -195,6 +196,12 @@ void Crashreplay::pose() {
     }
     if (lr::Text* r = Ratetext.get()) r->gameObject().SetActive(slow > 0.0f && t < clip_.end());
     if (lr::Camera* cam = Replaycamera.get()) {
+        // As wide across as on a landscape screen, however narrow this one is.
+        const float aspect = lr::Camera::screenAspect(), landscape = 16.0f / 9.0f;
+        float fov = fieldOfView_;
+        if (aspect > 0.0f && aspect < landscape)
+            fov = 2.0f * std::atan(std::tan(0.5f * fov * lr::math::kDeg2Rad) * landscape / aspect) * lr::math::kRad2Deg;
+        cam->fieldOfView = std::min(fov, kWidestView);
         const Vec3 want = b.position + glm::mix(kBehind, kBeside, slow);
         const float dt = lr::Runtime::current().time().unscaledDeltaTime();
         eye_ = glm::mix(eye_, want, lr::math::clamp01(1.0f - std::exp(-6.0f * dt)));

@@ -88,4 +88,5 @@ class Crashreplay : public lr::Behaviour {
     lr::Ref<lr::Camera> raceCamera_;
     std::vector<Saved> saved_;
     lr::Vec3 eye_{0.0f};
+    float fieldOfView_ = 60.0f;  // the race view's, up and down
 };

@@ -56,6 +56,9 @@ void Ghostrider::Awake() {
 
 void Ghostrider::OnDestroy() {
     if (Obj.get() == this) Obj.reset();
+    if (!track_.empty())
+        lr::Log::info("ghost: " + std::to_string((track_.bytes() + 1023) / 1024) + " KB (" +
+                      std::to_string(track_.size()) + " poses)");
 }
 
 void Ghostrider::Start() {

@@ -139,11 +139,12 @@ bool Ghoststore::save(const std::string& name, const Posetrack& track) {
     return true;
 }
 
-void Ghoststore::forgetDaysBefore(std::string_view date) {
+void Ghoststore::forgetDaysBefore(std::string_view date, std::string_view keep) {
     const std::string oldest = Dailyhighway::addDays(date, -7);
     auto tooOld = [&](const std::string& name) {
         if (name.rfind(kDailyPrefix, 0) != 0) return false;
         const std::string day = name.substr(std::strlen(kDailyPrefix));
+        if (day == keep) return false;
         // Dates written YYYY-MM-DD sort as they fall.
         return Dailyhighway::validDate(day) && day < oldest;
     };

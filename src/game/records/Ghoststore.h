@@ -20,8 +20,9 @@ class Ghoststore {
     /// Keeps the track as that ghost, in place of any before it; false (logged) when the disk
     /// refused it.
     static bool save(const std::string& name, const Posetrack& track);
-    /// Drops the ghosts of days more than a week before `date`: nobody races them again.
-    static void forgetDaysBefore(std::string_view date);
+    /// Drops the ghosts of days more than a week before `date`, nobody races them again, all
+    /// but the one of `keep` (a day's road chosen to ride again).
+    static void forgetDaysBefore(std::string_view date, std::string_view keep = {});
 
     /// The folder of the ghost files, "" when the store has none.
     static std::string folder();

@@ -60,7 +60,7 @@ void Resultsrecords::submit() {
         const std::string date = Dailyhighway::roadDate();
         dayBest_ = Dailyhighway::submit(date, numbers_.Distance);
         if (dayBest_) ghost = Ghoststore::dailyName(date);
-        Ghoststore::forgetDaysBefore(Dailyhighway::today());
+        Ghoststore::forgetDaysBefore(Dailyhighway::today(), date);
     } else if (race_.rfind("free.", 0) == 0) {
         for (const RecordBook::Record* r : fell_)
             if (r == RecordBook::find("distance")) ghost = Ghoststore::freeName(race_);

@@ -53,6 +53,8 @@ void Ridelog::Awake() {
 
 void Ridelog::OnDestroy() {
     if (Obj.get() == this) Obj.reset();
+    lr::Log::info("ride log: " + std::to_string((bytes() + 1023) / 1024) + " KB (the crash ring and clip, " +
+                  std::to_string(track_.size()) + " poses of the ride)");
 }
 
 lr::Transform* Ridelog::bodyOf(Gamecontrol& bike) {

@@ -196,6 +196,47 @@ TEST_F(Flow, MultiplayerRiddenThenStoodBothReopenTheGarage) {
     EXPECT_EQ(lost.store["CarsTotalchallengesunlocked"], 1) << "races against the rider open no challenge";
 }
 
+// The daily highway as a player rides it: DAILY, a ride into the traffic, the results page's
+// picture and its crash replay, then the same day's road again against the first ride's ghost;
+// started again, the ghost is still there. The pictures go to the home's pictures folder.
+TEST_F(Flow, ADailyRideThenItsGhostThenTheCrashReplayAllThroughTheButtons) {
+    const fs::path home = tmp.path / "home";
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    Outcome r = play("daily_ghost_replay.txt", 90, {"--offline", "--date", "2024-05-06"});
+    const std::string saved = "picture: saved to " + home.string() + "/Pictures/lanerush-";
+    inOrder(r, {"daily: the road of 2024-05-06", "race: daily 2024-05-06", "records: new best lr.best.daily.distance",
+                "daily: new best of 2024-05-06", "ghost: kept daily-2024-05-06", saved.c_str(),
+                "replay: the last 6 s before the crash", "daily: the road of 2024-05-06",
+                "ghost: racing daily-2024-05-06"});
+    const int best = r.store.value("lr.daily.best.2024-05-06", 0);
+    EXPECT_GT(best, 100);
+    EXPECT_EQ(r.store.value("lr.best.daily.distance", 0), best);
+    EXPECT_EQ(r.count("ghost: kept"), 1) << "the second ride, ended at once, beats nothing";
+    EXPECT_TRUE(fs::exists(data / "ghosts" / "daily-2024-05-06.lrghost"));
+    size_t pictures = 0;
+    for (const auto& f : fs::directory_iterator(home / "Pictures")) pictures += f.path().extension() == ".png";
+    EXPECT_EQ(pictures, 1u);
+    for (const auto& [key, value] : r.store.items()) {
+        if (key.find('.') == std::string::npos) continue;
+        EXPECT_EQ(key.rfind("lr.", 0), 0u) << key << " is ours: lr.";
+    }
+
+    // A restart keeps the ghost; another day's road has none.
+    Outcome again = lanerush(tmp.path, data, {"--mode", "daily", "--date", "2024-05-06", "--ghost", "--autopilot",
+                                              "--seconds", "20", "--seed", "2", "--offline"});
+    ASSERT_EQ(again.rc, 0) << again.log;
+    EXPECT_EQ(again.summary["mode"], "daily");
+    EXPECT_TRUE(again.logged("ghost: racing daily-2024-05-06 (" + std::to_string(best) + ")"));
+    ASSERT_TRUE(again.summary.contains("ghostgap")) << again.summary.dump();
+    EXPECT_TRUE(again.summary["ghostgap"].is_number());
+    Outcome other = lanerush(tmp.path, data, {"--mode", "daily", "--date", "2024-05-07", "--ghost", "--autopilot",
+                                              "--seconds", "12", "--offline"});
+    EXPECT_FALSE(other.summary.contains("ghostgap")) << "no ghost raced, no gap";
+    EXPECT_TRUE(other.logged("daily: the road of 2024-05-07"));
+    setenv("HOME", oldHome.c_str(), 1);
+}
+
 /// The sample configuration of the source tree served on 127.0.0.1: the pictures on one
 /// server, the documents (their picture links pointed at it) on another.
 struct SampleConfiguration {

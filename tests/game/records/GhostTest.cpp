@@ -201,6 +201,24 @@ TEST(GhostFiles, AGhostOutlivesARestartAndADamagedOneIsDroppedWithALine) {
     PlayerPrefs::use(nullptr);
 }
 
+TEST(GhostFiles, DaysMoreThanAWeekOldAreForgottenAllButTheOneRidden) {
+    TempDir dir;
+    auto store = Store::openFile(Store::fileIn(dir.path.string()));
+    PlayerPrefs::use(store.get());
+    const Posetrack t = steadyTrack(10, 30.0f);
+    for (const char* name : {"daily-2024-04-20", "daily-2024-04-24", "daily-2024-04-28", "daily-2024-04-01",
+                             "free-day-oneway"})
+        ASSERT_TRUE(Ghoststore::save(name, t));
+    Ghoststore::forgetDaysBefore("2024-05-01", "2024-04-01");
+    Posetrack back;
+    EXPECT_FALSE(Ghoststore::load("daily-2024-04-20", back));
+    EXPECT_TRUE(Ghoststore::load("daily-2024-04-24", back)) << "a week back to the day";
+    EXPECT_TRUE(Ghoststore::load("daily-2024-04-28", back));
+    EXPECT_TRUE(Ghoststore::load("daily-2024-04-01", back)) << "the day being ridden again";
+    EXPECT_TRUE(Ghoststore::load("free-day-oneway", back));
+    PlayerPrefs::use(nullptr);
+}
+
 TEST(GhostFiles, ADailyRaceWithADamagedGhostRidesWithoutOne) {
     TempDir dir;
     auto store = Store::openFile(Store::fileIn(dir.path.string()));
