@@ -50,13 +50,14 @@ struct GameRun {
     }
 };
 
-/// Runs the program with `args` to its end. `oneCore` pins it to the first CPU this process may
-/// use (its own threads and the libraries' alike).
+/// Runs the program with `args` to its end, with the detailed log the timings are read from.
+/// `oneCore` pins it to the first CPU this process may use (its own threads and the libraries'
+/// alike).
 inline GameRun runGame(const std::vector<std::string>& args, bool oneCore = false) {
     GameRun run;
     int fds[2];
     if (pipe(fds) != 0) return run;
-    std::vector<std::string> all{gamePath()};
+    std::vector<std::string> all{gamePath(), "--verbose"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());

@@ -26,6 +26,7 @@
 #include "content/DemoScene.h"
 #include "content/FirstScene.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/OpenAlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/net/HttpClient.h"
@@ -96,7 +97,11 @@ nlohmann::ordered_json secondsValue(double s) {
 
 App::App(Options options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err) {
-    previousSink_ = Log::setSink([this](LogLevel level, std::string_view line) {
+    // In a window the terminal hears only what its player should: warnings, errors and that
+    // sound is off. The detailed log is for --verbose, and a headless run, a tool's, keeps it.
+    const bool detailed = options_.verbose || options_.headless;
+    previousSink_ = Log::setSink([this, detailed](LogLevel level, std::string_view line) {
+        if (!detailed && level < LogLevel::Warning) return;
         err_ << '[' << levelName(level) << "] " << line << '\n';
     });
 }
@@ -306,6 +311,7 @@ void App::addWorldSystems() {
     if (options_.autopilot) runtime_->addSystem(std::make_unique<Autopilot>());
     race_ = runtime_->addSystem(std::make_unique<RaceWatch>());
     runtime_->addSystem(std::make_unique<StoreKeeper>(*store_));
+    if (!options_.headless && !options_.verbose) OpenAlBackend::quietLibraries();
     runtime_->addSystem(
         std::make_unique<AudioSystem>(options_.headless ? AudioDevice::Null : AudioDevice::Default));
 }

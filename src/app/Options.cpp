@@ -179,6 +179,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         {"--autopilot", &o.autopilot},
         {"--ghost", &o.ghost},
         {"--print-store", &o.printStore},
+        {"--verbose", &o.verbose},
         {"--demo", &o.demo},
         {"--help", &o.help},
         {"-h", &o.help},
@@ -272,6 +273,8 @@ std::string usageText() {
   --online | --offline       force network reachability (default: detect)
   --scene NAME               start in a named scene
   --print-store              at exit, print every stored key and value as one JSON object
+  --verbose                  the detailed log on standard error (a headless run always
+                             writes it; in a window only warnings and errors show without it)
   --demo                     the renderer, UI and audio demo
   --help                     this text
 

@@ -37,6 +37,7 @@ struct Options {
     Network network = Network::Detect;
     std::string scene;
     bool printStore = false;
+    bool verbose = false;  // the detailed log on standard error, in a window too
     bool demo = false;
     bool help = false;
 

@@ -50,7 +50,7 @@ AudioSystem::AudioSystem(AudioDevice device) {
     if (device == AudioDevice::Default) {
         std::string why;
         backend_ = OpenAlBackend::open(kMaxVoices, why);
-        if (!backend_) Log::info("Audio: no sound device (" + why + "); playing silently");
+        if (!backend_) Log::warning("Sound is off: no sound device could be opened (" + why + ").");
     }
     if (!backend_) backend_ = std::make_unique<NullAudioBackend>(kMaxVoices);
 }

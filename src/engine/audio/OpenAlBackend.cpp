@@ -9,7 +9,32 @@
 
 #include "engine/core/Log.h"
 
+#if !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#include <stdlib.h>
+#endif
+
 namespace lr {
+
+#if !defined(__EMSCRIPTEN__)
+namespace {
+// What the system mixer's library is handed to report its errors with: nothing.
+void quietMixerError(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+#endif
+
+void OpenAlBackend::quietLibraries() {
+#if !defined(__EMSCRIPTEN__)
+    setenv("ALSOFT_LOGLEVEL", "0", 0);  // a level the player set stands
+    // OpenAL opens the mixer library itself; opened first, it is the same one, and its error
+    // handler is set for good. The library stays open so that the handler does.
+    static void* mixer = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!mixer) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(mixer, "snd_lib_error_set_handler"))) set(&quietMixerError);
+#endif
+}
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::open(int maxVoices, std::string& why) {
     ALCdevice* device = alcOpenDevice(nullptr);

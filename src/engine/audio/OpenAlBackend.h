@@ -14,6 +14,11 @@ class OpenAlBackend : public AudioBackend {
   public:
     /// Opens the default device with up to maxVoices channels; null (and why) on failure.
     static std::unique_ptr<OpenAlBackend> open(int maxVoices, std::string& why);
+    /// Keeps the sound libraries from writing their own messages to the terminal: OpenAL's
+    /// log (unless ALSOFT_LOGLEVEL is set) and the system mixer's errors on a machine without
+    /// a sound card. Call before the first open; the game says in one line of its own when
+    /// there is no sound.
+    static void quietLibraries();
     ~OpenAlBackend() override;
 
     const char* name() const override { return "openal"; }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -145,9 +146,10 @@ TEST(DemoScreenshot, TheWindowKeepsTheSizeAskedForThroughTheFullScreenSwitch) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path shot = dir / "upright.png";
-    const int rc = runProgram({LR_LANERUSH_PATH, "--offline", "--seed", "3", "--window", "720x1280", "--screenshot",
-                               shot.string(), "--at", "3", "--clock", "wall", "--data-dir", (dir / "data").string()},
-                              std::chrono::seconds(120));
+    const int rc =
+        runProgram({LR_LANERUSH_PATH, "--offline", "--seed", "3", "--window", "720x1280", "--screenshot",
+                    shot.string(), "--at", "3", "--clock", "wall", "--data-dir", (dir / "data").string()},
+                   std::chrono::seconds(120));
     ASSERT_EQ(rc, 0);
     std::ifstream in(shot, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -159,5 +161,40 @@ TEST(DemoScreenshot, TheWindowKeepsTheSizeAskedForThroughTheFullScreenSwitch) {
     const Color top = average(*pic, 0, 0, 720, 40), bottom = average(*pic, 0, 1240, 720, 1280);
     EXPECT_NEAR(top.r + top.g + top.b, bottom.r + bottom.g + bottom.b, 0.3f);
     EXPECT_GT(top.r + top.g + top.b, 0.05f) << "not the black of a buffer never drawn";
+    fs::remove_all(dir);
+}
+
+// A player starting the game from a terminal sees the game's own few lines, not the sound
+// libraries' complaints about a machine without a sound card nor the detailed log, which
+// --verbose brings back, the lines that name the pages included.
+TEST(WindowedRun, TheTerminalStaysQuietUnlessAskedForTheDetail) {
+    test::XvfbDisplay display("640x360x24");
+    if (!display.ok()) GTEST_SKIP() << "no X server: " << display.reason();
+    fs::path dir = fs::temp_directory_path() / ("lr_quiet_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto stderrOf = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {
+            LR_LANERUSH_PATH, "--offline", "--seconds",  "10",
+            "--window",       "640x360",   "--data-dir", (dir / "data").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EXPECT_EQ(runProgram(args, std::chrono::seconds(120), dir / "err.txt"), 0);
+        std::ifstream in(dir / "err.txt");
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    };
+    for (const std::string& line : stderrOf({})) {
+        const bool ours = line.rfind("[warning] ", 0) == 0 || line.rfind("[error] ", 0) == 0;
+        EXPECT_TRUE(ours) << "not a line of the game's: " << line;
+        if (line.rfind("[warning] ", 0) == 0) {
+            EXPECT_NE(line.find("Sound is off"), std::string::npos) << "a warning in a plain start: " << line;
+        }
+    }
+    const std::vector<std::string> verbose = stderrOf({"--verbose"});
+    const bool pages = std::any_of(verbose.begin(), verbose.end(), [](const std::string& l) {
+        return l.find("----- RunActions pageType=Menu") != std::string::npos;
+    });
+    EXPECT_TRUE(pages) << "the detailed log names the pages";
     fs::remove_all(dir);
 }
