@@ -151,7 +151,8 @@ int App::start() {
     }
     if (int rc = openStore(); rc != 0) return rc;
     installOnlineServices(*runtime_, options_, options_.seed.value_or(1));
-    addWorldSystems();
+    // The script plays before the input system each frame, so that its keys reach everything
+    // that reads the keys, the pages' arrows, Enter and back key included, as a keyboard's do.
     if (!options_.script.empty()) {
         std::string why;
         if (!addInputScript(*runtime_, options_.script, why)) {
@@ -159,6 +160,7 @@ int App::start() {
             return 2;
         }
     }
+    addWorldSystems();
     if (!setUpPresentation()) return 1;
     return loadFirstScene();
 }

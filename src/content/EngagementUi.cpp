@@ -98,7 +98,9 @@ GameObject* closeButton(GameObject* card, Vec2 cardSize, lr::Behaviour* target, 
     GameObject* g =
         node(card, "CloseBtn", Vec2(cardSize.x * 0.5f - inset, cardSize.y * 0.5f - inset), Vec2(size));
     image(g, lr::hexColor(0xd8413a), lr::Sprites::circle(128));
-    g->AddComponent<lr::Button>()->bind(lr::UiEvent::Click, target, op);
+    auto* b = g->AddComponent<lr::Button>();
+    b->bind(lr::UiEvent::Click, target, op);
+    b->answersBack = true;
     label(g, "Caption", "\u2715", static_cast<int>(size * 0.45f), Vec2(0.0f), Vec2(size));
     return g;
 }
@@ -108,6 +110,7 @@ std::pair<GameObject*, GameObject*> page(GameObject* canvas, const char* name, V
     GameObject* p = GameObject::Create(name, canvas);
     p->AddComponent<lr::RectTransform>()->stretch();
     image(p, Color(0.0f, 0.0f, 0.0f, 0.6f));
+    p->AddComponent<lr::BackStop>();  // the back key closes the pop-up or does nothing
     // The card slides within a holder, so its resting local position is (0, 0, 0).
     GameObject* holder = node(p, "PopUpHolder", Vec2(0.0f), cardSize);
     GameObject* card = GameObject::Create("PopUp", holder);
@@ -161,7 +164,9 @@ void buildRate(GameObject* canvas) {
         const Vec2 at((static_cast<float>(i) - 2.0f) * 112.0f, 10.0f);
         GameObject* star = node(card, name.c_str(), at, Vec2(100.0f));
         image(star, kStarOff, starSprite());
-        star->AddComponent<lr::Button>()->bind(lr::UiEvent::Click, rate, "StarClick", std::to_string(i + 1));
+        auto* pick = star->AddComponent<lr::Button>();
+        pick->bind(lr::UiEvent::Click, rate, "StarClick", std::to_string(i + 1));
+        pick->isDefault = i == 4;
         GameObject* fillStar = GameObject::Create("FillStar", star);
         fillStar->AddComponent<lr::RectTransform>()->stretch();
         image(fillStar, kGold, starSprite(), false);
@@ -188,7 +193,8 @@ void buildShare(GameObject* canvas) {
     label(card, "Title", "SHARE THE RIDE", 42, Vec2(0.0f, 130.0f), Vec2(580.0f, 60.0f), kGold);
     share->Desc = label(card, "Desc", "Tell your friends about Lanerush and race them on the highway!", 28,
                         Vec2(0.0f, 30.0f), Vec2(560.0f, 110.0f), kWhite, false);
-    button(card, "ShareBtn", Vec2(0.0f, -120.0f), Vec2(360.0f, 84.0f), kBlue, "SHARE", share, "ShareClick");
+    button(card, "ShareBtn", Vec2(0.0f, -120.0f), Vec2(360.0f, 84.0f), kBlue, "SHARE", share, "ShareClick")
+        ->isDefault = true;
     share->CloseBtn = closeButton(card, size, share);
 }
 
@@ -204,12 +210,14 @@ void buildWelcomeGift(GameObject* canvas, const AdManager* hub) {
                        Vec2(0.0f, -40.0f), Vec2(580.0f, 60.0f), kWhite, false);
     gift->ClaimBtn = button(card, "ClaimBtn", Vec2(0.0f, -140.0f), Vec2(360.0f, 84.0f), kGreen, "CLAIM", gift,
                             "claimBtnClick");
+    gift->ClaimBtn->isDefault = true;
 }
 
 void buildMenuAd(GameObject* canvas) {
     GameObject* p = GameObject::Create("MenuAdPage", canvas);
     p->AddComponent<lr::RectTransform>()->stretch();
     image(p, Color(0.0f, 0.0f, 0.0f, 0.7f));
+    p->AddComponent<lr::BackStop>();
     auto* ad = p->AddComponent<MenuAdPage>();
     const Vec2 size(960.0f, 540.0f);
     GameObject* picture = node(p, "MenuAdImg", Vec2(0.0f), size);
@@ -217,6 +225,8 @@ void buildMenuAd(GameObject* canvas) {
     ad->MenuAdImg->preserveAspect = true;
     picture->AddComponent<lr::Button>()->bind(lr::UiEvent::Click, ad, "MenuAdClick");
     ad->CloseBtn = closeButton(picture, size, ad);
+    // Enter waits for the close to come rather than opening the advert's link.
+    ad->CloseBtn->GetComponent<lr::Button>()->isDefault = true;
 }
 
 void buildMoreGames(GameObject* canvas) {

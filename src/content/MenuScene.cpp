@@ -603,6 +603,7 @@ void buildMainMenu(Page& p, Menupage* menu, Shared& shared) {
         lr::Button* b = button(column, e.name, Vec2(0.5f), Vec2(0.0f, y), Vec2(380.0f, 96.0f), e.colour,
                                e.text, 38, menu, e.op);
         if (std::string(e.name) != "Startbutton") pulse->buttons.push_back(&b->gameObject());
+        b->isDefault = std::string(e.name) == "Startbutton";
         y -= 116.0f;
     }
 
@@ -703,6 +704,7 @@ void buildModeSelection(Page& p, Modeselectionpage* mode) {
     float x = -465.0f;
     for (const Entry& e : entries) {
         lr::Button* b = button(c, e.name, Vec2(0.5f), Vec2(x, 20.0f), cardSize, e.colour, {}, 0, mode, e.op);
+        b->isDefault = x < -400.0f;  // the free ride, first of them
         GameObject* g = &b->gameObject();
         label(g, "Glyph", e.glyph, 104, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, 85.0f),
               Vec2(260.0f, 140.0f));
@@ -748,6 +750,7 @@ void buildDayNight(Page& p, Daynightmodeselection* daynight) {
         const Vec2 at((i % 2 == 0 ? -230.0f : 230.0f), (i < 2 ? 95.0f : -125.0f));
         lr::Button* b =
             button(c, e.name, Vec2(0.5f), at, Vec2(430.0f, 190.0f), e.colour, {}, 0, daynight, e.op, e.night);
+        b->isDefault = i == 0;
         GameObject* g = &b->gameObject();
         // The glyph in its own column, the words in theirs with room to spare at the card's edge.
         label(g, "Glyph", e.glyph, 72, lr::TextAnchor::MiddleCenter, Vec2(0.0f, 0.5f), Vec2(72.0f, 0.0f),
@@ -818,8 +821,9 @@ void buildChallenges(Page& p, Missionselectionpage* missions) {
                                Vec2(cellW - 30.0f, cellH - 26.0f));
         const float hue = static_cast<float>(i) / 15.0f;
         addImage(g, Color(glm::mix(Vec3(kPurple), Vec3(kRed), hue), 1.0f), lr::Sprites::roundedRect(20.0f));
-        g->AddComponent<lr::Button>()->bind(lr::UiEvent::Click, missions, "Challengeclicked",
-                                            std::to_string(i));
+        auto* pick = g->AddComponent<lr::Button>();
+        pick->bind(lr::UiEvent::Click, missions, "Challengeclicked", std::to_string(i));
+        pick->isDefault = i == 0;  // the first is always open
         g->AddComponent<ButtonAnimation>();
         label(g, "Number", std::to_string(i + 1), 56, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f),
               Vec2(70.0f, 0.0f), Vec2(100.0f, 90.0f));
@@ -1000,9 +1004,11 @@ void buildGarage(Page& p, Upgradepage* garage, const BikeTable& table, Shared& s
     garage->_Pricetext = label(&buy->gameObject(), "_Pricetext", "0", 34, lr::TextAnchor::MiddleRight,
                                Vec2(1.0f, 0.5f), Vec2(-95.0f, 0.0f), Vec2(150.0f, 60.0f), kWhite);
     garage->Buytbutton = &buy->gameObject();
+    buy->isDefault = true;
     lr::Button* play = button(c, "Playbutton", Vec2(1.0f, 0.0f), Vec2(-220.0f, 90.0f), Vec2(360.0f, 100.0f),
                               kGreen, "PLAY \u25B6", 42, garage, "Playbuttonclicked");
     garage->Playbutton = &play->gameObject();
+    play->isDefault = true;
 
     GameObject* login = uiNode(c, "Loginscreen", Vec2(0.5f, 1.0f), Vec2(0.0f, -150.0f), Vec2(620.0f, 90.0f));
     addImage(login, lr::hexColor(0x0d1220, 0.75f), lr::Sprites::roundedRect(22.0f), false);
@@ -1100,7 +1106,8 @@ GameObject* buildSettings(Page& p, Settingspage* settings, Tiltemulation* tilt) 
     label(box, "Keys", KeyBindings::pagesHint() + "\n" + KeyBindings::raceHint(), 20,
           lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -105.0f), Vec2(680.0f, 90.0f), kMuted, false);
     button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 60.0f), Vec2(260.0f, 80.0f), kBlue, "BACK", 32,
-           settings, "ShowMenunow");
+           settings, "ShowMenunow")
+        ->isDefault = true;
     return box;
 }
 
@@ -1148,10 +1155,13 @@ GameObject* buildProfile(Shared& shared) {
         label(box, "Validationtext", "Use at least 4 characters", 22, lr::TextAnchor::MiddleCenter,
               Vec2(0.5f), Vec2(0.0f, -120.0f), Vec2(600.0f, 36.0f), lr::hexColor(0xff6b5e));
     button(box, "Continuebutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 70.0f), Vec2(300.0f, 84.0f), kGreen,
-           "CONTINUE", 34, page, "Continuebuttonclicked");
+           "CONTINUE", 34, page, "Continuebuttonclicked")
+        ->isDefault = true;
     lr::Button* close = roundButton(box, "Closebutton", Vec2(1.0f, 1.0f), Vec2(-50.0f, -50.0f), 64.0f, kGrey,
                                     "\u2715", nullptr, nullptr);
     close->onClick.add([root] { root->SetActive(false); });
+    close->answersBack = true;
+    root->AddComponent<lr::BackStop>();
     shared.profile = root;
     return root;
 }
@@ -1226,6 +1236,7 @@ void buildExitPopUp() {
                              "YES", 36, exit, "YesClick");
     lr::Button* no = button(panel, "NoBtn", Vec2(0.5f), Vec2(130.0f, -60.0f), Vec2(220.0f, 90.0f), kGreen,
                             "NO", 36, exit, "NoClick");
+    no->isDefault = true;  // staying is the safe answer
     exit->ExitInNoNet = whole;
     exit->PopUp = panel;
     exit->YesBtn = &yes->gameObject();

@@ -550,7 +550,10 @@ class MotoLabDirector : public Behaviour {
 
     static std::string gearName(const AIControl& b) {
         if (b.currentGear != 0) return std::to_string(b.currentGear);
-        return b.NeutralGear ? "N" : "R";
+        if (b.NeutralGear) return "N";
+        // The automatic box stands in its lowest gear, which only reverses once the brake is
+        // held at a standstill: R while the bike rolls in it, N while it stands.
+        return b.bikeSetting.automaticGear && b.speed < 1.0f ? "N" : "R";
     }
 
     void ToggleOutlines() {

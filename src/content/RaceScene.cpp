@@ -201,8 +201,23 @@ class Speedreadout : public lr::Behaviour {
     int last_ = -1;
 };
 
-// ---- Pictures drawn in code -----// ---- Pictures drawn in code
-// -----------------------------------------------------------------
+/// The resume page's ring: the whole seconds left of its countdown, as the ring drains.
+class Ringseconds : public lr::Behaviour {
+  public:
+    lr::Ref<lr::Image> ring;
+    lr::Ref<lr::Text> text;
+    static constexpr float kSeconds = 5.0f;  // the countdown the ring's fill measures
+
+    void Update() override {
+        lr::Image* r = ring.get();
+        lr::Text* t = text.get();
+        if (!r || !t) return;
+        const int left = std::max(1, static_cast<int>(std::ceil(r->fillAmount() * kSeconds - 1e-3f)));
+        t->text = std::to_string(left);
+    }
+};
+
+// ---- Pictures drawn in code -----------------------------------------------------------------
 
 using Stroke = std::vector<Vec2>;
 
@@ -694,6 +709,15 @@ void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
 
 const Vec2 kHelpSize(380.0f, 168.0f);
 
+// A page of a halted race (pause, crash, results): drawn on its own over the HUD, its buttons
+// walked with the arrows and Enter (the HUD's arrows steer), and the back key held by it.
+void haltPage(GameObject* page, int sortingOrder) {
+    auto* own = page->AddComponent<lr::Canvas>();
+    own->overrideSorting = true;
+    own->sortingOrder = sortingOrder;
+    page->AddComponent<lr::BackStop>();
+}
+
 void buildPages(GameObject* canvas, UIcontrol* hud) {
     const Vec2 c(0.5f);
     // Drawn in this order: the help bubbles under the pages, the loading screen over all.
@@ -744,14 +768,13 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
         GameObject* box = card(page, "Pausecard", Vec2(520.0f, 340.0f));
         label(box, "Pausetitle", "PAUSED", 54, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 100.0f),
               Vec2(480.0f, 80.0f));
-        button(box, "Continuebutton", c, Vec2(0.0f, -10.0f), Vec2(340.0f, 88.0f), kGreen, "CONTINUE", 32, hud,
-               {{lr::UiEvent::Click, "Hidepauseset"}}, false);
+        lr::Button* resume = button(box, "Continuebutton", c, Vec2(0.0f, -10.0f), Vec2(340.0f, 88.0f), kGreen,
+                                    "CONTINUE", 32, hud, {{lr::UiEvent::Click, "Hidepauseset"}}, false);
+        resume->isDefault = resume->answersBack = true;
         button(box, "Homebutton", c, Vec2(0.0f, -115.0f), Vec2(340.0f, 88.0f), kRed, "HOME", 32, hud,
                {{lr::UiEvent::Click, "Homeclicked"}}, false);
         // Over every page it can be opened from, the resume page included.
-        auto* own = page->AddComponent<lr::Canvas>();
-        own->overrideSorting = true;
-        own->sortingOrder = kHudSortingOrder + 2;
+        haltPage(page, kHudSortingOrder + 2);
         hidden(page);
         hud->Pauseset = page;
     }
@@ -768,9 +791,15 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
         img->fillMethod = lr::Image::FillMethod::Radial360;
         img->fillOrigin = lr::Image::RadialTop;
         hud->Resumeimage = img;
-        fill(ringBack, "Resumeplay", "\u25B6", 56);
+        // The seconds left in the ring, not a play mark: the button below is what plays.
+        lr::Text* left = fill(ringBack, "Resumeseconds", "5", 64);
+        auto* count = ringBack->AddComponent<Ringseconds>();
+        count->ring = img;
+        count->text = left;
         button(box, "Resumevideobutton", c, Vec2(0.0f, -145.0f), Vec2(460.0f, 92.0f), kGreen,
-               "WATCH VIDEO TO RIDE ON", 28, hud, {{lr::UiEvent::Click, "watchvideobuttonclicked"}}, false);
+               "WATCH VIDEO TO RIDE ON", 28, hud, {{lr::UiEvent::Click, "watchvideobuttonclicked"}}, false)
+            ->isDefault = true;
+        haltPage(page, kHudSortingOrder);
         hidden(page);
         hud->Resumpageset = page;
     }
@@ -798,10 +827,12 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
         button(box, "Rewardvideobutton", c, Vec2(-160.0f, -200.0f), Vec2(300.0f, 84.0f), kOrange,
                "VIDEO  +1000", 28, hud, {{lr::UiEvent::Click, "watchvideoRewardclicked"}}, false);
         button(box, "Nextbutton", c, Vec2(160.0f, -200.0f), Vec2(300.0f, 84.0f), kGreen, "NEXT", 34, hud,
-               {{lr::UiEvent::Click, "Nextbuttonclicked"}}, false);
+               {{lr::UiEvent::Click, "Nextbuttonclicked"}}, false)
+            ->isDefault = true;
         button(page, "Moregamesbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 46.0f), Vec2(260.0f, 64.0f), kGrey,
                "MORE GAMES", 24, hud, {{lr::UiEvent::Click, "Showmoregamesfunc"}}, false);
         page->AddComponent<Resultsmoregames>();
+        haltPage(page, kHudSortingOrder);
         hidden(page);
         hud->Levelcompleteset = page;
     }
@@ -934,6 +965,7 @@ void buildPopups(UIcontrol* hud) {
     const Vec2 c(0.5f);
     auto makePopup = [&](const char* name, const char* title, const char* text, const Color& accent) {
         GameObject* page = dimmer(canvasObj, name, 0.55f);
+        page->AddComponent<lr::BackStop>();
         GameObject* box = card(page, "Popupcard", Vec2(620.0f, 400.0f));
         label(box, "Popuptitle", title, 46, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 140.0f),
               Vec2(580.0f, 70.0f), accent);
@@ -948,7 +980,8 @@ void buildPopups(UIcontrol* hud) {
         button(box, "Watchvideobutton", c, Vec2(-130.0f, -120.0f), Vec2(240.0f, 80.0f), kOrange, "WATCH", 30,
                handler, {{lr::UiEvent::Click, "WatchVideo"}}, false);
         button(box, "Closebutton", c, Vec2(130.0f, -120.0f), Vec2(240.0f, 80.0f), kGrey, "NO THANKS", 26,
-               handler, {{lr::UiEvent::Click, "ClosePopUp"}}, false);
+               handler, {{lr::UiEvent::Click, "ClosePopUp"}}, false)
+            ->answersBack = true;
         hidden(page);
         manager->doubleCoinsPopup = page;
     }
@@ -959,7 +992,8 @@ void buildPopups(UIcontrol* hud) {
         button(box, "Watchvideobutton", c, Vec2(-130.0f, -120.0f), Vec2(240.0f, 80.0f), kOrange, "WATCH", 30,
                handler, {{lr::UiEvent::Click, "WatchVideo"}}, false);
         button(box, "Closebutton", c, Vec2(130.0f, -120.0f), Vec2(240.0f, 80.0f), kGrey, "NO THANKS", 26,
-               handler, {{lr::UiEvent::Click, "ClosePopUp"}}, false);
+               handler, {{lr::UiEvent::Click, "ClosePopUp"}}, false)
+            ->answersBack = true;
         hidden(page);
         manager->boosterPopup = page;
     }

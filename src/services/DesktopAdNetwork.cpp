@@ -153,6 +153,7 @@ void DesktopAdNetwork::buildOverlay(Showing& s) {
     Button* closer = OverlayKit::button(card, "AdClose", rewarded ? "Skip (no reward)" : "Close \u00d7",
                                         {rewarded ? 300.0f : 200.0f, 60}, {rewarded ? 300.0f : 350.0f, 220},
                                         {0, 0, 0, 0.55f}, [this] { close(); });
+    closer->isDefault = closer->answersBack = true;  // Enter and the back key close it once it shows
     s.closeCaption = closer->gameObject().GetComponentInChildren<Text>();
     // An interstitial cannot be dismissed at once; a rewarded video can always be left.
     closer->gameObject().SetActive(rewarded);

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/OverlayKit.h"
@@ -239,9 +240,11 @@ void DesktopLeaderboardService::openScreen(const std::string& kind, const std::s
         GameObject* panel = OverlayKit::panel(root, "SignInPanel", {640, 300}, {0, 0}, OverlayKit::kCard);
         OverlayKit::label(panel, "SignInTitle", title, 36, {600, 120}, {0, 60})->bold = true;
         OverlayKit::button(panel, "SignInYes", "YES", {220, 72}, {-130, -80}, OverlayKit::kGreen,
-                           [this] { answerSignIn(true); });
+                           [this] { answerSignIn(true); })
+            ->isDefault = true;
         OverlayKit::button(panel, "SignInNo", "NO", {220, 72}, {130, -80}, OverlayKit::kGrey,
-                           [this] { answerSignIn(false); });
+                           [this] { answerSignIn(false); })
+            ->answersBack = true;
         screen_ = root;
         return;
     }
@@ -283,8 +286,9 @@ void DesktopLeaderboardService::openScreen(const std::string& kind, const std::s
                                   : OverlayKit::kMuted)
             ->bold = true;
     }
-    OverlayKit::button(panel, kind + "Close", "CLOSE", {220, 64}, {0, -top + 52}, OverlayKit::kGreen,
-                       [this] { closeScreen(); });
+    Button* close = OverlayKit::button(panel, kind + "Close", "CLOSE", {220, 64}, {0, -top + 52},
+                                       OverlayKit::kGreen, [this] { closeScreen(); });
+    close->isDefault = close->answersBack = true;
     screen_ = root;
 }
 

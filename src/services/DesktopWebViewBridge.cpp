@@ -6,6 +6,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/ui/Toasts.h"
+#include "engine/ui/Button.h"
 #include "services/OverlayKit.h"
 
 namespace lr::services {
@@ -149,8 +150,9 @@ void DesktopWebViewBridge::openPage(const std::string& kind, const std::string& 
         OverlayKit::button(panel, "WebExit", "Exit", {200, 64}, {230, -40}, {0.85f, 0.3f, 0.25f, 1.0f},
                            [this] { exitApp(); });
     }
-    OverlayKit::button(panel, "WebBack", exit ? "Stay" : "Back", {200, 64},
-                       {exit ? 0.0f : 230.0f, exit ? -130.0f : -40.0f}, plain, [this] { back(); });
+    Button* stay = OverlayKit::button(panel, "WebBack", exit ? "Stay" : "Back", {200, 64},
+                                      {exit ? 0.0f : 230.0f, exit ? -130.0f : -40.0f}, plain, [this] { back(); });
+    stay->isDefault = stay->answersBack = true;
     page_ = root;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/BackStop.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -31,6 +32,8 @@ GameObject* OverlayKit::screen(const std::string& name, int sortingOrder, Vec4 b
     auto* img = back->AddComponent<Image>();
     img->color = backdrop;
     img->raycastTarget = blocking;
+    // A screen that takes every tap takes the back key too: its own back control answers it.
+    if (blocking) root->AddComponent<BackStop>();
     rt.DontDestroyOnLoad(root);
     return root;
 }

@@ -35,7 +35,8 @@ class OverlayKit {
     static constexpr Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
     /// A full-screen canvas with a backdrop of `backdrop` colour. A blocking backdrop
-    /// catches every tap, so the game beneath cannot be played through it.
+    /// catches every tap, so the game beneath cannot be played through it, and holds the back
+    /// key for the screen's own back control (a Selectable with `answersBack`).
     static GameObject* screen(const std::string& name, int sortingOrder, Vec4 backdrop, bool blocking = true);
     static GameObject* panel(GameObject* parent, const std::string& name, Vec2 size, Vec2 offset, Vec4 color,
                              Vec2 anchor = {0.5f, 0.5f});

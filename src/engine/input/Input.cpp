@@ -140,6 +140,10 @@ bool Input::backKeyDown() {
     return GetKeyDown(kBackKey);
 }
 
+void Input::consumeBackKey() {
+    if (auto* s = sys()) s->consumeKeyDown(kBackKey);
+}
+
 std::string Input::inputString() {
     auto* s = sys();
     return s ? s->inputString() : std::string();

@@ -65,6 +65,8 @@ class Input {
 
     /// The back key (Escape, the Android back button, a controller's B) went down this frame.
     static bool backKeyDown();
+    /// Takes this frame's back key: backKeyDown() says false for the rest of the frame.
+    static void consumeBackKey();
     /// The keyboard key the back key is.
     static constexpr KeyCode kBackKey = KeyCode::Escape;
     /// Text typed in this frame (UTF-8).

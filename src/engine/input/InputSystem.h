@@ -65,6 +65,11 @@ class InputSystem : public RuntimeSystem {
     // The frame's state, read through Input.
     bool key(KeyCode k) const { return valid(k) && held(static_cast<int>(k)); }
     bool keyDown(KeyCode k) const { return valid(k) && down_[static_cast<size_t>(k)]; }
+    /// Takes this frame's press of a key: whoever asks after it sees none (the UI answering
+    /// the back key so that the page beneath does not answer it too).
+    void consumeKeyDown(KeyCode k) {
+        if (valid(k)) down_[static_cast<size_t>(k)] = false;
+    }
     bool keyUp(KeyCode k) const { return valid(k) && up_[static_cast<size_t>(k)]; }
     /// kHorizontal or kVertical: smoothed keys or the stick, whichever is further from 0.
     float axis(int which) const;

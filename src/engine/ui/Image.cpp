@@ -57,10 +57,10 @@ void radialFill(UiMesh& mesh, const UiDrawContext& ctx, const UvMap& m, int orig
                       vert(ctx, m, edgePoint(angles[i + 1]), color));
 }
 
-void slicedFill(UiMesh& mesh, const UiDrawContext& ctx, const UiRect& r, const Sprite& s, Vec2 uv0, Vec2 uv1,
-                Vec4 color) {
-    // Borders are sprite pixels drawn one reference unit each, shrunk together when the
-    // rectangle is smaller than the two borders.
+
+}  // namespace
+
+void UiMesh::sliced(const UiDrawContext& ctx, const UiRect& r, const Sprite& s, Vec2 uv0, Vec2 uv1, Vec4 color) {
     float l = s.border.x, b = s.border.y, rt = s.border.z, t = s.border.w;
     float fx = (l + rt) > r.width && (l + rt) > 0 ? r.width / (l + rt) : 1.0f;
     float fy = (b + t) > r.height && (b + t) > 0 ? r.height / (b + t) : 1.0f;
@@ -75,11 +75,9 @@ void slicedFill(UiMesh& mesh, const UiDrawContext& ctx, const UiRect& r, const S
         for (int i = 0; i < 3; ++i) {
             if (xs[i + 1] <= xs[i] || ys[j] <= ys[j + 1]) continue;
             UiRect cell = UiRect::fromMinMax({xs[i], ys[j + 1]}, {xs[i + 1], ys[j]});
-            mesh.rect(ctx, cell, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, color);
+            rect(ctx, cell, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, color);
         }
 }
-
-}  // namespace
 
 void Image::setFillAmount(float amount) {
     fillAmount_ = std::isnan(amount) ? 0.0f : math::clamp01(amount);
@@ -109,7 +107,7 @@ void Image::populate(UiMesh& mesh, const UiDrawContext& ctx) {
         r = {-pivotFrac.x * size.x, -pivotFrac.y * size.y, size.x, size.y};
     }
     if (type == Type::Sliced && s && (s->border.x + s->border.y + s->border.z + s->border.w) > 0) {
-        slicedFill(mesh, ctx, r, *s, uv0, uv1, color);
+        mesh.sliced(ctx, r, *s, uv0, uv1, color);
         return;
     }
     if (type != Type::Filled || fillAmount_ >= 1.0f) {

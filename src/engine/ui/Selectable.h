@@ -20,6 +20,12 @@ class Selectable : public Behaviour {
     };
 
     bool interactable = true;
+    /// The page's first choice: Enter presses it while the keyboard has chosen nothing on
+    /// screen, and the arrows start from it.
+    bool isDefault = false;
+    /// Pressed by the back key (Escape, a controller's B) while it is the topmost such control
+    /// on screen: the close of a pop-up, an advert, a dialog.
+    bool answersBack = false;
     Colors colors;
     /// Graphic tinted by the state (null: the Graphic on this object, if any).
     Ref<Graphic> targetGraphic;

@@ -14,6 +14,8 @@ struct Sprite {
     std::shared_ptr<Bitmap> bitmap;
     Vec4 rect{0.0f};
     Vec4 border{0.0f};
+    /// The picture is a disc or a ring (a focus mark round it follows its circle).
+    bool round = false;
 
     Vec2 size() const { return {rect.z, rect.w}; }
 };

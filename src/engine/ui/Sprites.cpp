@@ -1,5 +1,6 @@
 #include "engine/ui/Sprites.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -106,14 +107,35 @@ SpriteRef Sprites::roundedRect(float radius) {
     return sliced;
 }
 
+SpriteRef Sprites::roundedOutline(float radius, float thickness) {
+    static std::map<std::pair<int, int>, SpriteRef> cache;
+    const int r = std::max(2, static_cast<int>(std::ceil(radius)));
+    const int t = std::clamp(static_cast<int>(std::lround(thickness)), 1, r);
+    if (auto it = cache.find({r, t}); it != cache.end()) return it->second;
+    const int side = 2 * r + 2;
+    const float rf = static_cast<float>(r), sf = static_cast<float>(side), half = static_cast<float>(t) * 0.5f;
+    SpriteRef s = paintLater(side, side, [sf, rf, half](float x, float y) {
+        // The line runs along the inside of the rounded box's edge.
+        float qx = std::fabs(x - sf * 0.5f) - (sf * 0.5f - rf),
+              qy = std::fabs(y - sf * 0.5f) - (sf * 0.5f - rf);
+        float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - rf;
+        return Vec4(1.0f, 1.0f, 1.0f, coverage(std::fabs(d + half) - half));
+    });
+    auto sliced = std::make_shared<Sprite>(*s);
+    sliced->border = Vec4(rf);
+    cache[{r, t}] = sliced;
+    return sliced;
+}
+
 SpriteRef Sprites::circle(int diameter) {
     static std::map<int, SpriteRef> cache;
     diameter = std::max(2, diameter);
     if (auto it = cache.find(diameter); it != cache.end()) return it->second;
     float rad = static_cast<float>(diameter) * 0.5f;
-    SpriteRef s = paintLater(diameter, diameter, [rad](float x, float y) {
+    auto s = std::make_shared<Sprite>(*paintLater(diameter, diameter, [rad](float x, float y) {
         return Vec4(1.0f, 1.0f, 1.0f, coverage(std::hypot(x - rad, y - rad) - rad));
-    });
+    }));
+    s->round = true;
     cache[diameter] = s;
     return s;
 }
@@ -122,9 +144,11 @@ SpriteRef Sprites::ring(int diameter, float thickness) {
     diameter = std::max(2, diameter);
     float rad = static_cast<float>(diameter) * 0.5f, half = std::max(0.5f, thickness * 0.5f);
     float mid = rad - half;
-    return paintLater(diameter, diameter, [rad, mid, half](float x, float y) {
+    auto s = std::make_shared<Sprite>(*paintLater(diameter, diameter, [rad, mid, half](float x, float y) {
         return Vec4(1.0f, 1.0f, 1.0f, coverage(std::fabs(std::hypot(x - rad, y - rad) - mid) - half));
-    });
+    }));
+    s->round = true;
+    return s;
 }
 
 SpriteRef Sprites::fromPixels(int width, int height, std::vector<uint8_t> rgba, Vec4 border) {

@@ -21,6 +21,9 @@ class Sprites {
 
     /// White rounded rectangle with corners of `radius` pixels, bordered for slicing.
     static SpriteRef roundedRect(float radius);
+    /// White outline of a rounded rectangle: corners of `radius`, a line `thickness` wide,
+    /// bordered for slicing (a focus mark round a rounded button).
+    static SpriteRef roundedOutline(float radius, float thickness);
     /// White filled circle `diameter` pixels across.
     static SpriteRef circle(int diameter = 128);
     /// White ring (circle outline) of the given thickness, for gauges and focus marks.

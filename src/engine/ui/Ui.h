@@ -1,5 +1,6 @@
 #pragma once
 // The UI in one include.
+#include "engine/ui/BackStop.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

@@ -29,6 +29,8 @@ struct UiDrawContext {
     }
 };
 
+struct Sprite;
+
 /// Triangles one graphic hands to the painter, all with one bitmap (null: flat colour).
 struct UiMesh {
     const Bitmap* bitmap = nullptr;
@@ -58,6 +60,9 @@ struct UiMesh {
         UiVertex bl{ctx.screenPoint({local.x, local.y}), {uv0.x, uv1.y}, color};
         quad(tl, tr, br, bl);
     }
+    /// A nine-sliced rectangle: the sprite's borders are drawn one canvas unit per sprite
+    /// pixel, unstretched, and shrink together when the rectangle is smaller than two of them.
+    void sliced(const UiDrawContext& ctx, const UiRect& r, const Sprite& s, Vec2 uv0, Vec2 uv1, Vec4 color);
 };
 
 }  // namespace lr

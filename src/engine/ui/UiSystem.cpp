@@ -7,14 +7,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/ui/BackStop.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Sprites.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiPainter.h"
@@ -152,17 +155,41 @@ void UiSystem::drawNode(UiPainter& painter, GameObject& obj, const UiDrawContext
 
 void UiSystem::drawFocusRing(UiPainter& painter) {
     Selectable* s = selected_.get();
-    if (!s || !s->isInteractable()) return;
+    if (!s || !reachable(*s)) return;
     UiDrawContext ctx;
     if (!RectTransform::contextOf(s->gameObject(), screenW_, screenH_, ctx)) return;
-    UiRect r = screenBounds(ctx);
-    const float pad = 4.0f, t = 3.0f;
-    r = {r.x - pad, r.y - pad, r.width + 2 * pad, r.height + 2 * pad};
-    Vec4 c(1.0f, 0.82f, 0.15f, 1.0f);
-    flatRect(painter, {r.x, r.y, r.width, t}, c);
-    flatRect(painter, {r.x, r.yMax() - t, r.width, t}, c);
-    flatRect(painter, {r.x, r.y + t, t, r.height - 2 * t}, c);
-    flatRect(painter, {r.xMax() - t, r.y + t, t, r.height - 2 * t}, c);
+    // The mark follows the control's own shape: a ring round a round button, a rounded
+    // outline round a rounded one, a plain frame round anything else.
+    const float pad = 6.0f, thickness = 4.0f;
+    const UiRect& r = ctx.rect;
+    const UiRect around{r.x - pad, r.y - pad, r.width + 2 * pad, r.height + 2 * pad};
+    const Vec4 c(1.0f, 0.82f, 0.15f, 1.0f);
+    const Graphic* shown = s->tintTarget();
+    const auto* image = dynamic_cast<const Image*>(shown);
+    const Sprite* shape = image ? image->sprite.get() : nullptr;
+    SpriteRef outline;
+    if (shape && shape->round)
+        outline = Sprites::ring(256, thickness * 256.0f / std::max(1.0f, std::max(around.width, around.height)));
+    else if (shape && shape->border.x > 0.0f)
+        outline = Sprites::roundedOutline(shape->border.x + pad, thickness);
+    if (outline && outline->bitmap) {
+        outline->bitmap->ready();
+        UiMesh m;
+        m.bitmap = outline->bitmap.get();
+        if (outline->round)
+            m.rect(ctx, around, {0.0f, 0.0f}, {1.0f, 1.0f}, c);
+        else
+            m.sliced(ctx, around, *outline, {0.0f, 0.0f}, {1.0f, 1.0f}, c);
+        painter.drawTriangles(m.vertices.data(), m.vertices.size(), m.bitmap);
+        return;
+    }
+    const UiRect b = screenBounds(ctx);
+    const float p = pad * ctx.canvasScale, t = thickness * ctx.canvasScale;
+    const UiRect f{b.x - p, b.y - p, b.width + 2 * p, b.height + 2 * p};
+    flatRect(painter, {f.x, f.y, f.width, t}, c);
+    flatRect(painter, {f.x, f.yMax() - t, f.width, t}, c);
+    flatRect(painter, {f.x, f.y + t, t, f.height - 2 * t}, c);
+    flatRect(painter, {f.xMax() - t, f.y + t, t, f.height - 2 * t}, c);
 }
 
 void UiSystem::drawCaret(UiPainter& painter) {
@@ -176,7 +203,11 @@ void UiSystem::drawCaret(UiPainter& painter) {
     Vec2 size = t->preferredSize();
     float h = size.y > 0.0f ? size.y : static_cast<float>(t->fontSize) * 1.2f;
     int ha = static_cast<int>(t->alignment) % 3, va = static_cast<int>(t->alignment) / 3;
-    float x = ha == 0 ? r.x + size.x : ha == 1 ? r.center().x + size.x * 0.5f : r.xMax();
+    // With nothing typed yet the caret stands just before where the first letter will go, so
+    // it never covers the placeholder's.
+    const bool empty = t->text.empty();
+    float x = ha == 0 ? (empty ? r.x - 5.0f : r.x + size.x)
+                      : ha == 1 ? r.center().x + size.x * 0.5f : r.xMax();
     float top = va == 0 ? r.yMax() : va == 1 ? r.center().y + h * 0.5f : r.y + h;
     UiMesh caret;
     caret.rect(ctx, {x + 1.0f, top - h, 2.0f, h}, {0, 0}, {1, 1}, t->drawColor(ctx.groupAlpha));
@@ -320,67 +351,116 @@ void UiSystem::wheel(Vec2 screenPos, float notches) {
 // ---- keyboard and text -----------------------------------------------------------------
 
 void UiSystem::keyDown(UiKey key) {
+    // Only a field on screen and being typed in takes the keys: one whose page has gone
+    // (hidden while it had the focus) must not swallow Enter for the page now shown.
     InputField* field = focused_.get();
+    if (field && !(field->isLive() && field->isFocused())) field = nullptr;
     switch (key) {
         case UiKey::Enter:
             if (field) {
                 field->deactivate();
-            } else if (Selectable* s = selected_.get(); s && s->isInteractable()) {
-                GameObject* target = &s->gameObject();
-                Vec2 c = s->gameObject().GetComponent<RectTransform>()
-                             ? s->gameObject().GetComponent<RectTransform>()->screenCenter()
-                             : Vec2(0.0f);
-                dispatchDown(target, kKeyboardPointer, c);
-                dispatchUp(kKeyboardPointer, c, Release::ForceClick);
+                return;
             }
+            // Nothing chosen on screen yet: Enter takes the page's first choice.
+            if (Selectable* s = selected_.get(); !s || !reachable(*s)) selected_ = firstChoice();
+            if (Selectable* s = selected_.get()) pressWithKey(*s);
             return;
         case UiKey::Backspace:
             if (field) field->backspace();
             return;
         case UiKey::Up:
-            if (!field) moveSelection({0.0f, -1.0f});
-            return;
         case UiKey::Down:
-            if (!field) moveSelection({0.0f, 1.0f});
-            return;
         case UiKey::Left:
-            if (!field) moveSelection({-1.0f, 0.0f});
+        case UiKey::Right: {
+            // An arrow leaves a field being typed in (it has no caret to move) for the control
+            // that way, so that the keys reach past it too.
+            if (field) {
+                setFocus(nullptr);
+                selected_ = field;
+            }
+            const Vec2 dir = key == UiKey::Up     ? Vec2(0.0f, -1.0f)
+                             : key == UiKey::Down ? Vec2(0.0f, 1.0f)
+                             : key == UiKey::Left ? Vec2(-1.0f, 0.0f)
+                                                  : Vec2(1.0f, 0.0f);
+            moveSelection(dir);
             return;
-        case UiKey::Right:
-            if (!field) moveSelection({1.0f, 0.0f});
-            return;
+        }
     }
 }
 
-void UiSystem::moveSelection(Vec2 dir) {
-    // Candidates: the interactable buttons of the topmost canvas that has any.
-    std::vector<std::pair<Selectable*, Vec2>> cands;
+void UiSystem::select(Selectable* s) {
+    selected_ = s;
+}
+
+std::vector<Selectable*> UiSystem::navigable() const {
+    // What a finger can press: every live button not under something else, on a canvas whose
+    // arrows walk its buttons (the HUD's steer instead), topmost canvas first.
+    std::vector<Selectable*> out;
     auto canvases = sortedCanvases();
-    for (auto it = canvases.rbegin(); it != canvases.rend() && cands.empty(); ++it) {
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         if (!(*it)->keyboardNavigation) continue;
-        for (Button* b : (*it)->gameObject().GetComponentsInChildren<Button>()) {
-            if (!b->isInteractable() || Canvas::drawnWith(b->gameObject()) != *it) continue;
-            UiDrawContext ctx;
-            if (!RectTransform::contextOf(b->gameObject(), screenW_, screenH_, ctx)) continue;
-            cands.emplace_back(b, ctx.screenPoint(ctx.rect.center()));
+        for (Selectable* b : (*it)->gameObject().GetComponentsInChildren<Selectable>()) {
+            const bool pressable = dynamic_cast<Button*>(b) || dynamic_cast<InputField*>(b);
+            if (pressable && Canvas::drawnWith(b->gameObject()) == *it && reachable(*b)) out.push_back(b);
         }
     }
+    return out;
+}
+
+bool UiSystem::reachable(const Selectable& s) const {
+    if (!s.isInteractable() || !Canvas::drawnWith(s.gameObject())) return false;
+    auto* rt = s.gameObject().GetComponent<RectTransform>();
+    return rt && pressTarget(hitTest(rt->screenCenter())) == &s.gameObject();
+}
+
+Selectable* UiSystem::firstChoice() const {
+    const std::vector<Selectable*> cands = navigable();
+    if (cands.empty()) return nullptr;
+    // The default of the topmost canvas; while it is still on its way in (a close button
+    // that comes late), nothing, so that Enter cannot press what stands in for it.
+    Canvas* top = Canvas::drawnWith(cands.front()->gameObject());
+    for (Button* b : top->gameObject().GetComponentsInChildren<Button>())
+        if (b->isDefault && Canvas::drawnWith(b->gameObject()) == top)
+            return std::find(cands.begin(), cands.end(), b) != cands.end() ? b : nullptr;
+    for (Selectable* s : cands)
+        if (s->isDefault) return s;
+    return cands.front();
+}
+
+void UiSystem::pressWithKey(Selectable& s) {
+    if (auto* f = dynamic_cast<InputField*>(&s)) {
+        setFocus(f);  // Enter on a field starts typing in it
+        return;
+    }
+    GameObject* target = &s.gameObject();
+    Vec2 c = target->GetComponent<RectTransform>() ? target->GetComponent<RectTransform>()->screenCenter()
+                                                   : Vec2(0.0f);
+    dispatchDown(target, kKeyboardPointer, c);
+    dispatchUp(kKeyboardPointer, c, Release::ForceClick);
+}
+
+void UiSystem::moveSelection(Vec2 dir) {
+    const std::vector<Selectable*> cands = navigable();
     if (cands.empty()) {
         selected_.reset();
         return;
     }
     Selectable* cur = selected_.get();
-    auto found = std::find_if(cands.begin(), cands.end(), [&](auto& c) { return c.first == cur; });
-    if (found == cands.end()) {
-        selected_ = cands.front().first;
+    if (!cur || std::find(cands.begin(), cands.end(), cur) == cands.end()) {
+        selected_ = firstChoice();
         return;
     }
-    Vec2 from = found->second;
+    auto centre = [this](const Selectable* s) {
+        UiDrawContext ctx;
+        return RectTransform::contextOf(s->gameObject(), screenW_, screenH_, ctx) ? ctx.screenPoint(ctx.rect.center())
+                                                                                 : Vec2(0.0f);
+    };
+    const Vec2 from = centre(cur);
     Selectable* best = nullptr;
     float bestScore = 1e30f;
-    for (auto& [s, p] : cands) {
+    for (Selectable* s : cands) {
         if (s == cur) continue;
-        Vec2 d = p - from;
+        Vec2 d = centre(s) - from;
         float along = glm::dot(d, dir);
         if (along <= 0.5f) continue;
         // Prefer what lies straight ahead over what is nearer but off to the side.
@@ -392,6 +472,38 @@ void UiSystem::moveSelection(Vec2 dir) {
         }
     }
     if (best) selected_ = best;
+}
+
+bool UiSystem::answerBackKey() {
+    // Topmost first, each canvas from what it draws last: the first live back control, or the
+    // first screen that holds the back key, decides.
+    struct Search {
+        const UiSystem& ui;
+        Selectable* control = nullptr;
+        bool held = false;
+        bool visit(GameObject& g, bool root) {
+            if (!g.activeInHierarchy()) return false;
+            if (!root && sortsOnItsOwn(g)) return false;
+            const auto& kids = g.transform().children();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                if (visit((*it)->gameObject(), false)) return true;
+            for (Selectable* s : g.GetComponents<Selectable>())
+                if (s->answersBack && ui.reachable(*s)) {
+                    control = s;
+                    return true;
+                }
+            if (g.GetComponent<BackStop>()) {
+                held = true;
+                return true;
+            }
+            return false;
+        }
+    } search{*this};
+    auto canvases = sortedCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+        if (search.visit((*it)->gameObject(), true)) break;
+    if (search.control) pressWithKey(*search.control);
+    return search.control || search.held;
 }
 
 bool UiSystem::feedText(std::string_view utf8) {
@@ -561,6 +673,8 @@ void UiSystem::pollInput() {
     if (std::string typed = Input::inputString(); !typed.empty()) feedText(typed);
     if (Input::GetKeyDown(KeyCode::Backspace)) keyDown(UiKey::Backspace);
     if (Input::GetKeyDown(kPressKey)) keyDown(UiKey::Enter);
+    // The back key closes what is on top; what holds it never lets it through to the pages.
+    if (Input::backKeyDown() && answerBackKey()) Input::consumeBackKey();
 }
 
 }  // namespace lr

@@ -86,6 +86,13 @@ class UiSystem : public RuntimeSystem {
     void setFocus(InputField* field);
     /// The button chosen with the arrow keys (null until the keyboard is used).
     Selectable* selected() const { return selected_.get(); }
+    /// Chooses a button as the arrows would have (tests walk the pages from any button).
+    void select(Selectable* s);
+    /// Every button a finger could press now, on canvases the arrows walk, topmost first: what
+    /// the arrow keys (a controller's d-pad) move between.
+    std::vector<Selectable*> navigable() const;
+    /// Live, interactable and not under anything else.
+    bool reachable(const Selectable& s) const;
 
     /// The keys that move the selection up, down, left and right, and the one that presses
     /// the chosen button.
@@ -132,7 +139,13 @@ class UiSystem : public RuntimeSystem {
     void hitNode(GameObject& obj, const UiDrawContext& parent, bool root, Vec2 pos, GameObject*& hit) const;
     void drawFocusRing(UiPainter& painter);
     void drawCaret(UiPainter& painter);
+    /// Where Enter and the arrows start on what is shown: its default button, or its first.
+    Selectable* firstChoice() const;
+    void pressWithKey(Selectable& s);
     void moveSelection(Vec2 dir);
+    /// Presses the topmost back control; true when something took the back key (that, or a
+    /// screen that holds it).
+    bool answerBackKey();
     void pollInput();
 
     int screenW_ = 1280, screenH_ = 720;

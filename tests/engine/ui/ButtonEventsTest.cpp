@@ -180,6 +180,108 @@ TEST_F(ButtonEvents, ArrowKeysMoveTheSelectionAndEnterClicks) {
     EXPECT_EQ(rec.calls, Calls{"Right clicked"});
 }
 
+// The focus mark takes its control's shape: a ring round a round button, a rounded outline
+// round a rounded one (both drawn with a picture of that shape), four bars round a plain one.
+TEST(UiFocusMark, FollowsTheShapeOfTheChosenControl) {
+    struct Case {
+        const char* what;
+        SpriteRef shape;
+        bool pictured;  // drawn with a picture of the shape rather than four flat bars
+        size_t corners;  // vertices of the mark
+    };
+    const Case cases[] = {
+        {"round", Sprites::circle(128), true, 6},
+        {"rounded", Sprites::roundedRect(22.0f), true, 54},
+        {"plain", nullptr, false, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiWorld w;
+        Button* b = w.button("Only", {0, 0});
+        b->gameObject().GetComponent<Image>()->sprite = c.shape;
+        if (c.shape && c.shape->border.x > 0) b->gameObject().GetComponent<Image>()->type = Image::Type::Sliced;
+        w.ui->keyDown(UiKey::Right);
+        ASSERT_EQ(w.ui->selected(), b);
+        RecordingPainter painter;
+        w.ui->draw(painter, 1280, 720);
+        // What is drawn after the button itself is the mark.
+        const UiRect button = b->gameObject().GetComponent<RectTransform>()->screenRect();
+        size_t after = 0;
+        for (size_t i = 0; i < painter.batches.size(); ++i) {
+            const UiRect bounds = RecordingPainter::bounds(painter.batches[i].vertices);
+            if (std::abs(bounds.width - button.width) < 0.5f && std::abs(bounds.x - button.x) < 0.5f) after = i + 1;
+        }
+        size_t vertices = 0;
+        bool pictured = false;
+        for (size_t i = after; i < painter.batches.size(); ++i) {
+            vertices += painter.batches[i].vertices.size();
+            pictured = pictured || painter.batches[i].bitmap != nullptr;
+        }
+        EXPECT_EQ(pictured, c.pictured);
+        EXPECT_EQ(vertices, c.corners);
+    }
+}
+
+// Enter presses the page's first choice when the keys have chosen nothing; while that choice is
+// still on its way in (scaled to nothing) Enter waits rather than press what stands beside it.
+TEST(UiKeys, EnterWithNothingChosenPressesTheDefault) {
+    UiWorld u;
+    Recorder rec;
+    Button* first = u.button("First", {-300, 0});
+    Button* chosen = u.button("Chosen", {300, 0});
+    first->onClick.add([&] { rec.add("first"); });
+    chosen->onClick.add([&] { rec.add("chosen"); });
+    chosen->isDefault = true;
+    chosen->gameObject().transform().setLocalScale(Vec3(0.0f));
+    u.ui->keyDown(UiKey::Enter);
+    EXPECT_TRUE(rec.calls.empty()) << "the default is not there yet";
+    chosen->gameObject().transform().setLocalScale(Vec3(1.0f));
+    u.ui->keyDown(UiKey::Enter);
+    EXPECT_EQ(rec.calls, Calls{"chosen"});
+    EXPECT_EQ(u.ui->selected(), chosen) << "and the mark shows where Enter went";
+}
+
+// The back key presses the topmost back control; a screen that holds the key without one of
+// its own lets nothing beneath answer it.
+TEST(UiKeys, TheBackKeyClosesWhatIsOnTopAndGoesNoFurther) {
+    UiWorld u(true);
+    Recorder rec;
+    Button* pageBack = u.button("Pageback", {-400, 300}, {100, 60});
+    pageBack->answersBack = true;
+    pageBack->onClick.add([&] { rec.add("page"); });
+    auto backKey = [&] {
+        u.input->feedKey(KeyCode::Escape, true);
+        u.w.tick();
+        const bool through = Input::backKeyDown();
+        u.input->feedKey(KeyCode::Escape, false);
+        u.w.tick();
+        return through;
+    };
+    EXPECT_FALSE(backKey());
+    EXPECT_EQ(rec.calls, Calls{"page"});
+
+    Canvas* over = u.makeCanvas("Popup", 10);
+    GameObject* screen = u.element("Screen", &over->gameObject(), {1280, 720});
+    screen->AddComponent<Image>();
+    screen->AddComponent<BackStop>();
+    Button* close = u.button("Close", {0, 0}, {100, 60}, screen);
+    close->answersBack = true;
+    close->onClick.add([&] { rec.add("close"); });
+    close->gameObject().SetActive(false);  // a close that comes late
+    rec.clear();
+    EXPECT_FALSE(backKey()) << "held by the screen";
+    EXPECT_TRUE(rec.calls.empty()) << "and nothing beneath it answered";
+    close->gameObject().SetActive(true);
+    EXPECT_FALSE(backKey());
+    EXPECT_EQ(rec.calls, Calls{"close"});
+    screen->SetActive(false);
+    rec.clear();
+    EXPECT_FALSE(backKey());
+    EXPECT_EQ(rec.calls, Calls{"page"});
+    pageBack->gameObject().SetActive(false);
+    EXPECT_TRUE(backKey()) << "with no one to answer it the key reaches the game";
+}
+
 }  // namespace
 
 namespace {

@@ -64,6 +64,21 @@ TEST_F(NameField, TypingNeedsFocusAndStopsAtTheLimitInCharacters) {
     EXPECT_FALSE(u.ui->typeText("more"));
 }
 
+// With nothing typed the caret blinks just before the first letter's place, clear of the
+// placeholder's first letter.
+TEST_F(NameField, TheCaretOfAnEmptyFieldLeavesThePlaceholderReadable) {
+    shown->alignment = hint->alignment = TextAnchor::MiddleLeft;
+    tapField();
+    RecordingPainter painter;
+    u.ui->draw(painter, 1280, 720);
+    ASSERT_FALSE(painter.batches.empty());
+    const UiRect caret = RecordingPainter::bounds(painter.batches.back().vertices);
+    EXPECT_LE(caret.height, 60.0f) << "the last thing drawn is the caret";
+    const UiRect words = hint->gameObject().GetComponent<RectTransform>()->screenRect();
+    EXPECT_LE(caret.xMax(), words.x) << "the caret stands before the placeholder, not on its first letter";
+    EXPECT_GE(caret.x, field->gameObject().GetComponent<RectTransform>()->screenRect().x);
+}
+
 TEST_F(NameField, TappingElsewhereEndsEditingAndSetTextRespectsTheLimit) {
     tapField();
     u.ui->typeText("Ann");

@@ -48,7 +48,8 @@ TEST_F(MotoLab, TheOnScreenButtonsRideTheBikeAndTheReadoutFollows) {
     ASSERT_NE(ui, nullptr);
     const float startZ = bike->transform().position().z;
     w.run(1.0);  // settles on its suspension
-    EXPECT_EQ(shown("GEAR"), "R");
+    EXPECT_EQ(bike->currentGear, 0);
+    EXPECT_EQ(shown("GEAR"), "N") << "standing in the automatic box's lowest gear is not reversing";
 
     ASSERT_TRUE(ui->press("Throttle"));
     w.run(3.0);
@@ -74,6 +75,11 @@ TEST_F(MotoLab, TheOnScreenButtonsRideTheBikeAndTheReadoutFollows) {
     EXPECT_EQ(bike->accelFwd, 0.0f);
     EXPECT_EQ(bike->steerAmount, 0.0f);
     EXPECT_EQ(bike->accelBack, -1.0f);
+    // Held on past a standstill, the brake backs the bike up: now it is reverse.
+    w.run(8.0);
+    EXPECT_EQ(bike->currentGear, 0);
+    EXPECT_GE(bike->speed, 1.0f);
+    EXPECT_EQ(shown("GEAR"), "R");
 }
 
 TEST_F(MotoLab, KeysTakeTheBikeBackAndTheOutlinesComeAndGo) {

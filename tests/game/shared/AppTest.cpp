@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -102,6 +103,22 @@ TEST(App, EverySceneRunsWithEveryNameItCallsResolved) {
         Outcome r = runLanerush(args);
         EXPECT_EQ(r.rc, 0) << r.err;
     }
+}
+
+// A script's keys reach the pages as a keyboard's do: Enter alone, no arrow before it, goes
+// PLAY, FREE RIDE, the day's one-way road and into the garage.
+TEST(App, AScriptsKeysWorkThePagesAsAKeyboardDoes) {
+    TempDir dir;
+    const std::string script = (dir.path / "enter.txt").string();
+    {
+        std::ofstream f(script);
+        f << "1.0 click claimBtnClick wait 5\n2.0 click SignInNo wait 15\n";
+        for (double t : {4.0, 5.5, 7.0}) f << t << " key down Return\n" << t + 0.1 << " key up Return\n";
+    }
+    Outcome r = runLanerush({"--headless", "--offline", "--seconds", "25", "--seed", "3", "--data-dir",
+                             (dir.path / "data").string(), "--script", script});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.err.find("----- RunActions pageType=Upgrade"), std::string::npos) << r.err;
 }
 
 TEST(App, FreshDataFolderIsCreatedAndStartsAtZero) {
