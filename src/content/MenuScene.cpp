@@ -313,6 +313,19 @@ lr::Button* roundButton(GameObject* parent, const std::string& name, Vec2 anchor
     return b;
 }
 
+/// Content that scrolls inside `view`: as wide as it, `height` tall, hung from its top.
+std::pair<lr::ScrollRect*, lr::RectTransform*> scrollingList(GameObject* view, const std::string& name,
+                                                             float height) {
+    auto* scroll = view->AddComponent<lr::ScrollRect>();
+    auto* rt = GameObject::Create(name, view)->AddComponent<lr::RectTransform>();
+    rt->anchorMin = Vec2(0.0f, 1.0f);
+    rt->anchorMax = Vec2(1.0f, 1.0f);
+    rt->pivot = Vec2(0.5f, 1.0f);
+    rt->sizeDelta = Vec2(0.0f, height);
+    scroll->content = rt;
+    return {scroll, rt};
+}
+
 GameObject* card(GameObject* parent, const std::string& name, Vec2 size, Vec2 position = Vec2(0.0f)) {
     GameObject* g = uiNode(parent, name, Vec2(0.5f), position, size);
     addImage(g, kCard, lr::Sprites::roundedRect(26.0f));
@@ -806,14 +819,8 @@ void buildChallenges(Page& p, Missionselectionpage* missions) {
     const float listH = static_cast<float>(rows) * cellH + 2.0f * pad;
     GameObject* view = uiNode(c, "Challengelist", Vec2(0.5f), Vec2(-20.0f, -40.0f), Vec2(1060.0f, 500.0f));
     addImage(view, lr::hexColor(0x0d1220, 0.55f), lr::Sprites::roundedRect(24.0f));
-    auto* scroll = view->AddComponent<lr::ScrollRect>();
-    GameObject* list = GameObject::Create("Challenges", view);
-    auto* listRt = list->AddComponent<lr::RectTransform>();
-    listRt->anchorMin = Vec2(0.0f, 1.0f);
-    listRt->anchorMax = Vec2(1.0f, 1.0f);
-    listRt->pivot = Vec2(0.5f, 1.0f);
-    listRt->sizeDelta = Vec2(0.0f, listH);
-    scroll->content = listRt;
+    auto [scroll, listRt] = scrollingList(view, "Challenges", listH);
+    GameObject* list = &listRt->gameObject();
     for (int i = 0; i < Missionselectionpage::Challengecount; ++i) {
         const int row = i / columns, col = i % columns;
         const Vec2 at(static_cast<float>(col - 1) * cellW, pad + (static_cast<float>(row) + 0.5f) * cellH);
@@ -1192,14 +1199,8 @@ void buildRecords(Page& p, Recordspage* page) {
 
     GameObject* view = uiNode(box, "Recordslist", Vec2(0.5f), Vec2(0.0f, -20.0f), Vec2(1060.0f, 400.0f));
     addImage(view, lr::hexColor(0x0d1220, 0.55f), lr::Sprites::roundedRect(20.0f));
-    auto* scroll = view->AddComponent<lr::ScrollRect>();
-    GameObject* list = GameObject::Create("Rows", view);
-    auto* listRt = list->AddComponent<lr::RectTransform>();
-    listRt->anchorMin = Vec2(0.0f, 1.0f);
-    listRt->anchorMax = Vec2(1.0f, 1.0f);
-    listRt->pivot = Vec2(0.5f, 1.0f);
-    listRt->sizeDelta = Vec2(0.0f, 0.0f);
-    scroll->content = listRt;
+    lr::RectTransform* listRt = scrollingList(view, "Rows", 0.0f).second;
+    GameObject* list = &listRt->gameObject();
     page->List = listRt;
     page->Rowheight = 56.0f;
     for (size_t i = 0; i < RecordBook::races().size(); ++i) {

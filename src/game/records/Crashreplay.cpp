@@ -26,7 +26,7 @@ constexpr float kHoldSeconds = 2.0f;  // on the contact before it plays again
 // The chase view: behind and above the bike, swinging out to the side for the contact.
 const Vec3 kBehind(0.0f, 2.6f, -8.0f);
 const Vec3 kBeside(3.6f, 1.9f, -5.2f);
-constexpr float kMarkerPulse = 6.0f;  // radians a second
+constexpr float kMarkerPulse = 6.0f;   // radians a second
 constexpr float kWidestView = 100.0f;  // degrees, up and down
 
 const Trafficpose* find(const Crashclip& clip, const Ringframe& f, uint16_t vehicle) {
@@ -200,7 +200,8 @@ void Crashreplay::pose() {
         const float aspect = lr::Camera::screenAspect(), landscape = 16.0f / 9.0f;
         float fov = fieldOfView_;
         if (aspect > 0.0f && aspect < landscape)
-            fov = 2.0f * std::atan(std::tan(0.5f * fov * lr::math::kDeg2Rad) * landscape / aspect) * lr::math::kRad2Deg;
+            fov = 2.0f * std::atan(std::tan(0.5f * fov * lr::math::kDeg2Rad) * landscape / aspect) *
+                  lr::math::kRad2Deg;
         cam->fieldOfView = std::min(fov, kWidestView);
         const Vec3 want = b.position + glm::mix(kBehind, kBeside, slow);
         const float dt = lr::Runtime::current().time().unscaledDeltaTime();

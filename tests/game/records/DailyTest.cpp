@@ -2,7 +2,10 @@
 // whatever the game's own seed, another one the next day; its days, bests and strip.
 #include <gtest/gtest.h>
 
+#include <map>
 #include "RecordsFixture.h"
+
+#include "app/Autopilot.h"
 #include "game/race/ThemeManager.h"
 #include "game/records/RecordBook.h"
 
@@ -46,58 +49,72 @@ TEST(DailyDates, TheDayDecidesNightAndTwoWayAndBothComeUpInAYear) {
     EXPECT_NE(Dailyhighway::seedFor("2024-05-01"), Dailyhighway::seedFor("2024-05-02"));
 }
 
-/// What a daily ride met: the theme, and the template of every vehicle in the order they came.
+/// What a daily ride met: the theme, the template of every vehicle in the order they came, and
+/// where each coin row and pickup was laid (its x, and for a pickup whether a magnet).
 struct Road {
     int theme = -1;
     std::vector<int32_t> vehicles;
+    std::vector<float> coinRows;
+    std::vector<std::string> pickups;
 };
 
-// 40 s of a daily ride on the throttle, shielded so no vehicle ends it; `weave` steers from
-// lane to lane on the arrows, overtaking and scoring differently, and brakes below the
-// spawner's speed for a few seconds, so its ticks come at other moments.
-Road rideDaily(const std::string& date, uint64_t gameSeed, bool weave) {
+// 45 s of a daily ride by the built-in rider, shielded so no vehicle ends it. `late` stands
+// the bike at the start line for five seconds more, so every spawner tick and every piece of
+// road comes at another moment of the ride than for one who went at once.
+Road rideDaily(const std::string& date, uint64_t gameSeed, bool late) {
     lr::test::RecordsRace race;
     Random::seed(gameSeed);
     race.daily(date);
     Road road;
     road.theme = ThemeManager::_instance->randomThemeNum;
-    if (weave) {
-        EXPECT_TRUE(race.ui->click("ShowTitlcontrol"));
-    }
-    EXPECT_TRUE(race.ui->press("Accelnow"));
-    for (int i = 0; i < 64 * 40; ++i) {
+    std::map<const GameObject*, float> laidAt;  // where each row or pickup was last seen, along z
+    auto watch = [&](const std::vector<Ref<GameObject>>& things, auto record) {
+        for (const auto& ref : things) {
+            const GameObject* g = ref.get();
+            if (!g || !g->activeSelf()) continue;
+            const Vec3 at = g->transform().position();
+            auto [it, fresh] = laidAt.try_emplace(g, at.z);
+            if (fresh || at.z > it->second + 100.0f) record(*g, at);
+            it->second = at.z;
+        }
+    };
+    for (int i = 0; i < 64 * 45; ++i) {
+        if (i == (late ? 64 * 5 : 0)) race.w.rt.addSystem(std::make_unique<Autopilot>());
         race.bike()->Dontcrashnow = true;
-        if (weave && i % 90 == 0) race.ui->press(i % 180 == 0 ? "Leftmove" : "Rightmove");
-        if (weave && i % 90 == 30) race.ui->release(i % 180 == 30 ? "Leftmove" : "Rightmove");
-        if (weave && i == 64 * 15) {
-            race.ui->release("Accelnow");
-            race.ui->press("Deaccel");
-        }
-        if (weave && i == 64 * 19) {
-            race.ui->release("Deaccel");
-            race.ui->press("Accelnow");
-        }
         race.step();
+        AIvehilcecontrol* spawner = AIvehilcecontrol::Obj.get();
+        watch(spawner->Coinsets, [&](const GameObject&, Vec3 at) { road.coinRows.push_back(at.x); });
+        watch(spawner->Boosters, [&](const GameObject& g, Vec3 at) {
+            road.pickups.push_back(g.tag + " " +
+                                   std::to_string(static_cast<int>(std::lround(at.x * 100.0f))));
+        });
     }
     road.vehicles = AIvehilcecontrol::Obj->Vehicleindex;
     return road;
+}
+
+template <class T>
+std::vector<T> firstOf(const std::vector<T>& v, size_t n) {
+    return std::vector<T>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
 }
 
 TEST(DailyRoad, TheSameDateGivesTheSameRoadHoweverItIsRiddenAndAnotherDateAnother) {
     const Road a = rideDaily("2024-05-01", 1, false);
     const Road b = rideDaily("2024-05-01", 777, true);
     const Road other = rideDaily("2024-05-02", 1, false);
-    ASSERT_GE(a.vehicles.size(), 20u);
-    ASSERT_GE(b.vehicles.size(), 20u);
     EXPECT_NE(b.vehicles.size(), a.vehicles.size()) << "the two rode at other paces";
     const size_t n = std::min(a.vehicles.size(), b.vehicles.size());
+    ASSERT_GE(n, 30u);
     EXPECT_EQ(a.theme, b.theme);
-    EXPECT_EQ(std::vector<int32_t>(a.vehicles.begin(), a.vehicles.begin() + static_cast<long>(n)),
-              std::vector<int32_t>(b.vehicles.begin(), b.vehicles.begin() + static_cast<long>(n)))
-        << "the same vehicles in the same order, whoever overtakes what";
-    const size_t m = std::min(a.vehicles.size(), other.vehicles.size());
-    EXPECT_NE(std::vector<int32_t>(a.vehicles.begin(), a.vehicles.begin() + static_cast<long>(m)),
-              std::vector<int32_t>(other.vehicles.begin(), other.vehicles.begin() + static_cast<long>(m)));
+    EXPECT_EQ(firstOf(a.vehicles, n), firstOf(b.vehicles, n)) << "the same vehicles in the same order";
+    const size_t rows = std::min(a.coinRows.size(), b.coinRows.size());
+    ASSERT_GE(rows, 10u);
+    EXPECT_EQ(firstOf(a.coinRows, rows), firstOf(b.coinRows, rows)) << "the same coin rows";
+    const size_t pickups = std::min(a.pickups.size(), b.pickups.size());
+    ASSERT_GE(pickups, 3u);
+    EXPECT_EQ(firstOf(a.pickups, pickups), firstOf(b.pickups, pickups)) << "the same pickups";
+    EXPECT_NE(firstOf(a.vehicles, n), firstOf(other.vehicles, n)) << "another day, another road";
+    EXPECT_NE(firstOf(a.coinRows, rows), firstOf(other.coinRows, rows));
 }
 
 TEST(DailyRoad, AFreeRideAfterADailyRidesTheGamesOwnRoad) {

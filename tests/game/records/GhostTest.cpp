@@ -129,6 +129,35 @@ TEST(GhostRace, TheGhostRidesWhereTheRecordedRideWent) {
     EXPECT_TRUE(shown(ghost->Gapobj));
 }
 
+// A free ride's best comes back as a ghost only while the setting asks for it.
+TEST(GhostRace, TheBestFreeRideComesAlongWhenTheSettingAsks) {
+    lr::test::RecordsRace race;
+    auto rideAndQuit = [&](double seconds) {
+        race.loadAndStart();
+        EXPECT_TRUE(race.ui->press("Accelnow"));
+        for (int i = 0; i < static_cast<int>(seconds * 64.0); ++i) {
+            race.bike()->Dontcrashnow = true;
+            race.step();
+        }
+        race.ui->release("Accelnow");
+        EXPECT_TRUE(race.ui->click("Pausebutton"));
+        EXPECT_TRUE(race.ui->click("Homebutton"));
+        const bool raced = Ghostrider::Obj->racing();
+        EXPECT_TRUE(race.ui->click("Nextbuttonclicked"));
+        race.step(2);
+        return raced;
+    };
+    Ghostrider::setFreeGhost(true);
+    EXPECT_FALSE(rideAndQuit(8.0)) << "no best ride yet";
+    EXPECT_TRUE(rideAndQuit(3.0)) << "the first ride, shorter, is raced and stays the ghost";
+    EXPECT_TRUE(rideAndQuit(1.0));
+    Ghostrider::setFreeGhost(false);
+    EXPECT_FALSE(rideAndQuit(1.0));
+    Posetrack kept;
+    ASSERT_TRUE(Ghoststore::load("free-day-oneway", kept));
+    EXPECT_GT(kept.distance, 20) << "the longest ride's";
+}
+
 TEST(GhostRace, NothingInTheRaceCanMeetTheGhost) {
     lr::test::RecordsRace race;
     race.load();
@@ -206,8 +235,8 @@ TEST(GhostFiles, DaysMoreThanAWeekOldAreForgottenAllButTheOneRidden) {
     auto store = Store::openFile(Store::fileIn(dir.path.string()));
     PlayerPrefs::use(store.get());
     const Posetrack t = steadyTrack(10, 30.0f);
-    for (const char* name : {"daily-2024-04-20", "daily-2024-04-24", "daily-2024-04-28", "daily-2024-04-01",
-                             "free-day-oneway"})
+    for (const char* name :
+         {"daily-2024-04-20", "daily-2024-04-24", "daily-2024-04-28", "daily-2024-04-01", "free-day-oneway"})
         ASSERT_TRUE(Ghoststore::save(name, t));
     Ghoststore::forgetDaysBefore("2024-05-01", "2024-04-01");
     Posetrack back;

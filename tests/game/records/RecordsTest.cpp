@@ -133,10 +133,12 @@ TEST(RecordsRace, TheResultsPageSetsTheRecordsOncePerRace) {
     EXPECT_TRUE(shown(desk->Newbestline)) << "the clean ride has no row of its own";
     EXPECT_NE(desk->Newbestline->text.find("CLEAN RIDE " + std::to_string(ridden)), std::string::npos);
 
-    // Another end of the same race (overlapping ends each bring the page up) with more on the
-    // clock: the records stay as the first showing set them.
+    // The page brought up again in the same race (overlapping ends each call for it) with more
+    // on the clock: the records stay as the first showing set them.
+    hud->Levelcompleteset->SetActive(false);
     Gamecontrol::Travelleddistance += 500.0f;
     hud->Showresultspage();
+    ASSERT_TRUE(shown(hud->Levelcompleteset));
     race.step();
     EXPECT_EQ(PlayerPrefs::GetInt("lr.best.free.day.oneway.distance"), ridden);
 
