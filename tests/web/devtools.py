@@ -118,6 +118,7 @@ class Browser:
                 raise RuntimeError("Chromium has no page to drive")
             time.sleep(0.1)
         self.page = Page(WebSocket(pages[0]["webSocketDebuggerUrl"]))
+        self.page.target = pages[0]["id"]
 
     def new_page(self, url):
         """A second tab, on its own connection."""
@@ -136,10 +137,7 @@ class Browser:
         """Closes a tab new_page opened; the first one comes to the front again."""
         page.ws.close()
         self.page.call("Target.closeTarget", targetId=page.target)
-        first = [t for t in json.load(urllib.request.urlopen("http://127.0.0.1:%s/json/list" % self.port, timeout=5))
-                 if t.get("type") == "page"]
-        if first:
-            self.page.call("Target.activateTarget", targetId=first[0]["id"])
+        self.page.call("Target.activateTarget", targetId=self.page.target)
 
     def close(self):
         if getattr(self, "page", None):
