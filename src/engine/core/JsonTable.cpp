@@ -56,11 +56,13 @@ const JsonTable::json* JsonTable::member(const json& obj, const std::string& pat
 
 bool JsonTable::checkNumber(const json& v, const std::string& name, float lo, float hi, float& out) {
     if (!v.is_number()) return fail(name, "expected a number, found " + v.dump());
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi)
+    // Compared as the float it is kept as, so a bound written out in the table ("1.9" against
+    // 1.9f, which lies a hair below it in double) is inside the range.
+    const float f = static_cast<float>(v.get<double>());
+    if (!std::isfinite(f) || f < lo || f > hi)
         return fail(name, "expected a number from " + shortNumber(lo) + " to " + shortNumber(hi) +
                               ", found " + v.dump());
-    out = static_cast<float>(d);
+    out = f;
     return true;
 }
 

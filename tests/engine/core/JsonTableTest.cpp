@@ -52,6 +52,9 @@ TEST(JsonTableTest, ColoursNumbersAndTheOptionalReaders) {
     EXPECT_FALSE(t.number(json::parse(R"({"x": 1e39})"), "", "x", 0, 1, f));
     EXPECT_EQ(error, "t.json: x: expected a number from 0 to 1, found 1e+39");
     EXPECT_EQ(f, 3.0f);
+    EXPECT_TRUE(t.number(json::parse(R"({"x": 1.9})"), "", "x", 1.2f, 1.9f, f)) << "a bound is inside";
+    EXPECT_EQ(f, 1.9f);
+    EXPECT_FALSE(t.number(json::parse(R"({"x": 1.9001})"), "", "x", 1.2f, 1.9f, f));
 
     const json obj = json::parse(R"({"s": "", "list": ["a", 2], "o": 4})");
     std::string s = "kept";
