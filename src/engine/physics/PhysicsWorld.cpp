@@ -131,6 +131,10 @@ std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, fl
     PhysicsWorld* w = PhysicsWorld::current();
     return w ? w->raycastAll(origin, direction, maxDistance, layerMask) : std::vector<RaycastHit>{};
 }
+size_t OverlapBounds(const Vec3& min, const Vec3& max, std::vector<Collider*>& out, int layerMask) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w ? w->overlapBounds(min, max, out, layerMask) : 0;
+}
 void IgnoreLayerCollision(int a, int b, bool ignore) {
     if (PhysicsWorld* w = PhysicsWorld::current()) w->ignoreLayerCollision(a, b, ignore);
 }
@@ -582,6 +586,52 @@ bool RayRegion::raycast(const Vec3& origin, const Vec3& direction, RaycastHit* h
     if (!cb.hitRec) return false;
     if (hit) *hit = makeHit(*cb.hitRec, origin, dir, length, cb.m_closestHitFraction, cb.normal);
     return true;
+}
+
+size_t PhysicsWorld::overlapBounds(const Vec3& min, const Vec3& max, std::vector<Collider*>& out,
+                                   int layerMask) {
+    Impl& w = *impl_;
+    w.flush();
+    // Each shape's box as Bullet holds it: a box's is exact, a rounded shape's takes in its margin.
+    struct Gather : btBroadphaseAabbCallback {
+        Gather(const btVector3& lo, const btVector3& hi, uint32_t m, std::vector<Collider*>& o)
+            : min(lo), max(hi), mask(m), out(o) {}
+        void consider(const ColliderRec* rec, const btCollisionShape& shape, const btTransform& at) {
+            if (!rec || !rec->collider || !((mask >> rec->layer) & 1u)) return;
+            btVector3 lo, hi;
+            shape.getAabb(at, lo, hi);
+            if (TestAabbAgainstAabb2(lo, hi, min, max)) out.push_back(rec->collider);
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const btCollisionShape* shape = o->getCollisionShape();
+            if (o->getUserIndex() == detail::kColliderObject) {
+                consider(static_cast<const ColliderRec*>(o->getUserPointer()), *shape,
+                         o->getWorldTransform());
+            } else if (o->getUserIndex() == detail::kBodyObject && shape->isCompound()) {
+                // Its solids; its triggers are objects of their own.
+                auto* cs = static_cast<const btCompoundShape*>(shape);
+                for (int i = 0; i < cs->getNumChildShapes(); ++i) {
+                    const btCollisionShape* child = cs->getChildShape(i);
+                    if (isOurShape(child))
+                        consider(static_cast<const ColliderRec*>(child->getUserPointer()), *child,
+                                 o->getWorldTransform() * cs->getChildTransform(i));
+                }
+            } else if (o->getUserIndex() == detail::kBodyObject && isOurShape(shape)) {
+                consider(static_cast<const ColliderRec*>(shape->getUserPointer()), *shape,
+                         o->getWorldTransform());
+            }
+            return true;
+        }
+        btVector3 min, max;
+        uint32_t mask;
+        std::vector<Collider*>& out;
+    };
+    const btVector3 lo = toBt(glm::min(min, max)), hi = toBt(glm::max(min, max));
+    const size_t before = out.size();
+    Gather g(lo, hi, static_cast<uint32_t>(layerMask), out);
+    w.broadphase.aabbTest(lo, hi, g);
+    return out.size() - before;
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,

@@ -68,6 +68,11 @@ class PhysicsWorld : public RuntimeSystem {
     /// Every collider the ray crosses, nearest first.
     std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                        int layerMask);
+    /// Appends to `out` every collider on a layer in layerMask whose bounds meet the world box
+    /// from `min` to `max`, triggers too: a quick test, exact for boxes lined up with the
+    /// world's axes (a sphere's, capsule's or hull's bounds take in a few centimetres of
+    /// margin). Returns how many it appended.
+    size_t overlapBounds(const Vec3& min, const Vec3& max, std::vector<Collider*>& out, int layerMask);
 
     /// Outlines of every collider and wheel, for the renderer's overlay.
     void collectDebugLines(std::vector<DebugLine>& out);
@@ -127,6 +132,9 @@ bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = Infi
              int layerMask = DefaultRaycastLayers);
 std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = Infinity,
                                    int layerMask = DefaultRaycastLayers);
+/// PhysicsWorld::overlapBounds in the current runtime's world; nothing without one.
+size_t OverlapBounds(const Vec3& min, const Vec3& max, std::vector<Collider*>& out,
+                     int layerMask = DefaultRaycastLayers);
 void IgnoreLayerCollision(int a, int b, bool ignore = true);
 bool GetIgnoreLayerCollision(int a, int b);
 }  // namespace Physics

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "PhysicsFixture.h"
 
 using namespace lr;
@@ -220,6 +222,42 @@ TEST_F(ContactTest, RaycastFindsTheFirstHitWithinLengthAndMask) {
     for (auto& h : all) names.push_back(h.gameObject()->name);
     EXPECT_EQ(names, (std::vector<std::string>{"Edge", "Car", "Van", "Hidden"}));
     (void)car;
+}
+
+// A query box finds each collider whose bounds meet it: the child colliders of a body, a
+// trigger, a static box; not what stands clear of it or sits on a layer left out.
+TEST_F(ContactTest, OverlapBoundsFindsEachColliderMeetingTheBox) {
+    GameObject* cart = GameObject::Create("Cart");
+    cart->transform().setPosition(Vec3(0, 3, 10));
+    for (float x : {-1.0f, 1.0f}) {  // two boxes 1 wide with their inner faces 1 apart
+        GameObject* end = GameObject::Create(x < 0 ? "LeftEnd" : "RightEnd", cart);
+        end->transform().setLocalPosition(Vec3(x, 0, 0));
+        end->AddComponent<BoxCollider>();
+    }
+    cart->AddComponent<Rigidbody>()->useGravity = false;
+    zone("Coin", "Coin", Vec3(0, 3, 20));  // 4 x 4 x 1
+    GameObject* wall = box("Wall", Vec3(0, 3, 30), Vec3(1), 0);
+    wall->layer = 12;
+    steps(3);  // the cart has moved since it was built
+
+    auto names = [](Vec3 centre, Vec3 half, int mask = Physics::AllLayers) {
+        std::vector<Collider*> found;
+        const size_t n = Physics::OverlapBounds(centre - half, centre + half, found, mask);
+        EXPECT_EQ(n, found.size());
+        std::vector<std::string> out;
+        for (Collider* c : found) out.push_back(c->gameObject().name);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(Vec3(0, 3, 10), Vec3(0.4f, 0.4f, 0.4f)), Names{}) << "in the gap between the ends";
+    EXPECT_EQ(names(Vec3(0, 3, 10), Vec3(0.6f, 0.4f, 0.4f)), (Names{"LeftEnd", "RightEnd"}));
+    EXPECT_EQ(names(Vec3(0, 3, 15), Vec3(0.5f, 0.5f, 5.1f)), (Names{"Coin", "LeftEnd", "RightEnd"}))
+        << "a trigger too";
+    EXPECT_EQ(names(Vec3(0, 3, 28.4f), Vec3(0.5f, 0.5f, 1.0f)), Names{}) << "0.1 short of the wall";
+    EXPECT_EQ(names(Vec3(0, 3, 28.6f), Vec3(0.5f, 0.5f, 1.0f)), Names{"Wall"});
+    EXPECT_EQ(names(Vec3(0, 3, 28.6f), Vec3(0.5f, 0.5f, 1.0f), ~(1 << 12)), Names{}) << "its layer left out";
+    EXPECT_EQ(names(Vec3(0, -30, 10), Vec3(0.5f)), Names{}) << "nothing down there";
 }
 
 TEST_F(ContactTest, MovedStaticCollidersAndDestroyedObjectsUpdateQueries) {
