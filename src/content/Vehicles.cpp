@@ -81,8 +81,9 @@ bool parseVehicle(lr::JsonTable& r, const json& v, const std::string& path, Vehi
     const json* size = nullptr;
     if (!r.object(v, path, "size", size)) return false;
     const std::string sp = path + ".size";
-    // Narrower than 1.2 or wider than 3 would not look like road traffic next to 2-unit lanes.
-    if (!r.number(*size, sp, "width", 1.2f, 3.0f, spec.width)) return false;
+    // Narrower than 1.2 would not look like road traffic; wider than the lanes allow would rub
+    // the vehicle in the next lane.
+    if (!r.number(*size, sp, "width", 1.2f, VehicleTable::kMaxWidth, spec.width)) return false;
     if (!r.number(*size, sp, "height", 0.9f, 4.5f, spec.height)) return false;
     if (!r.number(*size, sp, "length", 2.5f, 18.0f, spec.length)) return false;
     if (!r.number(v, path, "mass", 300.0f, 60000.0f, spec.mass)) return false;
@@ -150,17 +151,17 @@ VehicleTable VehicleTable::fallback() {
         {"Hatchback", S::Hatchback, 1.75f, 1.48f, 3.95f, 1100.0f, false, false, false, {red, blue, yellow}},
         {"Saloon", S::Sedan, 1.82f, 1.45f, 4.7f, 1400.0f, false, false, false, {grey, white, blue}},
         {"Estate", S::Estate, 1.84f, 1.52f, 4.85f, 1550.0f, false, false, false, {green, grey}},
-        {"Off-roader", S::Suv, 1.95f, 1.8f, 4.75f, 2100.0f, false, false, false, {white, grey}},
+        {"Off-roader", S::Suv, 1.9f, 1.8f, 4.75f, 2100.0f, false, false, false, {white, grey}},
         {"Taxi", S::Sedan, 1.82f, 1.46f, 4.65f, 1450.0f, false, false, false, {yellow}},
         {"Police car", S::Sedan, 1.85f, 1.46f, 4.8f, 1600.0f, false, true, false, {white}},
         {"Pick-up", S::Pickup, 1.9f, 1.75f, 5.3f, 2000.0f, false, false, false, {red, blue}},
-        {"Delivery van", S::Van, 2.0f, 2.5f, 5.6f, 2800.0f, false, false, false, {white, blue}},
-        {"Ambulance", S::Van, 2.05f, 2.65f, 5.9f, 3200.0f, false, true, false, {white}},
-        {"Box lorry", S::Lorry, 2.45f, 3.6f, 9.5f, 9000.0f, true, false, false, {white, red}},
-        {"City bus", S::Bus, 2.55f, 3.1f, 12.0f, 12000.0f, true, false, false, {red, blue}},
-        {"Coach", S::Bus, 2.55f, 3.5f, 13.0f, 14000.0f, true, false, false, {white, green}},
-        {"Tanker", S::Tanker, 2.5f, 3.3f, 11.5f, 16000.0f, true, false, false, {grey, yellow}},
-        {"Car transporter", S::Transporter, 2.5f, 3.0f, 16.0f, 15000.0f, true, false, true, {blue, red}},
+        {"Delivery van", S::Van, 1.9f, 2.5f, 5.6f, 2800.0f, false, false, false, {white, blue}},
+        {"Ambulance", S::Van, 1.9f, 2.65f, 5.9f, 3200.0f, false, true, false, {white}},
+        {"Box lorry", S::Lorry, 1.9f, 3.6f, 9.5f, 9000.0f, true, false, false, {white, red}},
+        {"City bus", S::Bus, 1.9f, 3.1f, 12.0f, 12000.0f, true, false, false, {red, blue}},
+        {"Coach", S::Bus, 1.9f, 3.5f, 13.0f, 14000.0f, true, false, false, {white, green}},
+        {"Tanker", S::Tanker, 1.9f, 3.3f, 11.5f, 16000.0f, true, false, false, {grey, yellow}},
+        {"Car transporter", S::Transporter, 1.9f, 3.0f, 16.0f, 15000.0f, true, false, true, {blue, red}},
         {"Coupe", S::Sports, 1.9f, 1.25f, 4.4f, 1350.0f, false, false, false, {red, yellow, green}},
     };
     VehicleTable t;
@@ -215,6 +216,10 @@ constexpr float kBedTop = 0.6f;
 constexpr float kCargoFrom = 8.0f;  // from the back
 constexpr float kCargoLength = 3.8f;
 constexpr float kCargoTop = 2.05f;
+// The car aboard is car-sized, inside the bed's side rails.
+float cargoWidth(float bedWidth) {
+    return std::min(1.7f, bedWidth - 0.2f);
+}
 constexpr float kCabLength = 2.4f;
 
 Mat4 place(const Vec3& p, const Vec3& eulerDeg = Vec3(0.0f)) {
@@ -375,9 +380,10 @@ Meshes buildModel(const VehicleSpec& s, const Layout& k) {
                      side * (w * 0.5f - 0.04f));
             const float z0 = back + kCargoFrom, z1 = z0 + kCargoLength;
             const Color cargo = lr::hexColor(0xd6d9de);
-            slab(d, w * 0.72f, kBedTop, kBedTop + 0.55f, z0, z1, cargo);
-            slab(d, w * 0.62f, kBedTop + 0.55f, kCargoTop, z0 + 0.8f, z1 - 1.0f, cargo);
-            slab(d, w * 0.64f, kBedTop + 0.6f, kCargoTop - 0.1f, z0 + 0.78f, z1 - 0.98f, kGlass);
+            const float cw = cargoWidth(w);
+            slab(d, cw, kBedTop, kBedTop + 0.55f, z0, z1, cargo);
+            slab(d, cw * 0.86f, kBedTop + 0.55f, kCargoTop, z0 + 0.8f, z1 - 1.0f, cargo);
+            slab(d, cw * 0.89f, kBedTop + 0.6f, kCargoTop - 0.1f, z0 + 0.78f, z1 - 0.98f, kGlass);
             break;
         }
     }
@@ -532,7 +538,7 @@ GameObject* buildVehicle(const std::string& path, const VehicleSpec& s, const La
         const float bedLength = L - kRampLength - kCabLength;
         box(bodyObj, Vec3(w, kBedTop - c, bedLength),
             Vec3(0.0f, (c + kBedTop) * 0.5f, back + kRampLength + bedLength * 0.5f));
-        box(bodyObj, Vec3(w * 0.72f, kCargoTop - kBedTop, kCargoLength),
+        box(bodyObj, Vec3(cargoWidth(w), kCargoTop - kBedTop, kCargoLength),
             Vec3(0.0f, (kBedTop + kCargoTop) * 0.5f, back + kCargoFrom + kCargoLength * 0.5f));
     } else {
         box(bodyObj, Vec3(w, h - c, L), Vec3(0.0f, (c + h) * 0.5f, 0.0f));

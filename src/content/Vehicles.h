@@ -23,9 +23,9 @@ enum class VehicleShape {
     Transporter
 };
 
-/// One row of data/vehicles.json. Sizes in world units (the body's box; wheels and mirrors
-/// add nothing), mass in kilograms, colours RGB 0..1 (the paint variants, one drawn on
-/// every activation).
+/// One row of data/vehicles.json. Sizes in world units (the body's box; bumpers and trim
+/// stand out 0.02 at each side, wheels nothing), mass in kilograms, colours RGB 0..1 (the
+/// paint variants, one drawn on every activation).
 struct VehicleSpec {
     std::string name;
     VehicleShape shape = VehicleShape::Sedan;
@@ -43,6 +43,10 @@ struct VehicleSpec {
 class VehicleTable {
   public:
     static constexpr int kCount = 15;
+    /// The widest body a row may have. Two-way traffic drives on lines 2 apart, so two vehicles
+    /// side by side, bumpers and all, keep a gap between them, and one on an outer line stays
+    /// on the road.
+    static constexpr float kMaxWidth = 1.9f;
 
     std::vector<VehicleSpec> vehicles;
 

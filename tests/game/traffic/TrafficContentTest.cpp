@@ -1,6 +1,8 @@
 // The vehicle table and the fifteen templates built from it, and the pickup resources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -107,6 +109,40 @@ TEST(TrafficContent, EveryTemplateHasTheRigAndItsRowsTraits) {
     EXPECT_GE(heavy, 4);
 }
 
+// Two-way traffic drives on lines 2 apart. No template, the table's or the built-in one, is so
+// wide, in its colliders or in anything drawn, that it would touch a vehicle on the next line
+// or hang over the road's edge from an outer one.
+TEST(TrafficContent, EveryTemplateStaysInItsLane) {
+    for (const bool builtIn : {false, true}) {
+        SCOPED_TRACE(builtIn ? "the built-in table" : "data/vehicles.json");
+        TrafficWorld t;
+        const VehicleTable table = builtIn ? VehicleTable::fallback() : gameTable();
+        registerVehicles(t.w.rt.resources(), table);
+        std::array<float, 5> lines = t.handSpawner(nullptr)->playerposxrandomvalues;
+        std::sort(lines.begin(), lines.end());
+        float spacing = 1e9f;
+        for (size_t i = 1; i < lines.size(); ++i) spacing = std::min(spacing, lines[i] - lines[i - 1]);
+        constexpr float kGap = 0.04f;  // between two vehicles side by side, at the least
+        for (int n = 1; n <= 15; ++n) {
+            SCOPED_TRACE(table.vehicles[static_cast<size_t>(n - 1)].name);
+            MovingAICar* car = t.vehicle(n, Vec3(0.0f));
+            GameObject& v = car->gameObject();
+            float reach = 0.0f;  // from the vehicle's line, either side
+            for (const Collider* c : v.GetComponentsInChildren<Collider>(true))
+                if (!c->isTrigger) reach = std::max({reach, -c->bounds().min().x, c->bounds().max().x});
+            // Everything drawn but the night's lights, whose glow spills onto the road around it.
+            const Transform* night = &car->Nightmodeobj->transform();
+            for (const MeshRenderer* m : v.GetComponentsInChildren<MeshRenderer>(true)) {
+                const Transform* up = &m->transform();
+                while (up && up != night) up = up->parent();
+                if (!up) reach = std::max({reach, -m->worldBounds().min.x, m->worldBounds().max.x});
+            }
+            EXPECT_LE(reach, (spacing - kGap) * 0.5f);
+            EXPECT_LE(lines.back() + reach, 5.0f) << "on the road from its outermost line";
+        }
+    }
+}
+
 TEST(TrafficContent, NightRacesLightTheVehiclesUp) {
     TrafficWorld t;
     Menupage::Nightmode = true;
@@ -131,7 +167,9 @@ TEST(TrafficContent, BadTablesNameTheFileAndTheField) {
         {"a length in words", [](nlohmann::json& j) { j["vehicles"][2]["size"]["length"] = "long"; },
          "vehicles[2].size.length: expected a number"},
         {"a lorry a hundred units wide", [](nlohmann::json& j) { j["vehicles"][9]["size"]["width"] = 100; },
-         "vehicles[9].size.width: expected a number from 1.2 to 3"},
+         "vehicles[9].size.width: expected a number from 1.2 to 1.9"},
+        {"a bus as wide as a lane", [](nlohmann::json& j) { j["vehicles"][10]["size"]["width"] = 2.0; },
+         "vehicles[10].size.width: expected a number from 1.2 to 1.9, found 2.0"},
         {"heavy as a string", [](nlohmann::json& j) { j["vehicles"][10]["heavy"] = "yes"; },
          "vehicles[10].heavy: expected true or false"},
         {"an unknown shape", [](nlohmann::json& j) { j["vehicles"][0]["shape"] = "tractor"; },
