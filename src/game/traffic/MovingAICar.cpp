@@ -1,5 +1,7 @@
 #include "game/traffic/MovingAICar.h"
 
+#include <limits>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Light.h"
@@ -15,6 +17,9 @@ using lr::Vec3;
 namespace {
 
 constexpr float kWheelRadiusOn = 0.75f;
+// A bike this near the face the probe looks out of (or into it) is pressed against it.
+constexpr float kPressedGap = 0.1f;
+constexpr float kPressedSideSliver = 0.02f;
 constexpr float kEngineVolume = 0.75f;
 constexpr float kSirenVolume = 0.15f;
 
@@ -126,7 +131,9 @@ void MovingAICar::CheckRedSignal() {
     lr::GameObject* seen = nullptr;
     if (lr::Physics::Raycast(t.position(), t.forward(), hit, kProbeLength, _Layermaskval))
         seen = hit.gameObject();
-    if (seen && (seen->CompareTag(Tags::AI) || seen->CompareTag(Tags::Player))) {
+    if (!seen || !(seen->CompareTag(Tags::AI) || seen->CompareTag(Tags::Player)))
+        seen = bikePressedAgainstFront(t);
+    if (seen) {
         if (!Isslowdown) {
             Isslowdown = true;
             setBrakelights(true);
@@ -144,6 +151,61 @@ void MovingAICar::CheckRedSignal() {
         setBrakelights(false);
         if (IsShowLogs) lr::Log::info("Hit transform222 ");
     }
+}
+
+// A bike pressed against the face the probe looks out of is an obstacle in front, though the
+// probe's one line may miss it: a slow bike against a corner of the front, or one straddling
+// the line beside it. Without this the vehicle would drive on into it and shove it down the
+// road, since a bike that slow ignores the contact. Other traffic is left to the probe.
+lr::GameObject* MovingAICar::bikePressedAgainstFront(const lr::Transform& probe) {
+    const lr::Transform& self = transform();
+    const PressZone::Key key{self.localRotation(), probe.localPosition(), probe.localRotation()};
+    if (!pressZone_.valid || !(pressZone_.key == key)) measurePressZone(probe, key);
+    if (!pressZone_.valid) return nullptr;
+    const Vec3 at = self.position();
+    pressed_.clear();
+    lr::Physics::OverlapBounds(at + pressZone_.min, at + pressZone_.max, pressed_, _Layermaskval);
+    for (lr::Collider* c : pressed_)
+        if (!c->isTrigger && c->gameObject().CompareTag(Tags::Player)) return &c->gameObject();
+    return nullptr;
+}
+
+// The zone, around the vehicle's own position: from the probe's start to just past the face it
+// looks out of, across that face less a sliver, so that a bike merely rubbing a side is not in
+// front. In the world's axes, which is exact for a probe that looks along or across the road.
+void MovingAICar::measurePressZone(const lr::Transform& probe, const PressZone::Key& key) {
+    pressZone_ = PressZone{};
+    pressZone_.key = key;
+    lr::GameObject* bodyObj = Bodyobj.get();
+    if (!bodyObj) return;
+    // The body in the probe's own axes: x across, y up, z along the probe from its start.
+    const Vec3 from = probe.position();
+    const lr::Quat turn = probe.rotation(), unturn = glm::inverse(turn);
+    constexpr float kFar = std::numeric_limits<float>::max();
+    Vec3 lo(kFar), hi(-kFar);
+    for (const lr::Collider* c : bodyObj->GetComponents<lr::Collider>()) {
+        if (c->isTrigger) continue;
+        const lr::Bounds b = c->bounds();
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner(i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y,
+                              i & 4 ? b.max().z : b.min().z);
+            lo = glm::min(lo, unturn * (corner - from));
+            hi = glm::max(hi, unturn * (corner - from));
+        }
+    }
+    const Vec3 zoneLo(lo.x + kPressedSideSliver, lo.y, 0.0f);
+    const Vec3 zoneHi(hi.x - kPressedSideSliver, hi.y, hi.z + kPressedGap);
+    if (hi.z <= 0.0f || zoneHi.x <= zoneLo.x) return;  // no face ahead of the probe's start
+    const Vec3 offset = from - transform().position();
+    pressZone_.min = Vec3(kFar);
+    pressZone_.max = Vec3(-kFar);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p = offset + turn * Vec3(i & 1 ? zoneHi.x : zoneLo.x, i & 2 ? zoneHi.y : zoneLo.y,
+                                            i & 4 ? zoneHi.z : zoneLo.z);
+        pressZone_.min = glm::min(pressZone_.min, p);
+        pressZone_.max = glm::max(pressZone_.max, p);
+    }
+    pressZone_.valid = true;
 }
 
 void MovingAICar::NavigateTowardsWaypoint() {

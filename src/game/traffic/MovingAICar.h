@@ -8,6 +8,7 @@
 
 namespace lr {
 class AudioSource;
+class Collider;
 class Light;
 class Material;
 class Rigidbody;
@@ -18,9 +19,9 @@ class AIvehilcecontrol;
 
 /// One traffic vehicle: drives straight along the road at 20 units per second (backwards on
 /// the oncoming side of a two-way road), brakes while something is within 5 units in front
-/// of its probe, and hands itself back to the spawner's pool once the player has left it 50
-/// units behind. It sits on the first child of a vehicle template's root, beside the
-/// vehicle's rigid body. Main thread only.
+/// of its probe or a bike is pressed against its front, and hands itself back to the
+/// spawner's pool once the player has left it 50 units behind. It sits on the first child of
+/// a vehicle template's root, beside the vehicle's rigid body. Main thread only.
 class MovingAICar : public lr::Behaviour {
   public:
     static constexpr float kDriveSpeed = 20.0f;     // units per second along the road
@@ -128,8 +129,24 @@ class MovingAICar : public lr::Behaviour {
     void setUpSounds();
     void setBrakelights(bool on);
     void CheckRedSignal();
+    // Where, around the vehicle, a bike counts as pressed against its front; measured again
+    // whenever the vehicle turns or the probe moves.
+    struct PressZone {
+        struct Key {
+            lr::Quat facing{1.0f, 0.0f, 0.0f, 0.0f};
+            lr::Vec3 probeAt{0.0f};
+            lr::Quat probeTurn{1.0f, 0.0f, 0.0f, 0.0f};
+            bool operator==(const Key&) const = default;
+        } key;
+        lr::Vec3 min{0.0f}, max{0.0f};
+        bool valid = false;
+    };
+    lr::GameObject* bikePressedAgainstFront(const lr::Transform& probe);
+    void measurePressZone(const lr::Transform& probe, const PressZone::Key& key);
     void NavigateTowardsWaypoint();
     void backToPool();
     void startSlowdown();  // Slowdownvehicle by name
     bool brakelightsOn_ = true;
+    PressZone pressZone_;
+    std::vector<lr::Collider*> pressed_;  // reused each step
 };

@@ -123,6 +123,10 @@ std::optional<float> noseGap(const MovingAICar* car, const Bounds& bike) {
     return to.z < 0.0f ? body.min().z - bike.max().z : bike.min().z - body.max().z;
 }
 
+bool overlap(const Bounds& a, const Bounds& b) {
+    return glm::all(glm::lessThanEqual(a.min(), b.max())) && glm::all(glm::lessThanEqual(b.min(), a.max()));
+}
+
 Bounds boundsOf(const GameObject& bike) {
     Bounds b = bike.GetComponent<BoxCollider>()->bounds();
     b.center += drawnLag(bike.GetComponent<Rigidbody>());
@@ -204,6 +208,144 @@ TEST(TrafficVehicle, OncomingTrafficSeesABrakingBikeRightUpToItsNose) {
         if (pressedSteps > 0) ++pressedRides;
     }
     EXPECT_GE(pressedRides, 3) << "rides where a vehicle stood with the bike pressed against its nose";
+}
+
+// A slow bike at the road's edge, off the probe's line but in the way of an oncoming vehicle's
+// front corner: the vehicle runs into it, sees it pressed against its front, comes to rest
+// within its few braking steps and holds there, instead of driving the bike down the road.
+TEST(TrafficVehicle, StopsForABikePressedAgainstACornerOfItsFront) {
+    TrafficWorld t;
+    Gamecontrol::Intronow = false;
+    MovingAICar* car = t.vehicle(11, Vec3(-4.0f, 0.0f, 40.0f), true);  // the bus
+    GameObject* bikeObj = t.standingBike(Vec3(-5.0f, 0.0f, 0.0f));
+    Rigidbody* bike = bikeObj->GetComponent<Rigidbody>();
+    ASSERT_GT(boundsOf(*bikeObj).max().x, car->Bodyobj->GetComponent<BoxCollider>()->bounds().min().x)
+        << "the bike overlaps the bus's width";
+    ASSERT_FALSE(noseGap(car, boundsOf(*bikeObj))) << "but is off its probe's line";
+    float furthest = 0.0f, worst = 0.0f;
+    for (int i = 0; i < 250; ++i) {
+        bike->setVelocity(Vec3(0.0f, 0.0f, 2.0f));  // the rider keeps creeping on
+        t.step();
+        const float z = bike->position().z;
+        worst = std::min(worst, z - furthest);
+        furthest = std::max(furthest, z);
+    }
+    EXPECT_GT(furthest, 2.0f) << "the bike got somewhere before they met";
+    EXPECT_GT(worst, -1.0f) << "shoved back by " << -worst << " units: more than the blow of meeting it";
+    EXPECT_GT(TrafficWorld::vz(car), -0.05f) << "held, not driving at the bike";
+    EXPECT_TRUE(car->Isslowdown);
+    EXPECT_TRUE(TrafficWorld::lit(car));
+}
+
+// Only a bike pressed against the face the probe looks out of counts, wherever the template
+// points its probe: one rubbing the side of a vehicle that looks ahead is no obstacle, and a
+// vehicle whose probe looks sideways sees a bike pressed against that side, off the probe's line.
+TEST(TrafficVehicle, APressedBikeCountsOnlyOnTheFaceTheProbeLooksOutOf) {
+    struct Case {
+        const char* what;
+        bool sideways;  // the probe turned to look out of the vehicle's left side
+        Vec3 bikeAt;    // from the vehicle's root, before the bike is pushed against it
+        Vec3 push;      // the bike's velocity each step
+        bool seen;
+    };
+    // The saloon, 1.82 wide and 4.7 long; the bike 0.62 wide and 2 long.
+    const Case cases[] = {
+        {"a bike pushed into a corner of the nose", false, Vec3(0.9f, 0.0f, 4.0f), Vec3(0.0f, 0.0f, -2.0f),
+         true},
+        {"a bike pushed against the side, probe ahead", false, Vec3(-1.4f, 0.0f, 0.0f),
+         Vec3(2.0f, 0.0f, 0.0f), false},
+        {"a bike pushed against the side the probe looks out of", true, Vec3(-1.4f, 0.0f, 1.2f),
+         Vec3(2.0f, 0.0f, 0.0f), true},
+        {"a bike pushed into the nose, probe sideways", true, Vec3(0.0f, 0.0f, 4.0f), Vec3(0.0f, 0.0f, -2.0f),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrafficWorld t;
+        Gamecontrol::Intronow = false;
+        MovingAICar* car = t.vehicle(2, Vec3(0.0f));
+        car->IsRedSignal = true;  // stands still; its probe still looks
+        if (c.sideways) {
+            car->Raycastobj->transform().setLocalPosition(Vec3(-0.91f + 0.5f, 0.75f, 0.0f));
+            car->Raycastobj->transform().setLocalEulerAngles(Vec3(0.0f, -90.0f, 0.0f));
+        }
+        GameObject* bikeObj = t.standingBike(c.bikeAt);
+        Rigidbody* bike = bikeObj->GetComponent<Rigidbody>();
+        for (int i = 0; i < 40; ++i) {
+            bike->setVelocity(c.push);
+            t.step();
+        }
+        const Vec3 from = car->Raycastobj->transform().position();
+        ASSERT_FALSE(
+            Physics::Raycast(from, car->Raycastobj->transform().forward(), MovingAICar::kProbeLength))
+            << "the bike is off the probe's line";
+        EXPECT_EQ(car->Isslowdown, c.seen);
+        EXPECT_EQ(TrafficWorld::lit(car), c.seen);
+    }
+}
+
+// Two-way rides in the race scene as built, 60 s each on the arrow buttons: over onto one of the
+// oncoming lines or right to the road's edge, then the brake held, so the bike crawls at 5 into
+// the oncoming traffic. Vehicles stop for it and stand against it; none ever drives it back
+// down the road, and no two vehicles on neighbouring lines touch.
+TEST(TrafficVehicle, OncomingTrafficNeverShovesACrawlingBikeBack) {
+    struct Lane {
+        const char* what;
+        float release;  // let go of the steering here: it eases off over a few steps
+        float settle;   // where the bike ends up
+    };
+    const Lane lanes[] = {
+        {"the inner oncoming line", -1.0f, -1.92f},
+        {"the outer oncoming line", -2.6f, -4.05f},
+        {"the road's edge, off every line", -5.0f, -5.0f},
+    };
+    constexpr float kBlow =
+        1.0f;  // what meeting a vehicle's front may cost: its last step before it sees the bike
+    for (const Lane& lane : lanes) {
+        int heldRides = 0;
+        for (int seed = 1; seed <= 10; ++seed) {
+            SCOPED_TRACE(std::string(lane.what) + ", seed " + std::to_string(seed));
+            TrafficRace r;
+            Menupage::Checkistwoway = true;
+            Random::seed(static_cast<uint64_t>(seed));
+            r.load();
+            r.ride(6.2);
+            ASSERT_TRUE(r.ui->click("ShowTitlcontrol"));
+            ASSERT_TRUE(r.ui->press("Leftmove"));
+            for (int i = 0; i < 128 && simulated(r.bike()).x > lane.release; ++i) r.step();
+            ASSERT_TRUE(r.ui->release("Leftmove"));
+            ASSERT_TRUE(r.ui->press("Deaccel"));
+            r.ride(0.5);
+            ASSERT_NEAR(simulated(r.bike()).x, lane.settle, 0.02f);
+
+            const float start = simulated(r.bike()).z;
+            float furthest = start, worst = 0.0f, worstAt = 0.0f;
+            int touchingNeighbours = 0;
+            for (int i = 0; i < 54 * 64; ++i) {
+                r.step();
+                const float z = simulated(r.bike()).z;
+                if (z - furthest < worst) worst = z - furthest, worstAt = r.time();
+                furthest = std::max(furthest, z);
+                std::vector<Bounds> bodies;
+                for (auto& root : r.spawner()->Allvehilces) {
+                    auto* car = root->transform().child(0)->gameObject().GetComponent<MovingAICar>();
+                    if (car->gameObject().activeInHierarchy())
+                        bodies.push_back(car->Bodyobj->GetComponent<BoxCollider>()->bounds());
+                }
+                for (size_t a = 0; a < bodies.size(); ++a)
+                    for (size_t b = a + 1; b < bodies.size(); ++b)
+                        if (std::fabs(bodies[a].center.x - bodies[b].center.x) > 1.0f &&
+                            overlap(bodies[a], bodies[b]))
+                            ++touchingNeighbours;
+            }
+            EXPECT_GT(worst, -kBlow) << "shoved back " << -worst << " units by " << worstAt << " s";
+            EXPECT_FALSE(Gamecontrol::Gamestopnow);
+            EXPECT_EQ(touchingNeighbours, 0) << "steps a vehicle touched one on the next line";
+            // At 5 units a second the bike would cover 270 units; traffic standing against it holds it up.
+            if (furthest - start < 250.0f) ++heldRides;
+        }
+        EXPECT_GE(heldRides, 3) << lane.what << ": rides where the bike met traffic";
+    }
 }
 
 TEST(TrafficVehicle, OncomingFacesBackAndIsForwardsAgainAfterReuse) {
