@@ -226,6 +226,14 @@ void Window::setFullscreen(bool on) {
     lr_page_fullscreen(on ? 1 : 0);
 #else
     if (on == isFullscreen()) return;
+    // Without a window manager (a bare X server) nobody makes the window cover the display:
+    // it would keep its size while the game draws for the display's. Size it first.
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (on && display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Log::warning(std::string("Window: cannot switch full screen: ") + SDL_GetError());
 #endif

@@ -144,6 +144,23 @@ TEST_P(GlRender, NegativeXAppearsOnTheLeft) {
     EXPECT_TRUE(close(shot->pixel(int(s.x), int(s.y)), Color(1, 0, 0, 1)));
 }
 
+// The test display has no window manager, like a bare X server: full screen must still make
+// the window cover the display, not leave it at its size while the frame is drawn for the
+// display's (the right of the picture came out black).
+TEST_P(GlRender, FullScreenCoversTheDisplayWithoutAWindowManager) {
+    camera({0, 0, -10});
+    RenderSettings::skyTop = RenderSettings::skyHorizon = RenderSettings::skyBottom = Color(0.2f, 0.6f, 0.3f, 1.0f);
+    window->setFullscreen(true);
+    world->tick();
+    auto shot = shoot();
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width(), 1280);
+    ASSERT_EQ(shot->height(), 720);
+    for (auto [x, y] : {std::pair{10, 10}, std::pair{1270, 710}, std::pair{640, 360}})
+        EXPECT_TRUE(close(shot->pixel(x, y), Color(0.2f, 0.6f, 0.3f, 1.0f))) << x << "," << y;
+    window->setFullscreen(false);
+}
+
 TEST_P(GlRender, SkyGradientFogAndSunlight) {
     RenderSettings::skyTop = Color(0.1f, 0.3f, 0.9f, 1);
     RenderSettings::skyHorizon = Color(0.9f, 0.8f, 0.7f, 1);
