@@ -20,6 +20,7 @@
 #include "engine/tween/TweenPath.h"
 #include "game/race/Camfollow.h"
 #include "game/race/Speedfeel.h"
+#include "game/shared/Controlsettings.h"
 #include "game/shared/GameNames.h"
 
 using lr::Color;
@@ -42,12 +43,15 @@ const std::vector<Vec3> kIntroPath = {
 const Vec3 kLookPoint{0.8f, 0.9f, 1.0f};  // between the two start places
 
 /// Shakes are short clips on the shake layer's own pose; at rest it holds still, so the
-/// camera's pull-back inside it is left alone.
-std::shared_ptr<const lr::AnimatorController> shakeController() {
-    static std::shared_ptr<const lr::AnimatorController> controller = [] {
-        auto shake = [](const char* name, float amount, float length) {
+/// camera's pull-back inside it is left alone. For a player who asked for less motion the
+/// clips are there and play as ever, but hold the layer still.
+std::shared_ptr<const lr::AnimatorController> shakeController(bool still) {
+    static std::shared_ptr<const lr::AnimatorController> controllers[2];
+    std::shared_ptr<const lr::AnimatorController>& controller = controllers[still ? 1 : 0];
+    if (!controller) controller = [still] {
+        auto shake = [still](const char* name, float amount, float length) {
             auto clip = std::make_shared<lr::AnimationClip>(name);
-            const float a = amount;
+            const float a = still ? 0.0f : amount;
             // It settles a little before the end, so the frame before the machine goes back
             // to rest is already at rest.
             clip->position("", {{0.0f, Vec3(0.0f)},
@@ -186,7 +190,7 @@ Camfollow* buildCameraRig() {
     auto* follow = rig->AddComponent<Camfollow>();
 
     GameObject* shake = GameObject::Create("Camshake", rig);
-    follow->Cameranim = shake->AddComponent<lr::Animator>(shakeController());
+    follow->Cameranim = shake->AddComponent<lr::Animator>(shakeController(Controlsettings::Reducemotion()));
 
     // The speed's tremble rides between the shakes and the lens, so neither disturbs the other.
     GameObject* tremble = GameObject::Create("Tremble", shake);

@@ -13,7 +13,9 @@
 
 #include "content/Bikes.h"
 #include "content/Challenges.h"
+#include "content/ControlPages.h"
 #include "content/EngagementUi.h"
+#include "content/MenuUi.h"
 #include "content/Pictures.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -43,15 +45,15 @@
 #include "game/menu/Profilepage.h"
 #include "game/menu/RandomButtonsTween.h"
 #include "game/menu/Settingspage.h"
+#include "game/menu/Tiltemulation.h"
 #include "game/menu/Upgradepage.h"
 #include "game/race/Disableit.h"
 #include "game/records/Dailycard.h"
 #include "game/records/Dailyroute.h"
-#include "game/records/Ghostsetting.h"
 #include "game/records/RecordBook.h"
 #include "game/records/Recordspage.h"
+#include "game/shared/Controlsettings.h"
 #include "game/shared/GameNames.h"
-#include "game/shared/KeyBindings.h"
 
 using lr::Color;
 using lr::GameObject;
@@ -227,179 +229,14 @@ lr::SpriteRef padlock() {
     return sprite;
 }
 
-// ---- UI building blocks ---------------------------------------------------------------------
+// ---- UI building blocks: content/MenuUi.h ------------------------------------------------------
 
-const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const Color kMuted = lr::hexColor(0xb8c2d6);
-const Color kGold = lr::hexColor(0xffc928);
-const Color kCard = lr::hexColor(0x151b2b, 1.0f);
-const Color kGreen = lr::hexColor(0x2fb35a);
-const Color kBlue = lr::hexColor(0x2f7de0);
-const Color kPurple = lr::hexColor(0x8a4fd8);
-const Color kOrange = lr::hexColor(0xff8a1f);
-const Color kRed = lr::hexColor(0xd8413a);
-const Color kGrey = lr::hexColor(0x3b4356);
-const Color kTeal = lr::hexColor(0x178f8f);
-
-GameObject* uiNode(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size,
-                   Vec2 pivot = Vec2(0.5f)) {
-    GameObject* g = GameObject::Create(name, parent);
-    auto* rt = g->AddComponent<lr::RectTransform>();
-    rt->anchorAt(anchor, size);
-    rt->pivot = pivot;
-    rt->setAnchoredPosition(position);
-    return g;
-}
-
-GameObject* fullScreen(GameObject* parent, const std::string& name) {
-    GameObject* g = GameObject::Create(name, parent);
-    g->AddComponent<lr::RectTransform>()->stretch();
-    return g;
-}
-
-lr::Image* addImage(GameObject* g, const Color& colour, lr::SpriteRef sprite = nullptr, bool catches = true) {
-    auto* img = g->AddComponent<lr::Image>();
-    img->color = colour;
-    img->sprite = std::move(sprite);
-    if (img->sprite && img->sprite->border != Vec4(0.0f)) img->type = lr::Image::Type::Sliced;
-    img->raycastTarget = catches;
-    return img;
-}
-
-lr::Text* addText(GameObject* g, const std::string& text, int size, lr::TextAnchor align, const Color& colour,
-                  bool bold) {
-    auto* t = g->AddComponent<lr::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->bold = bold;
-    t->alignment = align;
-    t->color = colour;
-    t->raycastTarget = false;
-    t->shadow = true;
-    t->shadowColor = Color(0.0f, 0.0f, 0.0f, 0.35f);
-    return t;
-}
-
-lr::Text* label(GameObject* parent, const std::string& name, const std::string& text, int size,
-                lr::TextAnchor align, Vec2 anchor, Vec2 position, Vec2 box, const Color& colour = kWhite,
-                bool bold = true) {
-    return addText(uiNode(parent, name, anchor, position, box), text, size, align, colour, bold);
-}
-
-lr::Text* caption(GameObject* parent, const std::string& text, int size, const Color& colour = kWhite) {
-    return addText(fullScreen(parent, "Caption"), text, size, lr::TextAnchor::MiddleCenter, colour, true);
-}
-
-/// A button bound to a named operation (with an optional argument), with press feedback.
-lr::Button* button(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size,
-                   const Color& colour, const std::string& text, int fontSize, lr::Behaviour* target,
-                   const char* operation, const std::string& arg = {}, lr::SpriteRef sprite = nullptr) {
-    GameObject* g = uiNode(parent, name, anchor, position, size);
-    addImage(g, colour, sprite ? std::move(sprite) : lr::Sprites::roundedRect(22.0f));
-    auto* b = g->AddComponent<lr::Button>();
-    if (target && operation) b->bind(lr::UiEvent::Click, target, operation, arg);
-    g->AddComponent<ButtonAnimation>();
-    if (!text.empty()) caption(g, text, fontSize);
-    return b;
-}
-
-lr::Button* roundButton(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position, float size,
-                        const Color& colour, const std::string& glyph, lr::Behaviour* target,
-                        const char* operation) {
-    lr::Button* b = button(parent, name, anchor, position, Vec2(size), colour, {}, 0, target, operation, {},
-                           lr::Sprites::circle(192));
-    addText(fullScreen(&b->gameObject(), "Glyph"), glyph, static_cast<int>(size * 0.5f),
-            lr::TextAnchor::MiddleCenter, kWhite, true);
-    return b;
-}
-
-/// Content that scrolls inside `view`: as wide as it, `height` tall, hung from its top.
-std::pair<lr::ScrollRect*, lr::RectTransform*> scrollingList(GameObject* view, const std::string& name,
-                                                             float height) {
-    auto* scroll = view->AddComponent<lr::ScrollRect>();
-    auto* rt = GameObject::Create(name, view)->AddComponent<lr::RectTransform>();
-    rt->anchorMin = Vec2(0.0f, 1.0f);
-    rt->anchorMax = Vec2(1.0f, 1.0f);
-    rt->pivot = Vec2(0.5f, 1.0f);
-    rt->sizeDelta = Vec2(0.0f, height);
-    scroll->content = rt;
-    return {scroll, rt};
-}
-
-GameObject* card(GameObject* parent, const std::string& name, Vec2 size, Vec2 position = Vec2(0.0f)) {
-    GameObject* g = uiNode(parent, name, Vec2(0.5f), position, size);
-    addImage(g, kCard, lr::Sprites::roundedRect(26.0f));
-    return g;
-}
+using namespace menuui;
 
 GameObject* coinIcon(GameObject* parent, Vec2 anchor, Vec2 position, float size) {
     GameObject* g = uiNode(parent, "Coinicon", anchor, position, Vec2(size));
     addImage(g, kWhite, coinPicture(), false);
     return g;
-}
-
-void hide(GameObject* g) {
-    g->SetActive(false);
-}
-
-// ---- Pages ----------------------------------------------------------------------------------
-
-// Slides in and out: the content grows into place while it fades in, and fades out growing a
-// little. A page that is fading out no longer takes presses, so the next page can.
-std::shared_ptr<const lr::AnimatorController> pageAnimations() {
-    static std::shared_ptr<const lr::AnimatorController> controller = [] {
-        auto in = std::make_shared<lr::AnimationClip>("Setin");
-        in->alpha("Content", {{0.0f, 0.0f}, {0.25f, 1.0f}});
-        in->scale("Content", {{0.0f, Vec3(0.94f, 0.94f, 1.0f)}, {0.3f, Vec3(1.0f)}});
-        auto out = std::make_shared<lr::AnimationClip>("Setout");
-        out->alpha("Content", {{0.0f, 1.0f}, {0.25f, 0.0f}});
-        out->scale("Content", {{0.0f, Vec3(1.0f)}, {0.3f, Vec3(1.04f, 1.04f, 1.0f)}});
-        auto c = std::make_shared<lr::AnimatorController>("Page");
-        c->addState("Shown", nullptr);
-        c->addState("In", in, 1.0f, false);
-        c->addState("Out", out, 1.0f, false);
-        for (auto [trigger, state] : {std::pair{"Setin", "In"}, std::pair{"Setout", "Out"}}) {
-            c->addTrigger(trigger);
-            lr::AnimatorTransition t;
-            t.from = std::string(lr::AnimatorController::kAnyState);
-            t.to = state;
-            t.conditions.push_back({lr::AnimatorCondition::Mode::Trigger, trigger});
-            t.canTransitionToSelf = true;
-            c->addTransition(t);
-        }
-        return c;
-    }();
-    return controller;
-}
-
-struct Page {
-    GameObject* root = nullptr;     // the canvas; carries the page's behaviour
-    GameObject* content = nullptr;  // what the animations move and fade
-    lr::Animator* anim = nullptr;
-};
-
-Page makePage(const std::string& name, int sortingOrder, const Color* backdrop = nullptr) {
-    Page p;
-    p.root = GameObject::Create(name);
-    p.root->AddComponent<lr::Canvas>()->sortingOrder = sortingOrder;
-    p.root->AddComponent<lr::RectTransform>()->stretch();
-    p.content = fullScreen(p.root, "Content");
-    p.content->AddComponent<lr::CanvasGroup>();
-    if (backdrop) addImage(p.content, *backdrop);
-    p.anim = p.root->AddComponent<lr::Animator>(pageAnimations());
-    p.anim->unscaledTime = true;
-    p.anim->alphaHook = [](GameObject& g, float a) {
-        if (auto* group = g.GetComponent<lr::CanvasGroup>()) {
-            group->alpha = a;
-            group->interactable = group->blocksRaycasts = a > 0.5f;
-        }
-    };
-    return p;
-}
-
-lr::Text* pageTitle(GameObject* content, const std::string& text) {
-    return label(content, "Title", text, 54, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
-                 Vec2(0.0f, -70.0f), Vec2(900.0f, 80.0f));
 }
 
 // ---- Small scene behaviours -----------------------------------------------------------------
@@ -495,60 +332,6 @@ class Focusonshow : public lr::Behaviour {
     void OnEnable() override {
         if (lr::UiSystem* ui = lr::UiSystem::current(); ui && field && field->isLive())
             ui->setFocus(field.get());
-    }
-};
-
-/// Without an accelerometer the tilt comes from the keyboard (arrows, A/D, a controller's
-/// stick) or from the mouse across the window: the player's choice, kept in the store and
-/// put in force at every menu start. A scripted tilt is left alone.
-class Tiltemulation : public lr::Behaviour {
-  public:
-    static constexpr const char* kKey = "TiltEmulation";
-    lr::Ref<lr::Text> caption;
-
-    static bool mouse() { return lr::PlayerPrefs::GetString(kKey, "keys") == "mouse"; }
-    void Awake() override { apply(); }
-    void Switchtilt() {
-        lr::PlayerPrefs::SetString(kKey, mouse() ? "keys" : "mouse");
-        apply();
-    }
-    const lr::OpTable* operations() const override {
-        static const lr::OpTable table =
-            lr::OpTable::of<Tiltemulation>({{"Switchtilt", &Tiltemulation::Switchtilt}});
-        return &table;
-    }
-
-  private:
-    void apply() {
-        if (lr::Input::tiltSource() != lr::TiltSource::Script)
-            lr::Input::setTiltSource(mouse() ? lr::TiltSource::Mouse : lr::TiltSource::Auto);
-        if (lr::Text* t = caption.get()) t->text = mouse() ? "MOUSE" : "KEYS";
-    }
-};
-
-/// Scrolls the challenge list so a button chosen with the arrow keys is in view.
-class Scrolltoselected : public lr::Behaviour {
-  public:
-    lr::Ref<lr::ScrollRect> scroll;
-    void LateUpdate() override {
-        lr::UiSystem* ui = lr::UiSystem::current();
-        lr::ScrollRect* s = scroll.get();
-        if (!ui || !s || !s->content || !ui->selected()) return;
-        GameObject& chosen = ui->selected()->gameObject();
-        if (chosen.parent() != &s->content->gameObject()) return;
-        auto* view = s->viewport ? s->viewport.get() : s->gameObject().GetComponent<lr::RectTransform>();
-        auto* rt = chosen.GetComponent<lr::RectTransform>();
-        if (!view || !rt) return;
-        const lr::UiRect v = view->screenRect(), b = rt->screenRect();
-        if (b.y < v.y) s->scrollBy(Vec2(0.0f, (b.y - v.y) * -1.0f / pixelsPerUnit(*s)));
-        if (b.yMax() > v.yMax()) s->scrollBy(Vec2(0.0f, (b.yMax() - v.yMax()) * -1.0f / pixelsPerUnit(*s)));
-    }
-
-  private:
-    static float pixelsPerUnit(const lr::ScrollRect& s) {
-        lr::Canvas* c = s.gameObject().GetComponentInParent<lr::Canvas>();
-        lr::UiSystem* ui = lr::UiSystem::current();
-        return c && ui ? c->scaleFactor(ui->screenWidth(), ui->screenHeight()) : 1.0f;
     }
 };
 
@@ -1087,37 +870,6 @@ GameObject* buildMultiplayerLoading(Upgradepage* garage) {
     return root;
 }
 
-GameObject* buildSettings(Page& p, Settingspage* settings, Tiltemulation* tilt) {
-    GameObject* box = card(p.content, "Settingscard", Vec2(720.0f, 620.0f));
-    label(box, "Title", "SETTINGS", 48, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f, -60.0f),
-          Vec2(560.0f, 70.0f));
-    label(box, "Soundlabel", "SOUND", 32, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-150.0f, 165.0f),
-          Vec2(300.0f, 60.0f), kMuted);
-    lr::Button* off = button(box, "Soundoff", Vec2(0.5f), Vec2(150.0f, 165.0f), Vec2(220.0f, 70.0f), kGreen,
-                             "\u266A ON", 32, settings, "Soundofffunc");
-    lr::Button* on = button(box, "Soundon", Vec2(0.5f), Vec2(150.0f, 165.0f), Vec2(220.0f, 70.0f), kGrey,
-                            "\u266A OFF", 32, settings, "Soundonfunc");
-    settings->Soundoff = &off->gameObject();
-    settings->Soundon = &on->gameObject();
-    label(box, "Tiltlabel", "TILT BY", 32, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-150.0f, 80.0f),
-          Vec2(300.0f, 60.0f), kMuted);
-    lr::Button* tiltButton = button(box, "Tiltsetting", Vec2(0.5f), Vec2(150.0f, 80.0f), Vec2(220.0f, 70.0f),
-                                    kBlue, {}, 0, tilt, "Switchtilt");
-    tilt->caption = caption(&tiltButton->gameObject(), Tiltemulation::mouse() ? "MOUSE" : "KEYS", 32);
-    label(box, "Ghostlabel", "FREE RIDE GHOST", 28, lr::TextAnchor::MiddleLeft, Vec2(0.5f),
-          Vec2(-150.0f, -5.0f), Vec2(300.0f, 60.0f), kMuted);
-    auto* ghost = box->AddComponent<Ghostsetting>();
-    lr::Button* ghostButton = button(box, "Freeghostsetting", Vec2(0.5f), Vec2(150.0f, -5.0f),
-                                     Vec2(220.0f, 70.0f), kTeal, {}, 0, ghost, "Switchfreeghost");
-    ghost->caption = caption(&ghostButton->gameObject(), "OFF", 32);
-    label(box, "Keys", KeyBindings::pagesHint() + "\n" + KeyBindings::raceHint(), 20,
-          lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -105.0f), Vec2(680.0f, 90.0f), kMuted, false);
-    button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 60.0f), Vec2(260.0f, 80.0f), kBlue, "BACK", 32,
-           settings, "ShowMenunow")
-        ->isDefault = true;
-    return box;
-}
-
 GameObject* buildProfile(Shared& shared) {
     GameObject* root = GameObject::Create("Profilepage");
     root->AddComponent<lr::Canvas>()->sortingOrder = 40;
@@ -1316,6 +1068,7 @@ std::vector<std::string> loadOpponentNames() {
 // ---- The scene ------------------------------------------------------------------------------
 
 void buildMenuScene() {
+    Controlsettings::Apply();
     lr::RenderSettings::reset();
     lr::RenderSettings::ambientLight = Color(0.42f, 0.45f, 0.52f, 1.0f);
     lr::RenderSettings::skyTop = lr::hexColor(0x12151c);
@@ -1388,7 +1141,7 @@ void buildMenuScene() {
     settings->Setanim = settingsPage.anim;
     // On the background, which every menu start wakes: the setting is in force before a race.
     auto* tilt = background->AddComponent<Tiltemulation>();
-    buildSettings(settingsPage, settings, tilt);
+    buildSettingsPage(settingsPage, settings, tilt);
 
     GameObject* loading = buildLoading();
     menu->Loadingset = loading;

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/Safepalette.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -15,6 +16,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/race/RotateScript.h"
+#include "game/shared/Controlsettings.h"
 #include "game/shared/GameNames.h"
 #include "game/traffic/Checkbooster.h"
 #include "game/traffic/Coinset.h"
@@ -127,10 +129,13 @@ std::shared_ptr<lr::Mesh> boosterMesh() {
     return mesh;
 }
 
-std::shared_ptr<lr::Mesh> magnetMesh() {
-    static std::shared_ptr<lr::Mesh> mesh = [] {
+// In the colour-blind-safe palette the magnet is blue, far from the booster's orange.
+std::shared_ptr<lr::Mesh> magnetMesh(bool safe) {
+    static std::shared_ptr<lr::Mesh> meshes[2];
+    std::shared_ptr<lr::Mesh>& mesh = meshes[safe ? 1 : 0];
+    if (!mesh) mesh = [safe] {
         lr::Mesh m;
-        const Color red = lr::hexColor(0xe53935), steel = lr::hexColor(0xeceff1);
+        const Color red = lr::hexColor(safe ? Safepalette::Magnet : 0xe53935), steel = lr::hexColor(0xeceff1);
         // A horseshoe: the upper half of a ring standing across the road, with steel tips.
         const int n = 9;
         for (int i = 0; i <= n; ++i) {
@@ -169,7 +174,8 @@ GameObject* buildBooster() {
     booster->AddComponent<RotateScript>();
     pickup->Boosterobj = booster;
     GameObject* magnet = GameObject::Create("Magnetobj", root);
-    magnet->AddComponent<lr::MeshRenderer>(magnetMesh(), glowing(Color(1.0f), "Magnet", 0.3f));
+    magnet->AddComponent<lr::MeshRenderer>(magnetMesh(Controlsettings::Safecolours()),
+                                            glowing(Color(1.0f), "Magnet", 0.3f));
     magnet->AddComponent<RotateScript>();
     pickup->Magnetobj = magnet;
     return root;

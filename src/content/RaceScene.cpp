@@ -17,6 +17,7 @@
 #include "content/CameraRig.h"
 #include "content/Challenges.h"
 #include "content/Pictures.h"
+#include "content/RaceComfort.h"
 #include "content/Track.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -45,6 +46,7 @@
 #include "game/records/Resultsrecords.h"
 #include "game/records/Ridelog.h"
 #include "game/records/Ridepicture.h"
+#include "game/shared/Controlsettings.h"
 #include "game/shared/CreateAIplayer.h"
 #include "game/shared/Createplayer.h"
 #include "game/shared/GameNames.h"
@@ -1002,6 +1004,7 @@ void buildPopups(UIcontrol* hud) {
 }  // namespace
 
 void buildRaceScene() {
+    Controlsettings::Apply();
     // The daily highway's road comes from its date; every other race's from the game's source.
     if (Dailyhighway::racing()) {
         Dailyhighway::seedRoad();
@@ -1062,6 +1065,7 @@ void buildRaceScene() {
     buildPages(hudObj, hud);
     buildRecords(hudObj, hud);
     buildPopups(hud);
+    applyRaceComfort(hudObj, chase);
 
     // The start line: the player's bike in the middle, the rival's (in a multiplayer race)
     // one lane to the right.

@@ -15,6 +15,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
+#include "content/Safepalette.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/DataFiles.h"
@@ -26,6 +27,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "game/shared/Controlsettings.h"
 #include "game/shared/GameNames.h"
 #include "game/traffic/MovingAICar.h"
 
@@ -425,6 +427,12 @@ std::shared_ptr<lr::Material> lampMaterial(const Color& glow) {
     return m;
 }
 
+/// The brake lamps' glow: red, or in the colour-blind-safe palette a brighter orange-red that
+/// eyes weak in red still see light up.
+Color brakeGlow() {
+    return Controlsettings::Safecolours() ? lr::hexColor(Safepalette::Brakelamp) : Color(1.0f, 0.1f, 0.05f, 1.0f);
+}
+
 /// What every instance of one template shares: meshes and materials, built on first use.
 struct TemplateParts {
     std::shared_ptr<lr::Mesh> paint, detail, wheel, brakeLens, headLens, sirenBar, ramp;
@@ -433,6 +441,7 @@ struct TemplateParts {
     // on the road in one glowing mesh (one draw a vehicle).
     std::shared_ptr<lr::Mesh> nightGlow;
     std::shared_ptr<lr::Material> tailMat, glowMat;
+    std::shared_ptr<lr::Material> brakeGlowSafe;  // the brake lenses in the colour-blind-safe palette
     std::vector<std::shared_ptr<lr::Material>> variants;
     std::vector<Vec3> rampPoints;
 };
@@ -451,6 +460,7 @@ std::shared_ptr<TemplateParts> buildParts(const VehicleSpec& s, const Layout& k)
     parts->paintBase->mainTexture = paintTexture(s.colours.front());
     parts->detailMat = lr::Material::create(Color(1.0f), "Vehicle");
     parts->brakeMat = lampMaterial(Color(1.0f, 0.08f, 0.05f, 1.0f));
+    parts->brakeGlowSafe = lampMaterial(lr::hexColor(Safepalette::Brakelamp));
     parts->headMat = lampMaterial(Color(1.0f, 0.96f, 0.82f, 1.0f));
     parts->tailMat = lampMaterial(Color(0.8f, 0.05f, 0.03f, 1.0f));
     {
@@ -589,10 +599,11 @@ GameObject* buildVehicle(const std::string& path, const VehicleSpec& s, const La
             node(v, side < 0 ? "BrakelightL" : "BrakelightR", Vec3(side * lampX, k.tailY, back - 0.06f));
         lamp->transform().setLocalEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
         auto* light = lamp->AddComponent<lr::Light>(lr::LightType::Point);
-        light->color = Color(1.0f, 0.1f, 0.05f, 1.0f);
+        light->color = brakeGlow();
         light->intensity = 1.6f;
         light->range = 3.5f;
-        lamp->AddComponent<lr::MeshRenderer>(parts.brakeLens, parts.brakeMat);
+        lamp->AddComponent<lr::MeshRenderer>(parts.brakeLens,
+                                             Controlsettings::Safecolours() ? parts.brakeGlowSafe : parts.brakeMat);
         car->Brakelights.push_back(light);
     }
 

@@ -153,6 +153,17 @@ Vec3 Input::acceleration() {
     auto* s = sys();
     return s ? s->acceleration() : Vec3(0.0f, 0.0f, -1.0f);
 }
+Vec3 Input::rawAcceleration() {
+    auto* s = sys();
+    return s ? s->rawAcceleration() : Vec3(0.0f, 0.0f, -1.0f);
+}
+void Input::setTiltTuning(const TiltTuning& tuning) {
+    if (auto* s = sys()) s->setTiltTuning(tuning);
+}
+TiltTuning Input::tiltTuning() {
+    auto* s = sys();
+    return s ? s->tiltTuning() : TiltTuning{};
+}
 void Input::setTiltSource(TiltSource source) {
     if (auto* s = sys()) s->setTiltSource(source);
 }

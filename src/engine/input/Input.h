@@ -6,6 +6,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/TiltSource.h"
+#include "engine/input/TiltTuning.h"
 #include "engine/input/Touch.h"
 
 namespace lr {
@@ -74,7 +75,12 @@ class Input {
 
     /// Device acceleration in units of g: x sideways (positive when the right side dips),
     /// y along the screen's height, z out of the screen (-1 lying flat, face up).
+    /// The reading goes through the tilt tuning first (TiltTuning); rawAcceleration() is
+    /// the reading as the source gave it.
     static Vec3 acceleration();
+    static Vec3 rawAcceleration();
+    static void setTiltTuning(const TiltTuning& tuning);
+    static TiltTuning tiltTuning();
     static void setTiltSource(TiltSource source);
     static TiltSource tiltSource();
 };

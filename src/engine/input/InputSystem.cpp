@@ -346,31 +346,43 @@ void InputSystem::updateTilt(float dt) {
         case TiltSource::Keyboard: {
             float target = math::clamp(axisRaw(kHorizontal), -1.0f, 1.0f) * kKeyboardTiltLimit;
             keyboardTilt_ = math::moveTowards(keyboardTilt_, target, kKeyboardTiltRate * dt);
-            acceleration_ = levelDevice(keyboardTilt_);
+            setReading(levelDevice(keyboardTilt_));
             break;
         }
         case TiltSource::Mouse: {
             float half = std::max(1.0f, static_cast<float>(screenW_) * 0.5f);
             float x =
                 mouseSeen_ ? math::clamp((mouse_.x - half) / half, -1.0f, 1.0f) * kMouseTiltLimit : 0.0f;
-            acceleration_ = levelDevice(x);
+            setReading(levelDevice(x));
             break;
         }
         case TiltSource::Sensor:
-            acceleration_ = sensorReading_;
+            setReading(sensorReading_);
             break;
         case TiltSource::Script:
         case TiltSource::Auto:
-            acceleration_ = levelDevice(scriptedTilt_);
+            setReading(levelDevice(scriptedTilt_));
             break;
     }
+}
+
+void InputSystem::setReading(Vec3 raw) {
+    // Every source goes through the one tuning, so keys, mouse, scripts and the sensor all
+    // steer as the player set them up.
+    rawAcceleration_ = raw;
+    acceleration_ = tuning_.apply(raw);
+}
+
+void InputSystem::setTiltTuning(const TiltTuning& tuning) {
+    tuning_ = tuning.sane();
+    acceleration_ = tuning_.apply(rawAcceleration_);
 }
 
 void InputSystem::setTilt(float xG) {
     scriptedTilt_ = std::isfinite(xG) ? xG : 0.0f;
     tiltSource_ = TiltSource::Script;
     // Scripts land during the frame's input phase: show the reading in this very frame.
-    if (frameOpen_) acceleration_ = levelDevice(scriptedTilt_);
+    if (frameOpen_) setReading(levelDevice(scriptedTilt_));
 }
 
 void InputSystem::setScreenSize(int width, int height) {

@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/TiltSource.h"
+#include "engine/input/TiltTuning.h"
 #include "engine/input/Touch.h"
 
 union SDL_Event;
@@ -83,7 +84,13 @@ class InputSystem : public RuntimeSystem {
     /// Touch i of this frame; a default Touch when out of range.
     Touch touch(int i) const;
     const std::string& inputString() const { return text_; }
+    /// The tilt reading as the game sees it: the source's reading through the tuning.
     Vec3 acceleration() const { return acceleration_; }
+    /// The source's reading before the tuning.
+    Vec3 rawAcceleration() const { return rawAcceleration_; }
+    /// How every tilt reading is tuned from the next one on (brought into range first).
+    void setTiltTuning(const TiltTuning& tuning);
+    const TiltTuning& tiltTuning() const { return tuning_; }
 
     static constexpr int kHorizontal = 0;
     static constexpr int kVertical = 1;
@@ -118,6 +125,7 @@ class InputSystem : public RuntimeSystem {
     float keyAxisRaw(int which) const;
     void updateAxes(float dt);
     void updateTilt(float dt);
+    void setReading(Vec3 raw);
     void readSensor();
     void releaseAll();
     void releasePad();
@@ -148,6 +156,8 @@ class InputSystem : public RuntimeSystem {
     float scriptedTilt_ = 0.0f;
     float keyboardTilt_ = 0.0f;
     Vec3 acceleration_{0.0f, 0.0f, -1.0f};
+    Vec3 rawAcceleration_{0.0f, 0.0f, -1.0f};
+    TiltTuning tuning_;
     Vec3 sensorReading_{0.0f, 0.0f, -1.0f};
     int screenW_ = 1280;
     int screenH_ = 720;

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/FontLibrary.h"
@@ -15,18 +16,39 @@ bool Text::fontAvailable() {
     return FontLibrary::instance().available();
 }
 
-void Text::rebuild(float canvasScale, float rectWidth) {
+namespace {
+float g_textScale = 1.0f;
+}  // namespace
+
+void Text::setScale(float scale) {
+    g_textScale = std::isfinite(scale) ? std::clamp(scale, 1.0f, 2.0f) : 1.0f;
+}
+
+float Text::scale() {
+    return g_textScale;
+}
+
+void Text::rebuild(float canvasScale, float rectWidth, float rectHeight) {
     if (!(canvasScale > 0.0f)) canvasScale = 1.0f;
-    int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * canvasScale)));
+    const int base = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * canvasScale)));
+    int px = std::max(base, static_cast<int>(std::lround(static_cast<float>(fontSize) * canvasScale * g_textScale)));
     int wrap = wordWrap ? std::max(1, static_cast<int>(std::floor(rectWidth * canvasScale + 0.01f))) : 0;
     int align = static_cast<int>(alignment) % 3;
+    // The room only matters to text that is to grow.
+    const int room = px > base && rectHeight > 0.0f ? static_cast<int>(std::floor(rectHeight * canvasScale)) : 0;
     if (key_.px == px && key_.wrap == wrap && key_.align == align && key_.bold == bold &&
-        key_.lineSpacing == lineSpacing && key_.text == text)
+        key_.lineSpacing == lineSpacing && key_.room == room && key_.text == text)
         return;
-    key_ = {text, px, wrap, align, bold, lineSpacing};
+    key_ = {text, px, wrap, align, room, bold, lineSpacing};
     rasterScale_ = canvasScale;
     FontLibrary& fonts = FontLibrary::instance();
     FontLibrary::Layout lay = fonts.layout(text, px, bold, wrap, lineSpacing);
+    // Larger text steps back towards its own size until it fits its rectangle again.
+    const int width = rectWidth > 0.0f ? static_cast<int>(std::floor(rectWidth * canvasScale)) + 1 : 0;
+    while (px > base && ((room > 0 && lay.height > room + 1) || (!wordWrap && width > 0 && lay.width > width))) {
+        px = std::max(base, std::min(px - 1, static_cast<int>(static_cast<float>(px) * 0.92f)));
+        lay = fonts.layout(text, px, bold, wrap, lineSpacing);
+    }
     if (lay.lines.empty() || lay.width <= 0) {
         bitmap_.reset();
         preferred_ = Vec2(0.0f);
@@ -41,7 +63,7 @@ void Text::rebuild(float canvasScale, float rectWidth) {
 }
 
 void Text::populate(UiMesh& mesh, const UiDrawContext& ctx) {
-    rebuild(ctx.canvasScale, ctx.rect.width);
+    rebuild(ctx.canvasScale, ctx.rect.width, ctx.rect.height);
     if (!bitmap_) return;
     Vec4 c = drawColor(ctx.groupAlpha);
     if (c.a <= 0.0f) return;

@@ -52,9 +52,16 @@ class Text : public Graphic {
     /// Times the bitmap was rasterised; lets callers see the cache at work.
     int rasterCount() const { return rasterCount_; }
 
-    /// Lays out and rasterises now for this scale (draw calls it; tests may too).
-    void rebuild(float canvasScale, float rectWidth);
+    /// Lays out and rasterises now for this scale (draw calls it; tests may too). With a text
+    /// scale above 1 the text grows by it as far as its rectangle (`rectHeight` tall; 0 for no
+    /// limit) has room, and never below `fontSize`.
+    void rebuild(float canvasScale, float rectWidth, float rectHeight = 0.0f);
     void populate(UiMesh& mesh, const UiDrawContext& ctx) override;
+
+    /// Every label's size is multiplied by this (1 to 2; 1 by default), for players who want
+    /// larger text. Labels lay themselves out again at their next draw.
+    static void setScale(float scale);
+    static float scale();
 
     /// Where fonts are looked for first (the LR_FONT_DIR setting); empty restores the default search.
     static void setFontDirectory(std::string dir);
@@ -65,7 +72,7 @@ class Text : public Graphic {
     // What the bitmap was made from; compared field by field on every draw.
     struct Key {
         std::string text;
-        int px = -1, wrap = 0, align = 0;
+        int px = -1, wrap = 0, align = 0, room = 0;
         bool bold = false;
         float lineSpacing = 1.0f;
         bool operator==(const Key&) const = default;

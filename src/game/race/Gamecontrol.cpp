@@ -39,7 +39,7 @@ namespace {
 // The motion's constants. Rates are per second of physics time; the steering step and the
 // sideways move are per physics step.
 constexpr float kSteerStep = 0.05f;     // steering change per step: a full lean in 20 steps
-constexpr float kTiltGain = 6.0f;       // about 0.17 g of tilt leans fully
+constexpr float kTiltGain = Gamecontrol::kTiltGain;
 constexpr float kAccelRate = 10.0f;     // accelerator
 constexpr float kCoastRate = 8.0f;      // slowing without the accelerator, down to initialSpeed
 constexpr float kBrakeRate = 10.0f;     // brake

@@ -104,6 +104,7 @@ class Gamecontrol : public lr::Behaviour {
     const lr::OpTable* operations() const override;
 
     static constexpr float kContactSpeed = 8.0f;  // slower contacts are ignored entirely
+    static constexpr float kTiltGain = 6.0f;      // steering per g of tilt: about 0.17 g leans fully
 
   private:
     void Makeallplayersstatic();

@@ -1,0 +1,225 @@
+// The settings page and the control pages beside it, built from the menu's own blocks.
+#include "content/ControlPages.h"
+
+#include <string>
+#include <vector>
+
+#include "content/MenuUi.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Ui.h"
+#include "game/menu/Comfortsettings.h"
+#include "game/menu/Settingspage.h"
+#include "game/menu/Tiltemulation.h"
+#include "game/menu/Tiltmeter.h"
+#include "game/records/Ghostsetting.h"
+#include "game/shared/Controlsettings.h"
+#include "game/shared/KeyBindings.h"
+
+using namespace menuui;
+using lr::Vec3;
+
+namespace {
+
+constexpr float kRowWidth = 520.0f;
+constexpr float kRowHeight = 52.0f;
+constexpr float kColumnGap = 60.0f;
+constexpr float kCardTop = 84.0f;     // the title's band
+constexpr float kCardBottom = 92.0f;  // the BACK button's band
+
+/// Stands a card's rows in two columns while the screen is wider than tall, and in one column
+/// (the first column's rows, then the second's) on an upright screen; the card fits round
+/// them. Laid out again only when the screen changes shape.
+class Rowflow : public lr::Behaviour {
+  public:
+    lr::Ref<lr::RectTransform> card;
+    std::vector<std::vector<lr::Ref<lr::RectTransform>>> columns;
+
+    void OnEnable() override { arrange(true); }
+    void LateUpdate() override { arrange(false); }
+
+  private:
+    void arrange(bool always) {
+        lr::UiSystem* ui = lr::UiSystem::current();
+        lr::RectTransform* c = card.get();
+        if (!ui || !c) return;
+        const bool wide = static_cast<float>(ui->screenWidth()) > static_cast<float>(ui->screenHeight()) * 1.05f;
+        if (!always && wide == wide_) return;
+        wide_ = wide;
+        auto height = [](const std::vector<lr::Ref<lr::RectTransform>>& rows) {
+            float h = 0.0f;
+            for (const auto& r : rows)
+                if (r) h += r->sizeDelta.y;
+            return h;
+        };
+        auto stack = [](const std::vector<lr::Ref<lr::RectTransform>>& rows, float x, float y) {
+            for (const auto& r : rows) {
+                if (!r) continue;
+                r->setAnchoredPosition(Vec2(x, -y));
+                y += r->sizeDelta.y;
+            }
+            return y;
+        };
+        const bool two = wide && columns.size() > 1 && !columns[1].empty();
+        float body = 0.0f;
+        if (two) {
+            const float half = (kRowWidth + kColumnGap) * 0.5f;
+            stack(columns[0], -half, kCardTop);
+            stack(columns[1], half, kCardTop);
+            body = std::max(height(columns[0]), height(columns[1]));
+            c->sizeDelta = Vec2(2.0f * kRowWidth + kColumnGap + 80.0f, kCardTop + body + kCardBottom);
+        } else {
+            float y = kCardTop;
+            for (const auto& col : columns) y = stack(col, 0.0f, y);
+            body = y - kCardTop;
+            c->sizeDelta = Vec2(kRowWidth + 80.0f, kCardTop + body + kCardBottom);
+        }
+    }
+    bool wide_ = false;
+};
+
+lr::RectTransform* rowNode(GameObject* card, const std::string& name, float height = kRowHeight) {
+    GameObject* g = uiNode(card, name, Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(kRowWidth, height), Vec2(0.5f, 1.0f));
+    return g->GetComponent<lr::RectTransform>();
+}
+
+/// A row with its words on the left; the control goes on the right.
+lr::RectTransform* row(GameObject* card, const std::string& name, const std::string& labelName,
+                       const std::string& words) {
+    lr::RectTransform* r = rowNode(card, name);
+    label(&r->gameObject(), labelName, words, 26, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f),
+          Vec2(150.0f, 0.0f), Vec2(300.0f, 50.0f), kMuted);
+    return r;
+}
+
+lr::RectTransform* heading(GameObject* card, const std::string& name, const std::string& words) {
+    lr::RectTransform* r = rowNode(card, name, 44.0f);
+    label(&r->gameObject(), "Heading", words, 22, lr::TextAnchor::LowerLeft, Vec2(0.0f, 0.5f), Vec2(260.0f, 0.0f),
+          Vec2(520.0f, 40.0f), kGold);
+    return r;
+}
+
+const Vec2 kControlAt(150.0f, 0.0f);  // the control's middle, right of the row's middle
+const Vec2 kControlSize(200.0f, 46.0f);
+
+/// A row of a switch kept under `key`: ON or OFF on a green or grey face.
+lr::RectTransform* switchRow(GameObject* card, Comfortsettings* comfort, const std::string& name,
+                             const std::string& words, const char* key) {
+    lr::RectTransform* r = row(card, name + "row", name + "label", words);
+    lr::Button* b = button(&r->gameObject(), name + "switch", Vec2(0.5f), kControlAt, kControlSize, kGrey, {}, 0,
+                           comfort, "Switchsetting", key);
+    comfort->Switches.push_back({key, caption(&b->gameObject(), "OFF", 26),
+                                 b->gameObject().GetComponent<lr::Image>()});
+    return r;
+}
+
+/// A row of a value with a step down and a step up either side of it.
+lr::RectTransform* stepperRow(GameObject* card, Comfortsettings* comfort, const std::string& name,
+                              const std::string& words, const char* less, const char* more,
+                              lr::Ref<lr::Text>& value) {
+    lr::RectTransform* r = row(card, name + "row", name + "label", words);
+    GameObject* g = &r->gameObject();
+    button(g, name + "less", Vec2(0.5f), kControlAt - Vec2(74.0f, 0.0f), Vec2(52.0f, 50.0f), kGrey, "\u2212", 30,
+           comfort, less);
+    button(g, name + "more", Vec2(0.5f), kControlAt + Vec2(74.0f, 0.0f), Vec2(52.0f, 50.0f), kGrey, "+", 30,
+           comfort, more);
+    value = label(g, name + "value", "", 26, lr::TextAnchor::MiddleCenter, Vec2(0.5f), kControlAt,
+                  Vec2(96.0f, 50.0f));
+    return r;
+}
+
+/// CALIBRATE, what the calibration is, and under them the live meter.
+lr::RectTransform* calibrationRow(GameObject* card, Comfortsettings* comfort) {
+    lr::RectTransform* r = rowNode(card, "Calibraterow", 124.0f);
+    GameObject* g = &r->gameObject();
+    button(g, "Calibratebutton", Vec2(0.5f, 1.0f), Vec2(150.0f, -28.0f), kControlSize, kBlue, "CALIBRATE", 24,
+           comfort, "Calibratetilt");
+    comfort->Calibratedtext = label(g, "Calibrated", "", 22, lr::TextAnchor::MiddleLeft, Vec2(0.5f, 1.0f),
+                                    Vec2(-110.0f, -28.0f), Vec2(300.0f, 44.0f), kMuted, false);
+
+    // The meter: a bar from a full lean left to a full lean right, the device's reading in
+    // white, what the race sees in gold.
+    const float half = 220.0f;
+    GameObject* bar = uiNode(g, "Tiltmeter", Vec2(0.5f, 1.0f), Vec2(0.0f, -74.0f), Vec2(2.0f * half, 12.0f));
+    addImage(bar, lr::hexColor(0x0b0f1a), lr::Sprites::roundedRect(6.0f), false);
+    addImage(uiNode(bar, "Middle", Vec2(0.5f), Vec2(0.0f), Vec2(3.0f, 24.0f)), kMuted, nullptr, false);
+    auto* meter = bar->AddComponent<Tiltmeter>();
+    meter->Halfwidth = half;
+    GameObject* raw = uiNode(bar, "Rawmarker", Vec2(0.5f), Vec2(0.0f), Vec2(6.0f, 30.0f));
+    addImage(raw, kWhite, lr::Sprites::roundedRect(3.0f), false);
+    GameObject* tuned = uiNode(bar, "Tunedmarker", Vec2(0.5f), Vec2(0.0f), Vec2(14.0f, 30.0f));
+    addImage(tuned, kGold, lr::Sprites::roundedRect(6.0f), false);
+    meter->Rawmarker = raw->GetComponent<lr::RectTransform>();
+    meter->Tunedmarker = tuned->GetComponent<lr::RectTransform>();
+    meter->Readout = label(g, "Tiltreadout", "", 20, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
+                           Vec2(0.0f, -106.0f), Vec2(440.0f, 28.0f), kMuted, false);
+    return r;
+}
+
+}  // namespace
+
+GameObject* buildSettingsPage(Page& p, Settingspage* settings, Tiltemulation* tilt) {
+    GameObject* box = card(p.content, "Settingscard", Vec2(600.0f, 540.0f));
+    label(box, "Title", "SETTINGS", 48, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f, -52.0f),
+          Vec2(560.0f, 70.0f));
+    auto* comfort = p.root->AddComponent<Comfortsettings>();
+    auto* flow = box->AddComponent<Rowflow>();
+    flow->card = box->GetComponent<lr::RectTransform>();
+    flow->columns.resize(2);
+    auto& left = flow->columns[0];
+
+    lr::RectTransform* sound = row(box, "Soundrow", "Soundlabel", "SOUND");
+    lr::Button* off = button(&sound->gameObject(), "Soundoff", Vec2(0.5f), kControlAt, kControlSize, kGreen,
+                             "\u266A ON", 26, settings, "Soundofffunc");
+    lr::Button* on = button(&sound->gameObject(), "Soundon", Vec2(0.5f), kControlAt, kControlSize, kGrey,
+                            "\u266A OFF", 26, settings, "Soundonfunc");
+    settings->Soundoff = &off->gameObject();
+    settings->Soundon = &on->gameObject();
+    left.push_back(sound);
+
+    lr::RectTransform* tiltBy = row(box, "Tiltrow", "Tiltlabel", "TILT BY");
+    lr::Button* tiltButton =
+        button(&tiltBy->gameObject(), "Tiltsetting", Vec2(0.5f), kControlAt, kControlSize, kBlue, {}, 0, tilt,
+               "Switchtilt");
+    tilt->caption = caption(&tiltButton->gameObject(), Tiltemulation::mouse() ? "MOUSE" : "KEYS", 26);
+    left.push_back(tiltBy);
+
+    lr::RectTransform* ghostRow = row(box, "Ghostrow", "Ghostlabel", "FREE RIDE GHOST");
+    auto* ghost = box->AddComponent<Ghostsetting>();
+    lr::Button* ghostButton = button(&ghostRow->gameObject(), "Freeghostsetting", Vec2(0.5f), kControlAt,
+                                     kControlSize, kTeal, {}, 0, ghost, "Switchfreeghost");
+    ghost->caption = caption(&ghostButton->gameObject(), "OFF", 26);
+    left.push_back(ghostRow);
+
+    left.push_back(heading(box, "Tiltheading", "TILT STEERING"));
+    left.push_back(calibrationRow(box, comfort));
+    left.push_back(stepperRow(box, comfort, "Sensitivity", "SENSITIVITY", "Lesssensitive", "Moresensitive",
+                              comfort->Sensitivitytext));
+    left.push_back(stepperRow(box, comfort, "Deadzone", "DEAD ZONE", "Narrowerdeadzone", "Widerdeadzone",
+                              comfort->Deadzonetext));
+    left.push_back(switchRow(box, comfort, "Invert", "INVERT", Controlsettings::TiltInvertKey));
+    lr::Text* keys = label(box, "Keys", KeyBindings::pagesHint() + "\n" + KeyBindings::raceHint(), 18,
+                           lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(kRowWidth, 100.0f),
+                           kMuted, false);
+    keys->gameObject().GetComponent<lr::RectTransform>()->pivot = Vec2(0.5f, 1.0f);
+    left.push_back(keys->gameObject().GetComponent<lr::RectTransform>());
+
+    auto& right = flow->columns[1];
+    right.push_back(heading(box, "Accessheading", "ACCESSIBILITY"));
+    right.push_back(switchRow(box, comfort, "Reducemotion", "REDUCE MOTION", Controlsettings::ReduceMotionKey));
+    right.push_back(switchRow(box, comfort, "Safecolours", "SAFE COLOURS", Controlsettings::SafeColoursKey));
+    {
+        lr::RectTransform* r = row(box, "Textsizerow", "Textsizelabel", "TEXT SIZE");
+        lr::Button* b = button(&r->gameObject(), "Textsizebutton", Vec2(0.5f), kControlAt, kControlSize, kGrey, {},
+                               0, comfort, "Switchtextsize");
+        comfort->Textsizetext = caption(&b->gameObject(), "100%", 26);
+        right.push_back(r);
+    }
+    right.push_back(switchRow(box, comfort, "Highcontrast", "HIGH CONTRAST", Controlsettings::HighContrastKey));
+    right.push_back(switchRow(box, comfort, "Autoaccelerate", "AUTO-ACCELERATE", Controlsettings::AutoAccelerateKey));
+    right.push_back(switchRow(box, comfort, "Soundcues", "SOUND CUES", Controlsettings::SoundCuesKey));
+
+    button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 50.0f), Vec2(260.0f, 68.0f), kBlue, "BACK", 30, settings,
+           "ShowMenunow");
+    comfort->Refresh();
+    return box;
+}
