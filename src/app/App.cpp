@@ -44,6 +44,7 @@
 #include "game/menu/Menupage.h"
 #include "game/menu/Upgradepage.h"
 #include "game/race/Gamecontrol.h"
+#include "game/race/Nearmisses.h"
 #include "game/race/UIcontrol.h"
 #include "game/records/Dailyhighway.h"
 #include "game/records/Ghostrider.h"
@@ -491,6 +492,8 @@ void App::printSummary() {
     j["distance"] = racing ? static_cast<long long>(std::ceil(Gamecontrol::Travelleddistance)) : 0;
     j["coins"] = racing ? Gamecontrol::Collectedcoins : 0;
     j["overtakes"] = racing ? hud->Overtakenvehiclecount : 0;
+    j["nearmisses"] = racing ? Nearmisses::Count : 0;
+    j["bestcombo"] = racing ? Nearmisses::Bestcombo : 0;
     j["crashes"] = race_ ? race_->crashes() : 0;
     j["result"] = race_ ? race_->result() : "running";
     j["cash"] = Upgradepage::CheckCash();

@@ -16,6 +16,7 @@
 
 #include "content/CameraRig.h"
 #include "content/Challenges.h"
+#include "content/NearmissHud.h"
 #include "content/Pictures.h"
 #include "content/RaceComfort.h"
 #include "content/Track.h"
@@ -1065,6 +1066,7 @@ void buildRaceScene() {
     buildPages(hudObj, hud);
     buildRecords(hudObj, hud);
     buildPopups(hud);
+    buildNearmissHud(hudObj);
     applyRaceComfort(hudObj, chase);
 
     // The start line: the player's bike in the middle, the rival's (in a multiplayer race)

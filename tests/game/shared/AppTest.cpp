@@ -54,7 +54,8 @@ TEST(App, HeadlessRunPrintsTheSummaryAndTheStore) {
     auto summary = nlohmann::json::parse(out[0]);
     EXPECT_EQ(summary,
               nlohmann::json::parse(R"({"mode":"none","seconds":2,"ridden":0,"distance":0,"coins":0,"overtakes":0,
-                                                 "crashes":0,"result":"running","cash":517})"));
+                                                 "nearmisses":0,"bestcombo":0,"crashes":0,"result":"running",
+                                                 "cash":517})"));
     EXPECT_EQ(out[0].rfind(R"({"mode":)", 0), 0u) << "keys in their documented order";
     auto stored = nlohmann::json::parse(out[1]);
     EXPECT_EQ(stored["CarsTotalcash"], 517);
