@@ -1,6 +1,7 @@
 // The settings page and the control pages beside it, built from the menu's own blocks.
 #include "content/ControlPages.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Ui.h"
 #include "game/menu/Comfortsettings.h"
+#include "game/menu/Controlspage.h"
 #include "game/menu/Settingspage.h"
 #include "game/menu/Tiltemulation.h"
 #include "game/menu/Tiltmeter.h"
@@ -27,54 +29,55 @@ constexpr float kCardTop = 84.0f;     // the title's band
 constexpr float kCardBottom = 92.0f;  // the BACK button's band
 
 /// Stands a card's rows in two columns while the screen is wider than tall, and in one column
-/// (the first column's rows, then the second's) on an upright screen; the card fits round
-/// them. Laid out again only when the screen changes shape.
+/// (the first column's rows, then the second's) on an upright screen, with the footer's rows
+/// across the bottom; the card fits round them, and shrinks to fit a screen too small for it.
+/// Laid out again only when the screen changes size.
 class Rowflow : public lr::Behaviour {
   public:
     lr::Ref<lr::RectTransform> card;
     std::vector<std::vector<lr::Ref<lr::RectTransform>>> columns;
+    std::vector<lr::Ref<lr::RectTransform>> footer;
 
     void OnEnable() override { arrange(true); }
     void LateUpdate() override { arrange(false); }
 
   private:
+    using Rows = std::vector<lr::Ref<lr::RectTransform>>;
+    static float stack(const Rows& rows, float x, float y) {
+        for (const auto& r : rows) {
+            if (!r) continue;
+            r->setAnchoredPosition(Vec2(x, -y));
+            y += r->sizeDelta.y;
+        }
+        return y;
+    }
     void arrange(bool always) {
         lr::UiSystem* ui = lr::UiSystem::current();
         lr::RectTransform* c = card.get();
         if (!ui || !c) return;
-        const bool wide = static_cast<float>(ui->screenWidth()) > static_cast<float>(ui->screenHeight()) * 1.05f;
-        if (!always && wide == wide_) return;
-        wide_ = wide;
-        auto height = [](const std::vector<lr::Ref<lr::RectTransform>>& rows) {
-            float h = 0.0f;
-            for (const auto& r : rows)
-                if (r) h += r->sizeDelta.y;
-            return h;
-        };
-        auto stack = [](const std::vector<lr::Ref<lr::RectTransform>>& rows, float x, float y) {
-            for (const auto& r : rows) {
-                if (!r) continue;
-                r->setAnchoredPosition(Vec2(x, -y));
-                y += r->sizeDelta.y;
-            }
-            return y;
-        };
-        const bool two = wide && columns.size() > 1 && !columns[1].empty();
-        float body = 0.0f;
+        const lr::Vec2 screen(static_cast<float>(ui->screenWidth()), static_cast<float>(ui->screenHeight()));
+        if (!always && screen == screen_) return;
+        screen_ = screen;
+        const bool two = screen.x > screen.y * 1.05f && columns.size() > 1 && !columns[1].empty();
+        float y = kCardTop, width = kRowWidth;
         if (two) {
             const float half = (kRowWidth + kColumnGap) * 0.5f;
-            stack(columns[0], -half, kCardTop);
-            stack(columns[1], half, kCardTop);
-            body = std::max(height(columns[0]), height(columns[1]));
-            c->sizeDelta = Vec2(2.0f * kRowWidth + kColumnGap + 80.0f, kCardTop + body + kCardBottom);
+            y = std::max(stack(columns[0], -half, kCardTop), stack(columns[1], half, kCardTop));
+            width = 2.0f * kRowWidth + kColumnGap;
         } else {
-            float y = kCardTop;
             for (const auto& col : columns) y = stack(col, 0.0f, y);
-            body = y - kCardTop;
-            c->sizeDelta = Vec2(kRowWidth + 80.0f, kCardTop + body + kCardBottom);
         }
+        y = stack(footer, 0.0f, y);
+        const Vec2 size(width + 80.0f, y + kCardBottom);
+        c->sizeDelta = size;
+        // In reference units the screen is this big; leave a margin round the card.
+        lr::Canvas* canvas = c->canvas();
+        const float s = canvas ? canvas->scaleFactor(ui->screenWidth(), ui->screenHeight()) : 1.0f;
+        const Vec2 room = screen / s - Vec2(24.0f);
+        const float fit = std::min({1.0f, room.x / size.x, room.y / size.y});
+        c->transform().setLocalScale(Vec3(fit, fit, 1.0f));
     }
-    bool wide_ = false;
+    lr::Vec2 screen_{0.0f};
 };
 
 lr::RectTransform* rowNode(GameObject* card, const std::string& name, float height = kRowHeight) {
@@ -197,11 +200,6 @@ GameObject* buildSettingsPage(Page& p, Settingspage* settings, Tiltemulation* ti
     left.push_back(stepperRow(box, comfort, "Deadzone", "DEAD ZONE", "Narrowerdeadzone", "Widerdeadzone",
                               comfort->Deadzonetext));
     left.push_back(switchRow(box, comfort, "Invert", "INVERT", Controlsettings::TiltInvertKey));
-    lr::Text* keys = label(box, "Keys", KeyBindings::pagesHint() + "\n" + KeyBindings::raceHint(), 18,
-                           lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(kRowWidth, 100.0f),
-                           kMuted, false);
-    keys->gameObject().GetComponent<lr::RectTransform>()->pivot = Vec2(0.5f, 1.0f);
-    left.push_back(keys->gameObject().GetComponent<lr::RectTransform>());
 
     auto& right = flow->columns[1];
     right.push_back(heading(box, "Accessheading", "ACCESSIBILITY"));
@@ -217,9 +215,65 @@ GameObject* buildSettingsPage(Page& p, Settingspage* settings, Tiltemulation* ti
     right.push_back(switchRow(box, comfort, "Highcontrast", "HIGH CONTRAST", Controlsettings::HighContrastKey));
     right.push_back(switchRow(box, comfort, "Autoaccelerate", "AUTO-ACCELERATE", Controlsettings::AutoAccelerateKey));
     right.push_back(switchRow(box, comfort, "Soundcues", "SOUND CUES", Controlsettings::SoundCuesKey));
+    {
+        lr::RectTransform* r = rowNode(box, "Pagesrow", 64.0f);
+        button(&r->gameObject(), "Controlsbutton", Vec2(0.5f), Vec2(130.0f, -4.0f), Vec2(240.0f, 50.0f), kPurple,
+               "KEYS & PAD", 24, comfort, "ShowControlsnow");
+        right.push_back(r);
+    }
 
     button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 50.0f), Vec2(260.0f, 68.0f), kBlue, "BACK", 30, settings,
            "ShowMenunow");
     comfort->Refresh();
+    return box;
+}
+
+GameObject* buildControlsPage(Page& p, Controlspage* page) {
+    GameObject* box = card(p.content, "Controlscard", Vec2(600.0f, 540.0f));
+    label(box, "Title", "KEYS & CONTROLLER", 44, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f, -52.0f),
+          Vec2(700.0f, 64.0f));
+    auto* flow = box->AddComponent<Rowflow>();
+    flow->card = box->GetComponent<lr::RectTransform>();
+    flow->columns.resize(2);
+    // What the arrows, the stick and the triggers do stays; each control's own key moves.
+    const char* fixedPad[] = {"STICK", "STICK", "RT", "LT"};
+    const auto& remaps = KeyBindings::remaps();
+    for (size_t i = 0; i < remaps.size(); ++i) {
+        const KeyBindings::Remap& r = remaps[i];
+        const std::string name = std::string(r.stored);
+        lr::RectTransform* row = rowNode(box, name + "row");
+        label(&row->gameObject(), name + "label", r.title, 24, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f),
+              Vec2(105.0f, 0.0f), Vec2(210.0f, 50.0f), kMuted);
+        Controlspage::Row shown;
+        shown.what = r.what;
+        lr::Button* key = button(&row->gameObject(), name + "key", Vec2(0.5f), Vec2(45.0f, 0.0f), Vec2(170.0f, 46.0f),
+                                 kGrey, {}, 0, page, "Waitforkey", name);
+        shown.key = caption(&key->gameObject(), "", 22);
+        if (r.pad) {
+            lr::Button* pad = button(&row->gameObject(), name + "pad", Vec2(0.5f), Vec2(200.0f, 0.0f),
+                                     Vec2(110.0f, 46.0f), kGrey, {}, 0, page, "Waitforpad", name);
+            shown.pad = caption(&pad->gameObject(), "", 22);
+        } else {
+            label(&row->gameObject(), name + "padfixed", fixedPad[i], 20, lr::TextAnchor::MiddleCenter, Vec2(0.5f),
+                  Vec2(200.0f, 0.0f), Vec2(110.0f, 46.0f), kMuted, false);
+        }
+        page->Rows.push_back(shown);
+        flow->columns[i < remaps.size() / 2 ? 0 : 1].push_back(row);
+    }
+    lr::Text* status = label(box, "Controlsstatus", "", 22, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f),
+                             Vec2(kRowWidth * 2.0f, 40.0f), kGold, false);
+    status->gameObject().GetComponent<lr::RectTransform>()->pivot = Vec2(0.5f, 1.0f);
+    page->Statustext = status;
+    lr::Text* keys = label(box, "Keys", "", 18, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f),
+                           Vec2(kRowWidth, 96.0f), kMuted, false);
+    keys->gameObject().GetComponent<lr::RectTransform>()->pivot = Vec2(0.5f, 1.0f);
+    page->Hinttext = keys;
+    flow->footer = {status->gameObject().GetComponent<lr::RectTransform>(),
+                    keys->gameObject().GetComponent<lr::RectTransform>()};
+    button(box, "Resetcontrolsbutton", Vec2(0.5f, 0.0f), Vec2(-150.0f, 50.0f), Vec2(260.0f, 64.0f), kGrey, "RESET", 28,
+           page, "Resetcontrols");
+    button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(150.0f, 50.0f), Vec2(260.0f, 64.0f), kBlue, "BACK", 28, page,
+           "ShowSettingsnow");
+    page->Refresh();
     return box;
 }

@@ -6,6 +6,7 @@ class GameObject;
 namespace menuui {
 struct Page;
 }
+class Controlspage;
 class Settingspage;
 class Tiltemulation;
 
@@ -13,3 +14,7 @@ class Tiltemulation;
 /// meter, and the comfort settings, in rows that stand in two columns on a wide screen and in
 /// one on an upright one.
 lr::GameObject* buildSettingsPage(menuui::Page& page, Settingspage* settings, Tiltemulation* tilt);
+
+/// The page of the player's own keys and controller buttons, each control's key and button on
+/// a button that asks for the new one, the hints as they read now, RESET and BACK.
+lr::GameObject* buildControlsPage(menuui::Page& page, Controlspage* controls);

@@ -34,6 +34,7 @@
 #include "engine/store/Store.h"
 #include "engine/ui/Ui.h"
 #include "game/menu/ButtonAnimation.h"
+#include "game/menu/Controlspage.h"
 #include "game/menu/Buttonanim.h"
 #include "game/menu/CrossFade.h"
 #include "game/menu/Daynightmodeselection.h"
@@ -1142,6 +1143,10 @@ void buildMenuScene() {
     // On the background, which every menu start wakes: the setting is in force before a race.
     auto* tilt = background->AddComponent<Tiltemulation>();
     buildSettingsPage(settingsPage, settings, tilt);
+    Page controlsPage = makePage("Controlspage", 31, &shade);
+    auto* controls = controlsPage.root->AddComponent<Controlspage>();
+    controls->Setanim = controlsPage.anim;
+    buildControlsPage(controlsPage, controls);
 
     GameObject* loading = buildLoading();
     menu->Loadingset = loading;

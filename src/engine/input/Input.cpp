@@ -82,7 +82,33 @@ float Input::GetAxisRaw(std::string_view axis) {
 const Input::AxisKeys& Input::axisKeys(std::string_view axis) {
     static const AxisKeys none;
     const int i = axisIndex(axis);
+    if (i < 0) return none;
+    auto* s = sys();
+    return s ? s->axisKeys(i) : InputSystem::kAxisKeys[static_cast<size_t>(i)];
+}
+void Input::setAxisKeys(std::string_view axis, AxisKeys keys) {
+    const int i = axisIndex(axis);
+    if (auto* s = sys(); s && i >= 0) s->setAxisKeys(i, std::move(keys));
+}
+const Input::AxisKeys& Input::defaultAxisKeys(std::string_view axis) {
+    static const AxisKeys none;
+    const int i = axisIndex(axis);
     return i >= 0 ? InputSystem::kAxisKeys[static_cast<size_t>(i)] : none;
+}
+void Input::setPadButtonKey(PadButton button, KeyCode key) {
+    if (auto* s = sys()) s->setPadButtonKey(button, key);
+}
+KeyCode Input::padButtonKey(PadButton button) {
+    auto* s = sys();
+    return s ? s->padButtonKey(button) : InputSystem::defaultPadButtonKey(button);
+}
+KeyCode Input::keyboardKeyPressed() {
+    auto* s = sys();
+    return s ? s->keyboardKeyPressed() : KeyCode::None;
+}
+PadButton Input::padButtonPressed() {
+    auto* s = sys();
+    return s ? s->padButtonPressed() : PadButton::Count;
 }
 
 KeyCode Input::buttonKey(std::string_view button) {

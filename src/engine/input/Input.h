@@ -5,6 +5,7 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/input/KeyCode.h"
+#include "engine/input/PadButton.h"
 #include "engine/input/TiltSource.h"
 #include "engine/input/TiltTuning.h"
 #include "engine/input/Touch.h"
@@ -15,7 +16,7 @@ namespace lr {
 /// neutral (nothing held, axes 0, level device) when the runtime has no InputSystem.
 /// Main thread only.
 ///
-/// Game controller buttons count as keys:
+/// Game controller buttons count as keys (unless the game changes the map):
 ///   A -> LeftShift (booster), B -> Escape (back), X -> H (horn), Y -> C (camera),
 ///   left shoulder -> Q, right shoulder -> E, Start -> Return, Back -> Tab,
 ///   left stick press -> LeftShift, d-pad -> arrow keys.
@@ -43,6 +44,16 @@ class Input {
         std::vector<KeyCode> negative, positive;
     };
     static const AxisKeys& axisKeys(std::string_view axis);
+    /// Changes the keys of an axis (the game's key remapping); the defaults are as above.
+    static void setAxisKeys(std::string_view axis, AxisKeys keys);
+    static const AxisKeys& defaultAxisKeys(std::string_view axis);
+    /// The key a controller button presses (the map above, unless the game changed it).
+    static void setPadButtonKey(PadButton button, KeyCode key);
+    static KeyCode padButtonKey(PadButton button);
+    /// The first keyboard key and controller button that went down in this frame (None /
+    /// PadButton::Count when none): for a page that asks the player to press one.
+    static KeyCode keyboardKeyPressed();
+    static PadButton padButtonPressed();
     /// Named buttons: "Jump" (Space), "Fire1" (LeftControl, left mouse button),
     /// "Submit" (Return), "Cancel" (Escape).
     static bool GetButton(std::string_view button);

@@ -81,40 +81,6 @@ KeyCode fromSdl(SDL_Keycode sym) {
     }
 }
 
-// The controller map documented on Input.
-KeyCode padButtonKey(int button) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_A:
-            return KeyCode::LeftShift;
-        case SDL_CONTROLLER_BUTTON_B:
-            return KeyCode::Escape;
-        case SDL_CONTROLLER_BUTTON_X:
-            return KeyCode::H;
-        case SDL_CONTROLLER_BUTTON_Y:
-            return KeyCode::C;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            return KeyCode::Q;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            return KeyCode::E;
-        case SDL_CONTROLLER_BUTTON_START:
-            return KeyCode::Return;
-        case SDL_CONTROLLER_BUTTON_BACK:
-            return KeyCode::Tab;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
-            return KeyCode::LeftShift;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return KeyCode::UpArrow;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return KeyCode::DownArrow;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return KeyCode::LeftArrow;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return KeyCode::RightArrow;
-        default:
-            return KeyCode::None;
-    }
-}
-
 int mouseIndex(Uint8 sdlButton) {
     switch (sdlButton) {
         case SDL_BUTTON_LEFT:
@@ -147,7 +113,71 @@ Vec3 levelDevice(float x) {
 
 }  // namespace
 
-InputSystem::InputSystem() = default;
+InputSystem::InputSystem() {
+    for (int b = 0; b < kPadButtonCount; ++b)
+        padKeys_[static_cast<size_t>(b)] = defaultPadButtonKey(static_cast<PadButton>(b));
+}
+
+KeyCode InputSystem::defaultPadButtonKey(PadButton button) {
+    switch (button) {
+        case PadButton::A:
+            return KeyCode::LeftShift;
+        case PadButton::B:
+            return KeyCode::Escape;
+        case PadButton::X:
+            return KeyCode::H;
+        case PadButton::Y:
+            return KeyCode::C;
+        case PadButton::LeftShoulder:
+            return KeyCode::Q;
+        case PadButton::RightShoulder:
+            return KeyCode::E;
+        case PadButton::Start:
+            return KeyCode::Return;
+        case PadButton::Back:
+            return KeyCode::Tab;
+        case PadButton::LeftStick:
+            return KeyCode::LeftShift;
+        case PadButton::DpadUp:
+            return KeyCode::UpArrow;
+        case PadButton::DpadDown:
+            return KeyCode::DownArrow;
+        case PadButton::DpadLeft:
+            return KeyCode::LeftArrow;
+        case PadButton::DpadRight:
+            return KeyCode::RightArrow;
+        default:
+            return KeyCode::None;
+    }
+}
+
+KeyCode InputSystem::padButtonKey(PadButton button) const {
+    const int b = static_cast<int>(button);
+    return b >= 0 && b < kPadButtonCount ? padKeys_[static_cast<size_t>(b)] : KeyCode::None;
+}
+
+void InputSystem::setPadButtonKey(PadButton button, KeyCode key) {
+    const int b = static_cast<int>(button);
+    if (b < 0 || b >= kPadButtonCount || padKeys_[static_cast<size_t>(b)] == key) return;
+    // Let go of what the button pressed, or the old key stays held for ever.
+    const KeyCode old = padKeys_[static_cast<size_t>(b)];
+    if (valid(old) && pad_[static_cast<size_t>(old)]) {
+        Event up{EventKind::PadKey};
+        up.code = static_cast<int>(old);
+        submit(std::move(up));
+    }
+    padKeys_[static_cast<size_t>(b)] = key;
+}
+
+void InputSystem::setAxisKeys(int which, Input::AxisKeys keys) {
+    if (which != kHorizontal && which != kVertical) return;
+    axisKeys_[static_cast<size_t>(which)] = std::move(keys);
+}
+
+const Input::AxisKeys& InputSystem::axisKeys(int which) const {
+    static const Input::AxisKeys none;
+    return which == kHorizontal || which == kVertical ? axisKeys_[static_cast<size_t>(which)] : none;
+}
 
 InputSystem::~InputSystem() {
     closeDevices();
@@ -156,6 +186,8 @@ InputSystem::~InputSystem() {
 void InputSystem::onInput(Runtime& rt) {
     down_.reset();
     up_.reset();
+    keyboardPressed_ = KeyCode::None;
+    padPressed_ = PadButton::Count;
     mouseDown_.fill(false);
     mouseUp_.fill(false);
     scroll_ = Vec2(0.0f);
@@ -206,9 +238,13 @@ void InputSystem::setKeySource(std::bitset<kKeyCodeCount>& source, int k, bool d
 void InputSystem::apply(const Event& e) {
     switch (e.kind) {
         case EventKind::Key:
+            if (e.down && !keyboard_[static_cast<size_t>(e.code)] && keyboardPressed_ == KeyCode::None)
+                keyboardPressed_ = static_cast<KeyCode>(e.code);
             setKeySource(keyboard_, e.code, e.down);
             break;
         case EventKind::PadKey:
+            if (e.down && e.button >= 0 && padPressed_ == PadButton::Count)
+                padPressed_ = static_cast<PadButton>(e.button);
             setKeySource(pad_, e.code, e.down);
             break;
         case EventKind::PadAxis: {
@@ -293,7 +329,7 @@ const std::array<Input::AxisKeys, 2> InputSystem::kAxisKeys = {
 };
 
 float InputSystem::keyAxisRaw(int which) const {
-    const Input::AxisKeys& keys = kAxisKeys[static_cast<size_t>(which)];
+    const Input::AxisKeys& keys = axisKeys_[static_cast<size_t>(which)];
     auto any = [&](const std::vector<KeyCode>& list) {
         for (KeyCode k : list)
             if (held(static_cast<int>(k))) return 1.0f;
@@ -397,6 +433,18 @@ void InputSystem::feedKey(KeyCode key, bool down) {
     Event e{EventKind::Key};
     e.code = static_cast<int>(key);
     e.down = down;
+    submit(std::move(e));
+}
+
+void InputSystem::feedPadButton(PadButton button, bool down) {
+    const int b = static_cast<int>(button);
+    if (b < 0 || b >= kPadButtonCount) return;
+    Event e{EventKind::PadKey};
+    e.button = b;
+    e.code = static_cast<int>(padKeys_[static_cast<size_t>(b)]);
+    e.down = down;
+    // A button that presses nothing still counts as pressed, for a page asking for one.
+    if (!valid(static_cast<KeyCode>(e.code))) e.code = 0;
     submit(std::move(e));
 }
 
@@ -551,15 +599,10 @@ void InputSystem::handleSdlEvent(const SDL_Event& ev) {
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            KeyCode k = padButtonKey(ev.cbutton.button);
-            if (k == KeyCode::None) break;
-            Event e{EventKind::PadKey};
-            e.code = static_cast<int>(k);
-            e.down = ev.type == SDL_CONTROLLERBUTTONDOWN;
-            submit(std::move(e));
+        case SDL_CONTROLLERBUTTONUP:
+            if (ev.cbutton.button < kPadButtonCount)
+                feedPadButton(static_cast<PadButton>(ev.cbutton.button), ev.type == SDL_CONTROLLERBUTTONDOWN);
             break;
-        }
         case SDL_CONTROLLERAXISMOTION: {
             Event e{EventKind::PadAxis};
             e.code = ev.caxis.axis;

@@ -10,6 +10,7 @@
 #include "engine/core/RuntimeSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "engine/input/PadButton.h"
 #include "engine/input/TiltSource.h"
 #include "engine/input/TiltTuning.h"
 #include "engine/input/Touch.h"
@@ -52,6 +53,8 @@ class InputSystem : public RuntimeSystem {
     /// A finger began, moved, ended or was canceled (Stationary is worked out per frame).
     void feedTouch(int fingerId, Vec2 position, TouchPhase phase);
     void feedText(const std::string& utf8);
+    /// A controller button went down or up (as the device's own events do).
+    void feedPadButton(PadButton button, bool down);
     /// Scripted accelerometer x in g; switches the tilt source to Script.
     void setTilt(float xG);
 
@@ -62,6 +65,20 @@ class InputSystem : public RuntimeSystem {
     TiltSource effectiveTiltSource() const;
     /// Window size in pixels, for mouse tilt; kept up to date from window events.
     void setScreenSize(int width, int height);
+
+    /// The keys of axis kHorizontal or kVertical from now on (kAxisKeys until changed).
+    void setAxisKeys(int which, Input::AxisKeys keys);
+    const Input::AxisKeys& axisKeys(int which) const;
+    /// The key a controller button presses from now on, KeyCode::None for nothing; one held
+    /// now is let go first.
+    void setPadButtonKey(PadButton button, KeyCode key);
+    KeyCode padButtonKey(PadButton button) const;
+    /// The controller map documented on Input.
+    static KeyCode defaultPadButtonKey(PadButton button);
+    /// The first keyboard key and the first controller button that went down in this frame
+    /// (None / Count when none did): what a page that asks "press a key" takes.
+    KeyCode keyboardKeyPressed() const { return keyboardPressed_; }
+    PadButton padButtonPressed() const { return padPressed_; }
 
     // The frame's state, read through Input.
     bool key(KeyCode k) const { return valid(k) && held(static_cast<int>(k)); }
@@ -111,6 +128,7 @@ class InputSystem : public RuntimeSystem {
     struct Event {
         EventKind kind;
         int code = 0;
+        int button = -1;  // a controller button's number, for PadKey events from a button
         bool down = false;
         Vec2 position{0.0f, 0.0f};
         TouchPhase phase = TouchPhase::Began;
@@ -133,6 +151,10 @@ class InputSystem : public RuntimeSystem {
     int smallFingerId(int64_t sdlId, bool lifting);
 
     std::bitset<kKeyCodeCount> keyboard_, pad_, down_, up_;
+    std::array<Input::AxisKeys, 2> axisKeys_ = kAxisKeys;
+    std::array<KeyCode, kPadButtonCount> padKeys_{};
+    KeyCode keyboardPressed_ = KeyCode::None;
+    PadButton padPressed_ = PadButton::Count;
     std::array<float, 2> keyAxis_{0.0f, 0.0f};  // smoothed keyboard part
     std::array<float, 2> stick_{0.0f, 0.0f};
     std::array<float, 6> padAxes_{};  // SDL controller axes, -1..1 (triggers 0..1)

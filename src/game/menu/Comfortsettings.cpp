@@ -5,6 +5,9 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/menu/Controlspage.h"
+#include "game/menu/Pageprotocol.h"
+#include "game/menu/Settingspage.h"
 #include "game/shared/Controlsettings.h"
 #include "game/shared/StoredBool.h"
 
@@ -79,6 +82,11 @@ void Comfortsettings::Switchtextsize() {
     Refresh();
 }
 
+void Comfortsettings::ShowControlsnow() {
+    if (Settingspage* page = Settingspage::Obj.get()) page->SettingsDown();
+    Pageprotocol::Openlater(Controlspage::Obj, "Controlsup");
+}
+
 void Comfortsettings::Refresh() {
     const lr::TiltTuning t = Controlsettings::Tilttuning();
     setText(Sensitivitytext, number("%.2fx", t.sensitivity));
@@ -103,6 +111,7 @@ const lr::OpTable* Comfortsettings::operations() const {
         {"Narrowerdeadzone", &Comfortsettings::Narrowerdeadzone},
         {"Switchsetting", &Comfortsettings::Switchsetting},
         {"Switchtextsize", &Comfortsettings::Switchtextsize},
+        {"ShowControlsnow", &Comfortsettings::ShowControlsnow},
         {"Refresh", &Comfortsettings::Refresh},
     });
     return &table;

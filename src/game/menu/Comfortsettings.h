@@ -38,6 +38,7 @@ class Comfortsettings : public lr::Behaviour {
     void Narrowerdeadzone();
     void Switchsetting(const std::string& key);
     void Switchtextsize();
+    void ShowControlsnow();
 
     /// Every row shows what is stored.
     void Refresh();

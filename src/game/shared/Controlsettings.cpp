@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Text.h"
+#include "game/shared/KeyBindings.h"
 #include "game/shared/StoredBool.h"
 
 using lr::PlayerPrefs;
@@ -97,4 +98,5 @@ void Controlsettings::NextTextscale() {
 void Controlsettings::Apply() {
     lr::Input::setTiltTuning(Tilttuning());
     lr::Text::setScale(Textscale());
+    KeyBindings::loadRemapping();
 }

@@ -47,7 +47,8 @@ class Controlsettings {
     static void NextTextscale();
 
     /// Puts every setting that works through the engine in force: the tilt tuning, the text
-    /// scale. Scenes call it as they are built, so a race started straight away has them too.
+    /// scale, the player's own keys. Scenes call it as they are built, so a race started
+    /// straight away has them too.
     static void Apply();
 
     static constexpr float TextScales[] = {1.0f, 1.25f, 1.5f};

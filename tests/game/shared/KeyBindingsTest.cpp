@@ -25,7 +25,8 @@ struct KeyTable : ::testing::Test {
 std::string settingsHint() {
     menutest::MenuWorld m;
     m.go("ShowSettingsnow");
-    GameObject* card = GameObject::Find("Settingscard");
+    m.go("Controlsbutton");
+    GameObject* card = GameObject::Find("Controlscard");
     Transform* keys = card ? card->transform().find("Keys") : nullptr;
     return keys ? keys->gameObject().GetComponent<Text>()->text : "no hint on the settings page";
 }
