@@ -34,8 +34,8 @@
 #include "engine/store/Store.h"
 #include "engine/ui/Ui.h"
 #include "game/menu/ButtonAnimation.h"
-#include "game/menu/Controlspage.h"
 #include "game/menu/Buttonanim.h"
+#include "game/menu/Controlspage.h"
 #include "game/menu/CrossFade.h"
 #include "game/menu/Daynightmodeselection.h"
 #include "game/menu/ExitPopUp.h"
@@ -942,7 +942,7 @@ void buildRecords(Page& p, Recordspage* page) {
 
     // Columns: the kind of race, then one for each record.
     const auto& records = RecordBook::records();
-    const float first = 0.0f, step = 140.0f;  // right ends at 68, 208, 348, 488 (the rows end at 520)
+    const float first = -60.0f, step = 128.0f;  // right ends at 8, 136, 264, 392, 520 (the rows end at 520)
     auto columnX = [&](size_t k) { return first + step * static_cast<float>(k); };
     for (size_t k = 0; k < records.size(); ++k)
         label(box, "Recordhead", records[k].title, 18, lr::TextAnchor::MiddleRight, Vec2(0.5f),

@@ -35,7 +35,8 @@ void buildNearmissHud(GameObject* hud) {
     // The overtake scores pop up right of the road's middle; near misses left of it, in the
     // same gold and size.
     const Color gold = lr::hexColor(0xffc928);
-    near->Nearmisstext = words(hud, "Nearmisstext", Vec2(0.5f), Vec2(-250.0f, 40.0f), Vec2(300.0f, 56.0f), 40, gold);
+    near->Nearmisstext =
+        words(hud, "Nearmisstext", Vec2(0.5f), Vec2(-250.0f, 40.0f), Vec2(300.0f, 56.0f), 40, gold);
     near->Nearmisstext->gameObject().AddComponent<Disableit>()->Timedelay = 1.0f;
     near->Nearmisstext->gameObject().SetActive(false);
 
@@ -52,8 +53,8 @@ void buildNearmissHud(GameObject* hud) {
     near->Combotext = words(combo, "Combotext", Vec2(0.5f), Vec2(0.0f), Vec2(200.0f, 48.0f), 26, Color(1.0f));
     combo->SetActive(false);
 
-    // Under the four figures of the results card, above its buttons.
+    // Under the four figures of the results card, over the line of new bests and the buttons.
     if (lr::Transform* card = hud->transform().find("Levelcompleteset/Resultscard"))
-        near->Resultstext = words(&card->gameObject(), "Nearmissresults", Vec2(0.5f), Vec2(0.0f, -137.0f),
-                                  Vec2(640.0f, 36.0f), 24, lr::hexColor(0xa9b4c6));
+        near->Resultstext = words(&card->gameObject(), "Nearmissresults", Vec2(0.5f), Vec2(0.0f, -110.0f),
+                                  Vec2(640.0f, 28.0f), 22, lr::hexColor(0xa9b4c6));
 }

@@ -821,7 +821,8 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
         const char* valueNames[4] = {"Travelleddistance", "Collectedcoins", "Overtakecounttext",
                                      "Totalcoins"};
         for (int i = 0; i < 4; ++i) {
-            const float y = 100.0f - 62.0f * static_cast<float>(i);
+            // Rows a line apart, with room under them for the near misses and the new bests.
+            const float y = 100.0f - 56.0f * static_cast<float>(i);
             label(box, "Resultname", names[i], 30, lr::TextAnchor::MiddleLeft, c, Vec2(-130.0f, y),
                   Vec2(340.0f, 56.0f), lr::hexColor(0xa9b4c6));
             *values[i] = label(box, valueNames[i], "0", 36, lr::TextAnchor::MiddleRight, c, Vec2(130.0f, y),

@@ -18,6 +18,7 @@ const std::vector<RecordBook::Record>& RecordBook::records() {
         {"overtakes", "OVERTAKES", &Ridenumbers::Overtakes},
         {"cleanride", "CLEAN RIDE", &Ridenumbers::Cleanride},
         {"coins", "COINS", &Ridenumbers::Coins},
+        {"combo", "COMBO", &Ridenumbers::Combo},
     };
     return table;
 }

@@ -10,6 +10,7 @@ struct Ridenumbers {
     int32_t Overtakes = 0;  // every vehicle passed
     int32_t Cleanride = 0;  // the longest stretch ridden without a crash, distance units
     int32_t Coins = 0;      // what the ride paid in
+    int32_t Combo = 0;      // the longest chain of near misses
 };
 
 /// The player's personal records, kept per kind of race ("free.day.oneway", "challenge.4",

@@ -6,6 +6,7 @@
 #include "engine/platform/Application.h"
 #include "engine/ui/Text.h"
 #include "game/race/Gamecontrol.h"
+#include "game/race/Nearmisses.h"
 #include "game/race/UIcontrol.h"
 #include "game/records/Dailyhighway.h"
 #include "game/records/Ghoststore.h"
@@ -33,6 +34,7 @@ Ridenumbers Resultsrecords::numbers() {
     n.Coins = Gamecontrol::Collectedcoins;
     if (const UIcontrol* hud = UIcontrol::Obj.get()) n.Overtakes = hud->Overtakenvehiclecount;
     if (const Ridelog* log = Ridelog::Obj.get()) n.Cleanride = log->cleanRide();
+    n.Combo = Nearmisses::Bestcombo;
     return n;
 }
 
