@@ -47,8 +47,7 @@ const Vec3 kLookPoint{0.8f, 0.9f, 1.0f};  // between the two start places
 /// clips are there and play as ever, but hold the layer still.
 std::shared_ptr<const lr::AnimatorController> shakeController(bool still) {
     static std::shared_ptr<const lr::AnimatorController> controllers[2];
-    std::shared_ptr<const lr::AnimatorController>& controller = controllers[still ? 1 : 0];
-    if (!controller) controller = [still] {
+    auto build = [still] {
         auto shake = [still](const char* name, float amount, float length) {
             auto clip = std::make_shared<lr::AnimationClip>(name);
             const float a = still ? 0.0f : amount;
@@ -82,7 +81,9 @@ std::shared_ptr<const lr::AnimatorController> shakeController(bool still) {
             c->onExit(t, "Still");
         }
         return c;
-    }();
+    };
+    std::shared_ptr<const lr::AnimatorController>& controller = controllers[still ? 1 : 0];
+    if (!controller) controller = build();
     return controller;
 }
 

@@ -81,7 +81,8 @@ class Rowflow : public lr::Behaviour {
 };
 
 lr::RectTransform* rowNode(GameObject* card, const std::string& name, float height = kRowHeight) {
-    GameObject* g = uiNode(card, name, Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(kRowWidth, height), Vec2(0.5f, 1.0f));
+    GameObject* g =
+        uiNode(card, name, Vec2(0.5f, 1.0f), Vec2(0.0f), Vec2(kRowWidth, height), Vec2(0.5f, 1.0f));
     return g->GetComponent<lr::RectTransform>();
 }
 
@@ -96,8 +97,8 @@ lr::RectTransform* row(GameObject* card, const std::string& name, const std::str
 
 lr::RectTransform* heading(GameObject* card, const std::string& name, const std::string& words) {
     lr::RectTransform* r = rowNode(card, name, 44.0f);
-    label(&r->gameObject(), "Heading", words, 22, lr::TextAnchor::LowerLeft, Vec2(0.0f, 0.5f), Vec2(260.0f, 0.0f),
-          Vec2(520.0f, 40.0f), kGold);
+    label(&r->gameObject(), "Heading", words, 22, lr::TextAnchor::LowerLeft, Vec2(0.0f, 0.5f),
+          Vec2(260.0f, 0.0f), Vec2(520.0f, 40.0f), kGold);
     return r;
 }
 
@@ -108,10 +109,10 @@ const Vec2 kControlSize(200.0f, 46.0f);
 lr::RectTransform* switchRow(GameObject* card, Comfortsettings* comfort, const std::string& name,
                              const std::string& words, const char* key) {
     lr::RectTransform* r = row(card, name + "row", name + "label", words);
-    lr::Button* b = button(&r->gameObject(), name + "switch", Vec2(0.5f), kControlAt, kControlSize, kGrey, {}, 0,
-                           comfort, "Switchsetting", key);
-    comfort->Switches.push_back({key, caption(&b->gameObject(), "OFF", 26),
-                                 b->gameObject().GetComponent<lr::Image>()});
+    lr::Button* b = button(&r->gameObject(), name + "switch", Vec2(0.5f), kControlAt, kControlSize, kGrey, {},
+                           0, comfort, "Switchsetting", key);
+    comfort->Switches.push_back(
+        {key, caption(&b->gameObject(), "OFF", 26), b->gameObject().GetComponent<lr::Image>()});
     return r;
 }
 
@@ -121,8 +122,8 @@ lr::RectTransform* stepperRow(GameObject* card, Comfortsettings* comfort, const 
                               lr::Ref<lr::Text>& value) {
     lr::RectTransform* r = row(card, name + "row", name + "label", words);
     GameObject* g = &r->gameObject();
-    button(g, name + "less", Vec2(0.5f), kControlAt - Vec2(74.0f, 0.0f), Vec2(52.0f, 50.0f), kGrey, "\u2212", 30,
-           comfort, less);
+    button(g, name + "less", Vec2(0.5f), kControlAt - Vec2(74.0f, 0.0f), Vec2(52.0f, 50.0f), kGrey, "\u2212",
+           30, comfort, less);
     button(g, name + "more", Vec2(0.5f), kControlAt + Vec2(74.0f, 0.0f), Vec2(52.0f, 50.0f), kGrey, "+", 30,
            comfort, more);
     value = label(g, name + "value", "", 26, lr::TextAnchor::MiddleCenter, Vec2(0.5f), kControlAt,
@@ -139,22 +140,22 @@ lr::RectTransform* calibrationRow(GameObject* card, Comfortsettings* comfort) {
     comfort->Calibratedtext = label(g, "Calibrated", "", 22, lr::TextAnchor::MiddleLeft, Vec2(0.5f, 1.0f),
                                     Vec2(-110.0f, -28.0f), Vec2(300.0f, 44.0f), kMuted, false);
 
-    // The meter: a bar from a full lean left to a full lean right, the device's reading in
-    // white, what the race sees in gold.
+    // The meter: two tracks from a full lean left to a full lean right, the device's reading
+    // on the upper in white, what the race sees on the lower in gold.
     const float half = 220.0f;
-    GameObject* bar = uiNode(g, "Tiltmeter", Vec2(0.5f, 1.0f), Vec2(0.0f, -74.0f), Vec2(2.0f * half, 12.0f));
-    addImage(bar, lr::hexColor(0x0b0f1a), lr::Sprites::roundedRect(6.0f), false);
-    addImage(uiNode(bar, "Middle", Vec2(0.5f), Vec2(0.0f), Vec2(3.0f, 24.0f)), kMuted, nullptr, false);
-    auto* meter = bar->AddComponent<Tiltmeter>();
-    meter->Halfwidth = half;
-    GameObject* raw = uiNode(bar, "Rawmarker", Vec2(0.5f), Vec2(0.0f), Vec2(6.0f, 30.0f));
-    addImage(raw, kWhite, lr::Sprites::roundedRect(3.0f), false);
-    GameObject* tuned = uiNode(bar, "Tunedmarker", Vec2(0.5f), Vec2(0.0f), Vec2(14.0f, 30.0f));
-    addImage(tuned, kGold, lr::Sprites::roundedRect(6.0f), false);
-    meter->Rawmarker = raw->GetComponent<lr::RectTransform>();
-    meter->Tunedmarker = tuned->GetComponent<lr::RectTransform>();
+    auto* meter = g->AddComponent<Tiltmeter>();
+    auto track = [&](const char* name, const char* marker, float y, float width, const Color& colour) {
+        GameObject* bar = uiNode(g, name, Vec2(0.5f, 1.0f), Vec2(0.0f, y), Vec2(2.0f * half, 14.0f));
+        addImage(bar, lr::hexColor(0x0b0f1a), lr::Sprites::roundedRect(7.0f), false);
+        GameObject* m = uiNode(bar, marker, Vec2(0.5f), Vec2(0.0f), Vec2(width, 14.0f));
+        addImage(m, colour, lr::Sprites::roundedRect(7.0f), false);
+        return m->GetComponent<lr::RectTransform>();
+    };
+    meter->Rawmarker = track("Rawtrack", "Rawmarker", -66.0f, 10.0f, kWhite);
+    meter->Tunedmarker = track("Tunedtrack", "Tunedmarker", -86.0f, 18.0f, kGold);
+    meter->Halfwidth = half - 9.0f;  // the marker stays on its track at a full lean
     meter->Readout = label(g, "Tiltreadout", "", 20, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
-                           Vec2(0.0f, -106.0f), Vec2(440.0f, 28.0f), kMuted, false);
+                           Vec2(0.0f, -108.0f), Vec2(440.0f, 28.0f), kMuted, false);
     return r;
 }
 
@@ -180,9 +181,8 @@ GameObject* buildSettingsPage(Page& p, Settingspage* settings, Tiltemulation* ti
     left.push_back(sound);
 
     lr::RectTransform* tiltBy = row(box, "Tiltrow", "Tiltlabel", "TILT BY");
-    lr::Button* tiltButton =
-        button(&tiltBy->gameObject(), "Tiltsetting", Vec2(0.5f), kControlAt, kControlSize, kBlue, {}, 0, tilt,
-               "Switchtilt");
+    lr::Button* tiltButton = button(&tiltBy->gameObject(), "Tiltsetting", Vec2(0.5f), kControlAt,
+                                    kControlSize, kBlue, {}, 0, tilt, "Switchtilt");
     tilt->caption = caption(&tiltButton->gameObject(), Tiltemulation::mouse() ? "MOUSE" : "KEYS", 26);
     left.push_back(tiltBy);
 
@@ -203,35 +203,38 @@ GameObject* buildSettingsPage(Page& p, Settingspage* settings, Tiltemulation* ti
 
     auto& right = flow->columns[1];
     right.push_back(heading(box, "Accessheading", "ACCESSIBILITY"));
-    right.push_back(switchRow(box, comfort, "Reducemotion", "REDUCE MOTION", Controlsettings::ReduceMotionKey));
+    right.push_back(
+        switchRow(box, comfort, "Reducemotion", "REDUCE MOTION", Controlsettings::ReduceMotionKey));
     right.push_back(switchRow(box, comfort, "Safecolours", "SAFE COLOURS", Controlsettings::SafeColoursKey));
     {
         lr::RectTransform* r = row(box, "Textsizerow", "Textsizelabel", "TEXT SIZE");
-        lr::Button* b = button(&r->gameObject(), "Textsizebutton", Vec2(0.5f), kControlAt, kControlSize, kGrey, {},
-                               0, comfort, "Switchtextsize");
+        lr::Button* b = button(&r->gameObject(), "Textsizebutton", Vec2(0.5f), kControlAt, kControlSize,
+                               kGrey, {}, 0, comfort, "Switchtextsize");
         comfort->Textsizetext = caption(&b->gameObject(), "100%", 26);
         right.push_back(r);
     }
-    right.push_back(switchRow(box, comfort, "Highcontrast", "HIGH CONTRAST", Controlsettings::HighContrastKey));
-    right.push_back(switchRow(box, comfort, "Autoaccelerate", "AUTO-ACCELERATE", Controlsettings::AutoAccelerateKey));
+    right.push_back(
+        switchRow(box, comfort, "Highcontrast", "HIGH CONTRAST", Controlsettings::HighContrastKey));
+    right.push_back(
+        switchRow(box, comfort, "Autoaccelerate", "AUTO-ACCELERATE", Controlsettings::AutoAccelerateKey));
     right.push_back(switchRow(box, comfort, "Soundcues", "SOUND CUES", Controlsettings::SoundCuesKey));
     {
         lr::RectTransform* r = rowNode(box, "Pagesrow", 64.0f);
-        button(&r->gameObject(), "Controlsbutton", Vec2(0.5f), Vec2(130.0f, -4.0f), Vec2(240.0f, 50.0f), kPurple,
-               "KEYS & PAD", 24, comfort, "ShowControlsnow");
+        button(&r->gameObject(), "Controlsbutton", Vec2(0.5f), Vec2(130.0f, -4.0f), Vec2(240.0f, 50.0f),
+               kPurple, "KEYS & PAD", 24, comfort, "ShowControlsnow");
         right.push_back(r);
     }
 
-    button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 50.0f), Vec2(260.0f, 68.0f), kBlue, "BACK", 30, settings,
-           "ShowMenunow");
+    button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 50.0f), Vec2(260.0f, 68.0f), kBlue, "BACK", 30,
+           settings, "ShowMenunow");
     comfort->Refresh();
     return box;
 }
 
 GameObject* buildControlsPage(Page& p, Controlspage* page) {
     GameObject* box = card(p.content, "Controlscard", Vec2(600.0f, 540.0f));
-    label(box, "Title", "KEYS & CONTROLLER", 44, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f, -52.0f),
-          Vec2(700.0f, 64.0f));
+    label(box, "Title", "KEYS & CONTROLLER", 44, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
+          Vec2(0.0f, -52.0f), Vec2(700.0f, 64.0f));
     auto* flow = box->AddComponent<Rowflow>();
     flow->card = box->GetComponent<lr::RectTransform>();
     flow->columns.resize(2);
@@ -246,22 +249,22 @@ GameObject* buildControlsPage(Page& p, Controlspage* page) {
               Vec2(105.0f, 0.0f), Vec2(210.0f, 50.0f), kMuted);
         Controlspage::Row shown;
         shown.what = r.what;
-        lr::Button* key = button(&row->gameObject(), name + "key", Vec2(0.5f), Vec2(45.0f, 0.0f), Vec2(170.0f, 46.0f),
-                                 kGrey, {}, 0, page, "Waitforkey", name);
+        lr::Button* key = button(&row->gameObject(), name + "key", Vec2(0.5f), Vec2(45.0f, 0.0f),
+                                 Vec2(170.0f, 46.0f), kGrey, {}, 0, page, "Waitforkey", name);
         shown.key = caption(&key->gameObject(), "", 22);
         if (r.pad) {
             lr::Button* pad = button(&row->gameObject(), name + "pad", Vec2(0.5f), Vec2(200.0f, 0.0f),
                                      Vec2(110.0f, 46.0f), kGrey, {}, 0, page, "Waitforpad", name);
             shown.pad = caption(&pad->gameObject(), "", 22);
         } else {
-            label(&row->gameObject(), name + "padfixed", fixedPad[i], 20, lr::TextAnchor::MiddleCenter, Vec2(0.5f),
-                  Vec2(200.0f, 0.0f), Vec2(110.0f, 46.0f), kMuted, false);
+            label(&row->gameObject(), name + "padfixed", fixedPad[i], 20, lr::TextAnchor::MiddleCenter,
+                  Vec2(0.5f), Vec2(200.0f, 0.0f), Vec2(110.0f, 46.0f), kMuted, false);
         }
         page->Rows.push_back(shown);
         flow->columns[i < remaps.size() / 2 ? 0 : 1].push_back(row);
     }
-    lr::Text* status = label(box, "Controlsstatus", "", 22, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f),
-                             Vec2(kRowWidth * 2.0f, 40.0f), kGold, false);
+    lr::Text* status = label(box, "Controlsstatus", "", 22, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
+                             Vec2(0.0f), Vec2(kRowWidth * 2.0f, 40.0f), kGold, false);
     status->gameObject().GetComponent<lr::RectTransform>()->pivot = Vec2(0.5f, 1.0f);
     page->Statustext = status;
     lr::Text* keys = label(box, "Keys", "", 18, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f),
@@ -270,10 +273,10 @@ GameObject* buildControlsPage(Page& p, Controlspage* page) {
     page->Hinttext = keys;
     flow->footer = {status->gameObject().GetComponent<lr::RectTransform>(),
                     keys->gameObject().GetComponent<lr::RectTransform>()};
-    button(box, "Resetcontrolsbutton", Vec2(0.5f, 0.0f), Vec2(-150.0f, 50.0f), Vec2(260.0f, 64.0f), kGrey, "RESET", 28,
-           page, "Resetcontrols");
-    button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(150.0f, 50.0f), Vec2(260.0f, 64.0f), kBlue, "BACK", 28, page,
-           "ShowSettingsnow");
+    button(box, "Resetcontrolsbutton", Vec2(0.5f, 0.0f), Vec2(-150.0f, 50.0f), Vec2(260.0f, 64.0f), kGrey,
+           "RESET", 28, page, "Resetcontrols");
+    button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(150.0f, 50.0f), Vec2(260.0f, 64.0f), kBlue, "BACK", 28,
+           page, "Backtosettings");
     page->Refresh();
     return box;
 }

@@ -51,8 +51,7 @@ lr::Text* addText(GameObject* g, const std::string& text, int size, lr::TextAnch
 }
 
 lr::Text* label(GameObject* parent, const std::string& name, const std::string& text, int size,
-                lr::TextAnchor align, Vec2 anchor, Vec2 position, Vec2 box, const Color& colour,
-                bool bold) {
+                lr::TextAnchor align, Vec2 anchor, Vec2 position, Vec2 box, const Color& colour, bool bold) {
     return addText(uiNode(parent, name, anchor, position, box), text, size, align, colour, bold);
 }
 
@@ -155,7 +154,6 @@ lr::Text* pageTitle(GameObject* content, const std::string& text) {
     return label(content, "Title", text, 54, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
                  Vec2(0.0f, -70.0f), Vec2(900.0f, 80.0f));
 }
-
 
 void Scrolltoselected::LateUpdate() {
     lr::UiSystem* ui = lr::UiSystem::current();

@@ -132,8 +132,7 @@ std::shared_ptr<lr::Mesh> boosterMesh() {
 // In the colour-blind-safe palette the magnet is blue, far from the booster's orange.
 std::shared_ptr<lr::Mesh> magnetMesh(bool safe) {
     static std::shared_ptr<lr::Mesh> meshes[2];
-    std::shared_ptr<lr::Mesh>& mesh = meshes[safe ? 1 : 0];
-    if (!mesh) mesh = [safe] {
+    auto build = [safe] {
         lr::Mesh m;
         const Color red = lr::hexColor(safe ? Safepalette::Magnet : 0xe53935), steel = lr::hexColor(0xeceff1);
         // A horseshoe: the upper half of a ring standing across the road, with steel tips.
@@ -152,7 +151,9 @@ std::shared_ptr<lr::Mesh> magnetMesh(bool safe) {
         }
         m.name = "Magnet";
         return MeshBuilder::share(std::move(m));
-    }();
+    };
+    std::shared_ptr<lr::Mesh>& mesh = meshes[safe ? 1 : 0];
+    if (!mesh) mesh = build();
     return mesh;
 }
 
@@ -175,7 +176,7 @@ GameObject* buildBooster() {
     pickup->Boosterobj = booster;
     GameObject* magnet = GameObject::Create("Magnetobj", root);
     magnet->AddComponent<lr::MeshRenderer>(magnetMesh(Controlsettings::Safecolours()),
-                                            glowing(Color(1.0f), "Magnet", 0.3f));
+                                           glowing(Color(1.0f), "Magnet", 0.3f));
     magnet->AddComponent<RotateScript>();
     pickup->Magnetobj = magnet;
     return root;

@@ -4,12 +4,13 @@
 
 #include "content/Safepalette.h"
 #include "engine/core/Engine.h"
-#include "engine/render/Color.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Color.h"
 #include "engine/ui/Ui.h"
 #include "game/race/Autothrottle.h"
 #include "game/race/Camfollow.h"
 #include "game/race/Soundcues.h"
+#include "game/race/Speedfeel.h"
 #include "game/race/Steadycam.h"
 #include "game/race/Tiltcalibration.h"
 #include "game/shared/Controlsettings.h"
@@ -28,9 +29,13 @@ void eachNamed(GameObject* root, const std::string& name, F f) {
     for (lr::Transform* t : root->transform().children()) eachNamed(&t->gameObject(), name, f);
 }
 
+// The element's colour and its rim's, each keeping its own alpha.
 void recolour(GameObject* root, const std::string& name, uint32_t rgb) {
     eachNamed(root, name, [rgb](GameObject& g) {
         if (auto* img = g.GetComponent<lr::Image>()) img->color = lr::hexColor(rgb, img->color.a);
+        if (lr::Transform* rim = g.transform().find("Rim"))
+            if (auto* img = rim->gameObject().GetComponent<lr::Image>())
+                img->color = lr::hexColor(rgb, img->color.a);
     });
 }
 
@@ -48,7 +53,8 @@ void highContrast(GameObject* hud) {
         eachNamed(hud, panel, [](GameObject& g) {
             if (auto* rim = g.GetComponent<lr::Image>()) rim->color = Color(1.0f, 1.0f, 1.0f, 0.95f);
             if (lr::Transform* plate = g.transform().find("Plate"))
-                if (auto* img = plate->gameObject().GetComponent<lr::Image>()) img->color = Color(0.0f, 0.0f, 0.0f, 1.0f);
+                if (auto* img = plate->gameObject().GetComponent<lr::Image>())
+                    img->color = Color(0.0f, 0.0f, 0.0f, 1.0f);
         });
     eachNamed(hud, "Missionobj", [](GameObject& g) {
         if (auto* img = g.GetComponent<lr::Image>()) img->color = Color(0.0f, 0.0f, 0.0f, 1.0f);
@@ -170,6 +176,8 @@ void calibrationPrompt(GameObject* hud) {
 void applyRaceComfort(GameObject* hud, Camfollow* camera) {
     if (!hud) return;
     calibrationPrompt(hud);
+    // The speed's cues that move the picture have their own switch; this setting turns it.
+    Speedfeel::reduceMotion = Controlsettings::Reducemotion();
     if (Controlsettings::Safecolours()) safeColours(hud);
     if (Controlsettings::Highcontrast()) highContrast(hud);
     if (Controlsettings::Reducemotion()) {

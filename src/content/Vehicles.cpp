@@ -430,7 +430,8 @@ std::shared_ptr<lr::Material> lampMaterial(const Color& glow) {
 /// The brake lamps' glow: red, or in the colour-blind-safe palette a brighter orange-red that
 /// eyes weak in red still see light up.
 Color brakeGlow() {
-    return Controlsettings::Safecolours() ? lr::hexColor(Safepalette::Brakelamp) : Color(1.0f, 0.1f, 0.05f, 1.0f);
+    return Controlsettings::Safecolours() ? lr::hexColor(Safepalette::Brakelamp)
+                                          : Color(1.0f, 0.1f, 0.05f, 1.0f);
 }
 
 /// What every instance of one template shares: meshes and materials, built on first use.
@@ -602,8 +603,8 @@ GameObject* buildVehicle(const std::string& path, const VehicleSpec& s, const La
         light->color = brakeGlow();
         light->intensity = 1.6f;
         light->range = 3.5f;
-        lamp->AddComponent<lr::MeshRenderer>(parts.brakeLens,
-                                             Controlsettings::Safecolours() ? parts.brakeGlowSafe : parts.brakeMat);
+        lamp->AddComponent<lr::MeshRenderer>(
+            parts.brakeLens, Controlsettings::Safecolours() ? parts.brakeGlowSafe : parts.brakeMat);
         car->Brakelights.push_back(light);
     }
 

@@ -31,11 +31,13 @@ float Text::scale() {
 void Text::rebuild(float canvasScale, float rectWidth, float rectHeight) {
     if (!(canvasScale > 0.0f)) canvasScale = 1.0f;
     const int base = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * canvasScale)));
-    int px = std::max(base, static_cast<int>(std::lround(static_cast<float>(fontSize) * canvasScale * g_textScale)));
+    int px = std::max(
+        base, static_cast<int>(std::lround(static_cast<float>(fontSize) * canvasScale * g_textScale)));
     int wrap = wordWrap ? std::max(1, static_cast<int>(std::floor(rectWidth * canvasScale + 0.01f))) : 0;
     int align = static_cast<int>(alignment) % 3;
     // The room only matters to text that is to grow.
-    const int room = px > base && rectHeight > 0.0f ? static_cast<int>(std::floor(rectHeight * canvasScale)) : 0;
+    const int room =
+        px > base && rectHeight > 0.0f ? static_cast<int>(std::floor(rectHeight * canvasScale)) : 0;
     if (key_.px == px && key_.wrap == wrap && key_.align == align && key_.bold == bold &&
         key_.lineSpacing == lineSpacing && key_.room == room && key_.text == text)
         return;
@@ -45,7 +47,8 @@ void Text::rebuild(float canvasScale, float rectWidth, float rectHeight) {
     FontLibrary::Layout lay = fonts.layout(text, px, bold, wrap, lineSpacing);
     // Larger text steps back towards its own size until it fits its rectangle again.
     const int width = rectWidth > 0.0f ? static_cast<int>(std::floor(rectWidth * canvasScale)) + 1 : 0;
-    while (px > base && ((room > 0 && lay.height > room + 1) || (!wordWrap && width > 0 && lay.width > width))) {
+    while (px > base &&
+           ((room > 0 && lay.height > room + 1) || (!wordWrap && width > 0 && lay.width > width))) {
         px = std::max(base, std::min(px - 1, static_cast<int>(static_cast<float>(px) * 0.92f)));
         lay = fonts.layout(text, px, bold, wrap, lineSpacing);
     }

@@ -39,7 +39,8 @@ void Comfortsettings::Calibratetilt() {
 
 void Comfortsettings::Moresensitive() {
     lr::TiltTuning t = Controlsettings::Tilttuning();
-    t.sensitivity = std::min(lr::TiltTuning::kMaxSensitivity, t.sensitivity + Controlsettings::SensitivityStep);
+    t.sensitivity =
+        std::min(lr::TiltTuning::kMaxSensitivity, t.sensitivity + Controlsettings::SensitivityStep);
     Controlsettings::SetTilttuning(t);
     Refresh();
 }
@@ -54,7 +55,8 @@ void Comfortsettings::Lesssensitive() {
 
 void Comfortsettings::Widerdeadzone() {
     lr::TiltTuning t = Controlsettings::Tilttuning();
-    t.deadZoneDegrees = std::min(Controlsettings::MaxDeadzone, t.deadZoneDegrees + Controlsettings::DeadzoneStep);
+    t.deadZoneDegrees =
+        std::min(Controlsettings::MaxDeadzone, t.deadZoneDegrees + Controlsettings::DeadzoneStep);
     Controlsettings::SetTilttuning(t);
     Refresh();
 }

@@ -50,7 +50,7 @@ void Controlspage::Disablenow() {
     gameObject().SetActive(false);
 }
 
-void Controlspage::ShowSettingsnow() {
+void Controlspage::Backtosettings() {
     ControlsDown();
     Pageprotocol::Openlater(Settingspage::Obj, "Settingsup");
 }
@@ -71,9 +71,11 @@ void Controlspage::wait(const std::string& control, Waiting what) {
     control_ = found;
     Refresh();
     for (const Row& row : Rows)
-        if (row.what == found) setText(what == Waiting::Key ? row.key : row.pad, what == Waiting::Key ? "PRESS A KEY" : "PRESS");
-    setText(Statustext, std::string(KeyBindings::remaps()[static_cast<size_t>(found)].title) +
-                            (what == Waiting::Key ? ": press its new key" : ": press its new controller button"));
+        if (row.what == found)
+            setText(what == Waiting::Key ? row.key : row.pad, what == Waiting::Key ? "PRESS A KEY" : "PRESS");
+    setText(Statustext,
+            std::string(KeyBindings::remaps()[static_cast<size_t>(found)].title) +
+                (what == Waiting::Key ? ": press its new key" : ": press its new controller button"));
 }
 
 void Controlspage::Waitforkey(const std::string& control) {
@@ -96,7 +98,8 @@ void Controlspage::Update() {
         const lr::PadButton b = lr::Input::padButtonPressed();
         if (b == lr::PadButton::Count) return;
         if (!KeyBindings::remapPad(control_, b)) {
-            setText(Statustext, std::string(lr::padButtonName(b)) + " stays with the game: try another button");
+            setText(Statustext,
+                    std::string(lr::padButtonName(b)) + " stays with the game: try another button");
             return;
         }
     } else {
@@ -133,7 +136,7 @@ const lr::OpTable* Controlspage::operations() const {
         {"Waitforkey", &Controlspage::Waitforkey},
         {"Waitforpad", &Controlspage::Waitforpad},
         {"Resetcontrols", &Controlspage::Resetcontrols},
-        {"ShowSettingsnow", &Controlspage::ShowSettingsnow},
+        {"Backtosettings", &Controlspage::Backtosettings},
         {"Refresh", &Controlspage::Refresh},
     });
     return &table;

@@ -44,7 +44,7 @@ class Controlspage : public lr::Behaviour {
     void Waitforkey(const std::string& control);
     void Waitforpad(const std::string& control);
     void Resetcontrols();
-    void ShowSettingsnow();
+    void Backtosettings();
 
     /// Every caption and the hints as the keys are now.
     void Refresh();

@@ -24,6 +24,7 @@ void Tiltemulation::apply() {
 }
 
 const lr::OpTable* Tiltemulation::operations() const {
-    static const lr::OpTable table = lr::OpTable::of<Tiltemulation>({{"Switchtilt", &Tiltemulation::Switchtilt}});
+    static const lr::OpTable table =
+        lr::OpTable::of<Tiltemulation>({{"Switchtilt", &Tiltemulation::Switchtilt}});
     return &table;
 }

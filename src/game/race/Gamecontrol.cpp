@@ -39,7 +39,6 @@ namespace {
 // The motion's constants. Rates are per second of physics time; the steering step and the
 // sideways move are per physics step.
 constexpr float kSteerStep = 0.05f;     // steering change per step: a full lean in 20 steps
-constexpr float kTiltGain = Gamecontrol::kTiltGain;
 constexpr float kAccelRate = 10.0f;     // accelerator
 constexpr float kCoastRate = 8.0f;      // slowing without the accelerator, down to initialSpeed
 constexpr float kBrakeRate = 10.0f;     // brake
@@ -134,7 +133,7 @@ void Gamecontrol::FixedUpdate() {
             Steerinput = std::min(0.0f, Steerinput + kSteerStep);
         }
     } else {
-        Steerinput = math::clamp(lr::Input::acceleration().x * kTiltGain, -1.0f, 1.0f);
+        Steerinput = math::clamp(lr::Input::acceleration().x * Gamecontrol::kTiltGain, -1.0f, 1.0f);
     }
 
     // 2. Speed.

@@ -116,5 +116,6 @@ void Nearmisses::LateUpdate() {
         if (c->activeSelf() != on) c->SetActive(on);
         if (on) setText(Combotext, "COMBO x" + std::to_string(Combo));
     }
-    setText(Resultstext, "NEAR MISSES " + std::to_string(Count) + "   BEST COMBO x" + std::to_string(Bestcombo));
+    setText(Resultstext,
+            "NEAR MISSES " + std::to_string(Count) + "   BEST COMBO x" + std::to_string(Bestcombo));
 }

@@ -25,7 +25,7 @@ class Nearmisses : public lr::Behaviour {
     static int32_t Bestcombo;
 
     // Set with the scene.
-    lr::Ref<lr::Text> Nearmisstext;   // the line that pops up, styled as the overtake scores
+    lr::Ref<lr::Text> Nearmisstext;    // the line that pops up, styled as the overtake scores
     lr::Ref<lr::GameObject> Comboobj;  // "COMBO x3", while a chain of two or more runs
     lr::Ref<lr::Text> Combotext;
     lr::Ref<lr::Text> Resultstext;  // on the results page
@@ -45,5 +45,5 @@ class Nearmisses : public lr::Behaviour {
     };
     std::unordered_map<const lr::GameObject*, Tracked> ahead_;
     float bikeOffset_ = 0.0f, bikeHalf_ = -1.0f;
-    double last_ = -1e9;                                     // game time of the last near miss
+    double last_ = -1e9;  // game time of the last near miss
 };

@@ -40,10 +40,12 @@ std::vector<Soundcues::Cue> Soundcues::Cuesnow() {
             if (!b || !b->gameObject().activeInHierarchy()) continue;
             auto* car = b->gameObject().GetComponent<MovingAICar>();
             lr::AudioSource* siren = car ? car->Siresound.get() : nullptr;
-            if (siren && siren->isPlaying() && !siren->mute) consider(out, at, b->transform().position(), "SIREN");
+            if (siren && siren->isPlaying() && !siren->mute)
+                consider(out, at, b->transform().position(), "SIREN");
         }
     if (Menupage::IsMultiplayer)
-        if (AIcontrol* rival = AIcontrol::Obj.get()) consider(out, at, rival->transform().position(), "RIVAL");
+        if (AIcontrol* rival = AIcontrol::Obj.get())
+            consider(out, at, rival->transform().position(), "RIVAL");
     // The nearest first: they take the markers there are.
     std::sort(out.begin(), out.end(), [](const Cue& a, const Cue& b) { return a.nearness > b.nearness; });
     return out;

@@ -21,8 +21,8 @@ class Soundcues : public lr::Behaviour {
     };
     std::vector<Marker> Markers;  // as many cues as can show at once
 
-    static constexpr float Reach = 60.0f;   // world units behind the bike a sound is marked from
-    static constexpr float Behind = 1.0f;   // a source this far behind the bike's middle is behind it
+    static constexpr float Reach = 60.0f;  // world units behind the bike a sound is marked from
+    static constexpr float Behind = 1.0f;  // a source this far behind the bike's middle is behind it
 
     /// What is behind the bike now: where along the edge (0 left .. 1 right), how near (0..1)
     /// and what it is. The race's sounds only; the bike's own are not cues.

@@ -368,7 +368,8 @@ bool remapKey(Remappable what, lr::KeyCode key) {
     const std::vector<Remappable> moved = moveKey(what, key);
     if (moved.empty()) return false;
     lr::StoreGroup group;
-    for (Remappable m : moved) lr::PlayerPrefs::SetString(storedKey("keys", m), lr::keyCodeName(remappedKey(m)));
+    for (Remappable m : moved)
+        lr::PlayerPrefs::SetString(storedKey("keys", m), lr::keyCodeName(remappedKey(m)));
     applyToInput();
     return true;
 }

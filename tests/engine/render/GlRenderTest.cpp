@@ -149,7 +149,8 @@ TEST_P(GlRender, NegativeXAppearsOnTheLeft) {
 // display's (the right of the picture came out black).
 TEST_P(GlRender, FullScreenCoversTheDisplayWithoutAWindowManager) {
     camera({0, 0, -10});
-    RenderSettings::skyTop = RenderSettings::skyHorizon = RenderSettings::skyBottom = Color(0.2f, 0.6f, 0.3f, 1.0f);
+    RenderSettings::skyTop = RenderSettings::skyHorizon = RenderSettings::skyBottom =
+        Color(0.2f, 0.6f, 0.3f, 1.0f);
     window->setFullscreen(true);
     world->tick();
     auto shot = shoot();

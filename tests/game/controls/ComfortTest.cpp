@@ -15,6 +15,7 @@
 #include "game/controls/ControlsFixture.h"
 #include "game/menu/MenuFixture.h"
 #include "game/race/Soundcues.h"
+#include "game/race/Speedfeel.h"
 #include "game/shared/Controlsettings.h"
 
 using namespace lr;
@@ -36,8 +37,8 @@ const Mat3 kDeutan = glm::transpose(Mat3(0.367322f, 0.860646f, -0.227968f, 0.280
                                          -0.011820f, 0.042940f, 0.968881f));
 
 Vec3 lab(Vec3 lin) {
-    const Vec3 xyz = glm::transpose(Mat3(0.4124f, 0.3576f, 0.1805f, 0.2126f, 0.7152f, 0.0722f, 0.0193f, 0.1192f,
-                                         0.9505f)) *
+    const Vec3 xyz = glm::transpose(Mat3(0.4124f, 0.3576f, 0.1805f, 0.2126f, 0.7152f, 0.0722f, 0.0193f,
+                                         0.1192f, 0.9505f)) *
                      lin / Vec3(0.95047f, 1.0f, 1.08883f);
     auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
     return Vec3(116.0f * f(xyz.y) - 16.0f, 500.0f * (f(xyz.x) - f(xyz.y)), 200.0f * (f(xyz.y) - f(xyz.z)));
@@ -53,9 +54,12 @@ float apart(Vec4 a, Vec4 b, const Mat3* eye) {
     return glm::length(seen(a) - seen(b));
 }
 
-Vec4 colourOf(const char* path) {
+// The colour an element shows: a riding button's is its rim's, round a see-through face.
+Vec4 colourOf(const std::string& path) {
     Transform* t = GameObject::Find("HUD")->transform().find(path);
-    return t ? t->gameObject().GetComponent<Image>()->color : Vec4(-1.0f);
+    if (!t) return Vec4(-1.0f);
+    if (Transform* rim = t->find("Rim")) t = rim;
+    return t->gameObject().GetComponent<Image>()->color;
 }
 
 TEST(SafeColours, SignalsThatRunTogetherForColourBlindEyesStandApart) {
@@ -94,7 +98,8 @@ TEST(SafeColours, TheMagnetPickupAndTheBrakeLampsChangeToo) {
         if (safe) w.store->setString(Controlsettings::SafeColoursKey, "true");
         registerPickups(w.w.rt.resources());
         GameObject* pickup = Instantiate(Paths::Booster, Vec3(0.0f));
-        const auto& mesh = pickup->transform().find("Magnetobj")->gameObject().GetComponent<MeshRenderer>()->mesh;
+        const auto& mesh =
+            pickup->transform().find("Magnetobj")->gameObject().GetComponent<MeshRenderer>()->mesh;
         return Vec4(mesh->vertices.at(0).color);
     };
     const Vec4 plain = magnetColour(false), safe = magnetColour(true);
@@ -110,15 +115,18 @@ TEST(SafeColours, TheMagnetPickupAndTheBrakeLampsChangeToo) {
 
 TEST(ReduceMotion, NoShakeNoCrackedGlassAndASteadierLens) {
     struct Seen {
-        float shake = 0.0f;      // furthest the shake layer moved in the crash
-        bool glass = false;      // the crash's overlay is up
-        bool cracks = false;     // with its cracked-glass picture
-        float swing = 0.0f;      // how far the lens is from the rig's sideways place, just after a lean
+        float shake = 0.0f;       // furthest the shake layer moved in the crash
+        bool glass = false;       // the crash's overlay is up
+        bool cracks = false;      // with its cracked-glass picture
+        float swing = 0.0f;       // how far the lens is from the rig's sideways place, just after a lean
+        bool speedStill = false;  // the speed's widening, streaks and tremble held still
     };
     auto ride = [](bool reduced) {
-        QuietRoad r(50.0f, true, reduced ? std::vector<std::string>{Controlsettings::ReduceMotionKey}
-                                          : std::vector<std::string>{});
+        QuietRoad r(50.0f, true,
+                    reduced ? std::vector<std::string>{Controlsettings::ReduceMotionKey}
+                            : std::vector<std::string>{});
         Seen s;
+        s.speedStill = Speedfeel::reduceMotion;
         Camera* lens = Camfollow::Obj->_Camobj.get();
         // A quick lean right on the arrows: the rig follows the bike at once.
         r.ui->click("ShowTitlcontrol");
@@ -139,13 +147,15 @@ TEST(ReduceMotion, NoShakeNoCrackedGlassAndASteadierLens) {
         return s;
     };
     const Seen plain = ride(false), reduced = ride(true);
+    EXPECT_FALSE(plain.speedStill);
+    EXPECT_TRUE(reduced.speedStill);
     EXPECT_GT(plain.shake, 0.05f);
     EXPECT_EQ(reduced.shake, 0.0f);
     EXPECT_TRUE(plain.glass && plain.cracks);
     EXPECT_TRUE(reduced.glass) << "the crash still shows";
     EXPECT_FALSE(reduced.cracks) << "as a soft shade, not cracked glass";
-    EXPECT_LT(plain.swing, 0.01f) << "the lens rides with the rig";
-    EXPECT_GT(reduced.swing, 0.1f) << "the lens eases after it";
+    EXPECT_LT(plain.swing, 0.05f) << "the lens rides with the rig";
+    EXPECT_GT(reduced.swing, plain.swing + 0.1f) << "the lens eases after it";
 }
 
 // ---- The held throttle ----------------------------------------------------------------------
@@ -162,7 +172,8 @@ TEST(AutoAccelerate, ARaceRidesWithNoThrottlePressedAndTheBrakeStillBrakes) {
 
     ASSERT_TRUE(r.ui->press("Deaccel"));
     r.ride(1.0);
-    EXPECT_NEAR(r.bike()->speed, 50.0f - 18.0f, 0.5f) << "braking off the throttle, as with a finger lifted from GAS";
+    EXPECT_NEAR(r.bike()->speed, 50.0f - 18.0f, 0.5f)
+        << "braking off the throttle, as with a finger lifted from GAS";
     r.ui->release("Deaccel");
     r.ride(1.0);
     EXPECT_NEAR(r.bike()->speed, 42.0f, 0.5f) << "and the throttle comes back";
@@ -191,7 +202,7 @@ TEST(SoundCues, ASirenBehindShowsOnItsSideOfTheBottomEdge) {
     EXPECT_TRUE(markers().empty()) << "nothing to hear";
     const float z = r.bike()->transform().position().z;
     MovingAICar* police = r.vehicleAt(6, Vec3(-3.0f, 0.0f, z - 12.0f));  // a siren, left behind
-    r.vehicleAt(1, Vec3(3.0f, 0.0f, z - 12.0f));                          // a quiet car
+    r.vehicleAt(1, Vec3(3.0f, 0.0f, z - 12.0f));                         // a quiet car
     r.step();
     ASSERT_TRUE(police->Siresound && police->Siresound->isPlaying());
     auto seen = markers();
@@ -276,9 +287,11 @@ TEST(ComfortSettings, HighContrastPutsTheReadoutsOnSolidPlates) {
         test::RaceHud r;
         if (high) r.store->setString(Controlsettings::HighContrastKey, "true");
         r.load();
-        for (const char* plate : {"Speedpanel/Plate", "Distancepanel/Plate", "Coinpanel/Plate", "Boostergauge/Plate"})
+        for (const char* plate :
+             {"Speedpanel/Plate", "Distancepanel/Plate", "Coinpanel/Plate", "Boostergauge/Plate"})
             EXPECT_EQ(colourOf(plate).a == 1.0f && colourOf(plate).r == 0.0f, high) << plate;
-        EXPECT_EQ(colourOf("Ingamecontrols/Tiltcontrols/Accelerator").a == 1.0f, high);
+        Transform* gas = GameObject::Find("HUD")->transform().find("Ingamecontrols/Tiltcontrols/Accelerator");
+        EXPECT_EQ(gas->gameObject().GetComponent<Image>()->color.a == 1.0f, high) << "a solid face";
     }
 }
 

@@ -12,7 +12,7 @@
 
 namespace lr::test {
 
-constexpr float kBikeHalf = 0.31f;       // the bike's collider, 0.62 across
+constexpr float kBikeHalf = 0.31f;        // the bike's collider, 0.62 across
 constexpr float kHatchbackHalf = 0.875f;  // vehicle template 1, 1.75 across
 
 /// The race as built, with the spawner's own placing stopped once the race has started, so the
@@ -32,7 +32,8 @@ struct QuietRoad : test::RaceHud {
         AIvehilcecontrol::Obj->StopAllCoroutines();  // the first vehicles, placed a moment after the start
         VehicleTable table;
         std::string error;
-        EXPECT_TRUE(VehicleTable::load(std::string(LR_SOURCE_DATA_DIR) + "/vehicles.json", table, error)) << error;
+        EXPECT_TRUE(VehicleTable::load(std::string(LR_SOURCE_DATA_DIR) + "/vehicles.json", table, error))
+            << error;
         registerVehicles(w.rt.resources(), table);
         ride(6.1);
         if (!throttle) return;
@@ -48,8 +49,9 @@ struct QuietRoad : test::RaceHud {
     MovingAICar* vehicle(float gap, float ahead = 30.0f, bool oncoming = false) {
         const Vec3 bike = Gamecontrol::Obj->transform().position();
         const float side = gap < 0.0f ? -1.0f : 1.0f;
-        return vehicleAt(1, Vec3(bike.x + side * (kBikeHalf + kHatchbackHalf + std::fabs(gap)), 0.0f, bike.z + ahead),
-                         oncoming);
+        return vehicleAt(
+            1, Vec3(bike.x + side * (kBikeHalf + kHatchbackHalf + std::fabs(gap)), 0.0f, bike.z + ahead),
+            oncoming);
     }
     /// A vehicle of template `number` at `at`.
     MovingAICar* vehicleAt(int number, Vec3 at, bool oncoming = false) {

@@ -176,8 +176,8 @@ TEST(TiltSettings, ThePageCalibratesTunesAndMetersAndTheStoreKeepsIt) {
     m.wait(0.05);  // held a moment, then the tap
     m.go("Calibratebutton", 0.1);
     EXPECT_NEAR(m.store->getFloat(Controlsettings::TiltNeutralKey, 0.0f), 10.0f, 1e-3f);
-    for (const char* b : {"Sensitivitymore", "Sensitivitymore", "Deadzonemore", "Deadzonemore", "Deadzoneless",
-                          "Invertswitch"})
+    for (const char* b : {"Sensitivitymore", "Sensitivitymore", "Deadzonemore", "Deadzonemore",
+                          "Deadzoneless", "Invertswitch"})
         m.go(b, 0.05);
     EXPECT_FLOAT_EQ(m.store->getFloat(Controlsettings::TiltSensitivityKey, 0.0f), 1.5f);
     EXPECT_FLOAT_EQ(m.store->getFloat(Controlsettings::TiltDeadzoneKey, -1.0f), 1.0f);
@@ -193,8 +193,8 @@ TEST(TiltSettings, ThePageCalibratesTunesAndMetersAndTheStoreKeepsIt) {
     const float rawX = GameObject::Find("Rawmarker")->GetComponent<RectTransform>()->anchoredPosition().x;
     const float tunedX = GameObject::Find("Tunedmarker")->GetComponent<RectTransform>()->anchoredPosition().x;
     const float tuned = 1.5f * std::sin(5.0f * math::kDeg2Rad);
-    EXPECT_NEAR(rawX, 220.0f, 0.01f) << "16 degrees is past a full lean";
-    EXPECT_NEAR(tunedX, -220.0f * std::min(1.0f, tuned * Gamecontrol::kTiltGain), 0.01f);
+    EXPECT_NEAR(rawX, 211.0f, 0.01f) << "16 degrees is past a full lean";
+    EXPECT_NEAR(tunedX, -211.0f * std::min(1.0f, tuned * Gamecontrol::kTiltGain), 0.01f);
     EXPECT_NE(text("Tiltreadout").find("DEVICE +16"), std::string::npos) << text("Tiltreadout");
 
     // A new start of the game has the same tuning in force at once.

@@ -112,8 +112,11 @@ TEST(PageLayout, EveryScreenLaysOutAtEveryShape) {
                     shows(g, "LeaderboardPanel");
          }},
         {"settings", [](GameWorld& g) { return g.click("LeaderboardClose") && g.click("ShowSettingsnow"); }},
+        {"keys and controller", [](GameWorld& g) { return g.click("Controlsbutton"); }},
         {"profile",
-         [](GameWorld& g) { return g.click("ShowMenunow") && g.click("Profilebutton"); },
+         [](GameWorld& g) {
+             return g.click("Backtosettings") && g.click("ShowMenunow") && g.click("Profilebutton");
+         },
          {"Chosenring"}},  // the mark round the chosen picture
         {"leaving page",   // online, the back key offers a last page before leaving
          [](GameWorld& g) {

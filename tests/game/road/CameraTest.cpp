@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenPath.h"
 #include "game/race/Speedfeel.h"
+#include "game/shared/Controlsettings.h"
 #include "game/shared/StoredBool.h"
 
 using namespace lr;
@@ -218,8 +219,8 @@ TEST(RaceCamera, TheRidersViewHasTheHorizonAndTheTrafficAheadInItsTopThird) {
 TEST(RaceCamera, SpeedWidensTheViewTheBoosterKicksItAndTheWindClimbs) {
     for (bool still : {false, true}) {
         SCOPED_TRACE(still ? "reduce motion" : "every cue");
-        Speedfeel::reduceMotion = still;
         RoadRace r;
+        if (still) r.store->setString(Controlsettings::ReduceMotionKey, "true");  // the settings page's switch
         r.loadAndStart();
         Camfollow* cam = r.camera();
         const Camera* lens = cam->_Camobj.get();

@@ -52,8 +52,8 @@ TEST(App, HeadlessRunPrintsTheSummaryAndTheStore) {
     auto out = lines(r.out);
     ASSERT_EQ(out.size(), 2u) << r.out;
     auto summary = nlohmann::json::parse(out[0]);
-    EXPECT_EQ(summary,
-              nlohmann::json::parse(R"({"mode":"none","seconds":2,"ridden":0,"distance":0,"coins":0,"overtakes":0,
+    EXPECT_EQ(summary, nlohmann::json::parse(
+                           R"({"mode":"none","seconds":2,"ridden":0,"distance":0,"coins":0,"overtakes":0,
                                                  "nearmisses":0,"bestcombo":0,"crashes":0,"result":"running",
                                                  "cash":517})"));
     EXPECT_EQ(out[0].rfind(R"({"mode":)", 0), 0u) << "keys in their documented order";
