@@ -75,6 +75,8 @@ const std::vector<Screenshot> kScreenshots = {
     {"results.png", "The results page"},
     {"ghost-race.png", "Racing the day's ghost"},
     {"crash-replay.png", "A crash replayed in slow motion"},
+    {"settings-tilt.png", "The settings page with its live tilt meter"},
+    {"race-safe-colours.png", "A race in the colour-blind-safe colours"},
 };
 
 const std::vector<int> kIconSizes = {16, 22, 24, 32, 48, 64, 128, 256, 512};

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/HudParts.h"
 #include "content/Safepalette.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -19,6 +20,7 @@ using lr::Color;
 using lr::GameObject;
 using lr::Vec2;
 using lr::Vec3;
+using namespace hudparts;
 
 namespace {
 
@@ -97,77 +99,35 @@ void steadyLens(Camfollow* camera) {
 }
 
 void soundCues(GameObject* hud) {
-    GameObject* layer = GameObject::Create("Soundcues", hud);
-    layer->AddComponent<lr::RectTransform>()->stretch();
+    GameObject* layer = filling(hud, "Soundcues");
     auto* cues = layer->AddComponent<Soundcues>();
     for (int i = 0; i < 3; ++i) {
-        GameObject* m = GameObject::Create("Soundcue", layer);
-        auto* rt = m->AddComponent<lr::RectTransform>();
-        rt->anchorAt(Vec2(0.5f, 0.0f), Vec2(150.0f, 60.0f));
-        rt->pivot = Vec2(0.5f, 0.0f);
-        rt->setAnchoredPosition(Vec2(0.0f, 10.0f));
-        auto* img = m->AddComponent<lr::Image>();
-        img->sprite = lr::Sprites::roundedRect(16.0f);
-        img->type = lr::Image::Type::Sliced;
-        img->color = Color(0.98f, 0.85f, 0.2f, 0.92f);
-        img->raycastTarget = false;
-        GameObject* w = GameObject::Create("Soundcuetext", m);
-        w->AddComponent<lr::RectTransform>()->stretch();
-        auto* t = w->AddComponent<lr::Text>();
-        t->text = "\u25BC";
-        t->fontSize = 24;
-        t->bold = true;
-        t->alignment = lr::TextAnchor::MiddleCenter;
-        t->color = Color(0.05f, 0.05f, 0.08f, 1.0f);
-        t->raycastTarget = false;
+        GameObject* m = node(layer, "Soundcue", Vec2(0.5f, 0.0f), Vec2(0.0f, 10.0f), Vec2(150.0f, 60.0f),
+                             Vec2(0.5f, 0.0f));
+        plate(m, Color(0.98f, 0.85f, 0.2f, 0.92f), 16.0f);
+        lr::Text* t =
+            words(filling(m, "Soundcuetext"), "\u25BC", 24, Color(0.05f, 0.05f, 0.08f, 1.0f), true, false);
         m->SetActive(false);
-        cues->Markers.push_back({rt, t});
+        cues->Markers.push_back({m->GetComponent<lr::RectTransform>(), t});
     }
 }
 
 void calibrationPrompt(GameObject* hud) {
     // Low on the screen, under the countdown and clear of the riding buttons, which are not up
     // while it shows.
-    GameObject* panel = GameObject::Create("Tiltcalibrationpanel", hud);
-    auto* rt = panel->AddComponent<lr::RectTransform>();
-    rt->anchorAt(Vec2(0.5f, 0.0f), Vec2(600.0f, 150.0f));
-    rt->pivot = Vec2(0.5f, 0.0f);
-    rt->setAnchoredPosition(Vec2(0.0f, 40.0f));
-    auto* back = panel->AddComponent<lr::Image>();
-    back->sprite = lr::Sprites::roundedRect(24.0f);
-    back->type = lr::Image::Type::Sliced;
-    back->color = Color(0.09f, 0.11f, 0.16f, 0.92f);
-    GameObject* words = GameObject::Create("Tiltcalibrationtext", panel);
-    auto* wrt = words->AddComponent<lr::RectTransform>();
-    wrt->anchorAt(Vec2(0.5f, 1.0f), Vec2(560.0f, 50.0f));
-    wrt->pivot = Vec2(0.5f, 1.0f);
-    wrt->setAnchoredPosition(Vec2(0.0f, -10.0f));
-    auto* t = words->AddComponent<lr::Text>();
-    t->text = "Hold the device as you ride, then tap";
-    t->fontSize = 24;
-    t->alignment = lr::TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    t->shadow = true;
-    GameObject* set = GameObject::Create("Calibratenowbutton", panel);
-    auto* srt = set->AddComponent<lr::RectTransform>();
-    srt->anchorAt(Vec2(0.5f, 0.0f), Vec2(300.0f, 72.0f));
-    srt->pivot = Vec2(0.5f, 0.0f);
-    srt->setAnchoredPosition(Vec2(0.0f, 16.0f));
-    auto* face = set->AddComponent<lr::Image>();
-    face->sprite = lr::Sprites::roundedRect(22.0f);
-    face->type = lr::Image::Type::Sliced;
-    face->color = lr::hexColor(0x2f7de0);
+    GameObject* panel = node(hud, "Tiltcalibrationpanel", Vec2(0.5f, 0.0f), Vec2(0.0f, 40.0f),
+                             Vec2(600.0f, 150.0f), Vec2(0.5f, 0.0f));
+    plate(panel, Color(0.09f, 0.11f, 0.16f, 0.92f), 24.0f, true);
+    words(node(panel, "Tiltcalibrationtext", Vec2(0.5f, 1.0f), Vec2(0.0f, -10.0f), Vec2(560.0f, 50.0f),
+               Vec2(0.5f, 1.0f)),
+          "Hold the device as you ride, then tap", 24, Color(1.0f), false);
+    GameObject* set = node(panel, "Calibratenowbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 16.0f),
+                           Vec2(300.0f, 72.0f), Vec2(0.5f, 0.0f));
+    plate(set, lr::hexColor(0x2f7de0), 22.0f, true);
     auto* prompt = hud->AddComponent<Tiltcalibration>();
     prompt->Panel = panel;
     set->AddComponent<lr::Button>()->bind(lr::UiEvent::Click, prompt, "Calibratenow");
-    GameObject* cap = GameObject::Create("Caption", set);
-    cap->AddComponent<lr::RectTransform>()->stretch();
-    auto* ct = cap->AddComponent<lr::Text>();
-    ct->text = "RIDE STRAIGHT HERE";
-    ct->fontSize = 26;
-    ct->bold = true;
-    ct->alignment = lr::TextAnchor::MiddleCenter;
-    ct->raycastTarget = false;
+    words(filling(set, "Caption"), "RIDE STRAIGHT HERE", 26, Color(1.0f), true, false);
     panel->SetActive(false);
 }
 
