@@ -226,7 +226,8 @@ GameObject* buildSettingsPage(Page& p, Settingspage* settings, Tiltemulation* ti
     }
 
     button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 50.0f), Vec2(260.0f, 68.0f), kBlue, "BACK", 30,
-           settings, "ShowMenunow");
+           settings, "ShowMenunow")
+        ->isDefault = true;
     comfort->Refresh();
     return box;
 }
@@ -276,7 +277,8 @@ GameObject* buildControlsPage(Page& p, Controlspage* page) {
     button(box, "Resetcontrolsbutton", Vec2(0.5f, 0.0f), Vec2(-150.0f, 50.0f), Vec2(260.0f, 64.0f), kGrey,
            "RESET", 28, page, "Resetcontrols");
     button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(150.0f, 50.0f), Vec2(260.0f, 64.0f), kBlue, "BACK", 28,
-           page, "Backtosettings");
+           page, "Backtosettings")
+        ->isDefault = true;
     page->Refresh();
     return box;
 }
