@@ -329,6 +329,8 @@ def play(url, out_dir):
             game.wait_storage_quiet()
             syncs = page.eval("Module.lrStorage.syncs")
             check(syncs > 0, "the store reached the browser's storage")
+            figures["storage_copies"] = syncs
+            figures["storage_copy_longest_ms"] = round(page.eval("Module.lrStorage.longestMs"), 1)
 
             # The page hidden (the player switches apps): the game pauses at once and the store
             # is handed to the browser's storage then and there; shown again, it goes on.
@@ -360,6 +362,21 @@ def play(url, out_dir):
             figures["reload_to_menu_s"] = round(time.time() - start, 3)
             game.tap("SignInNo")
 
+            # The tilt follows the screen however the phone is turned: each way up, the side that
+            # is on the right dipping reads as a tilt to the right.
+            for kind, angle, beta, gamma in [("portraitPrimary", 0, 0, 15), ("landscapePrimary", 90, 15, 0),
+                                             ("portraitSecondary", 180, 0, -15),
+                                             ("landscapeSecondary", 270, -15, 0)]:
+                page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1,
+                          mobile=True, screenWidth=WIDTH, screenHeight=HEIGHT,
+                          screenOrientation={"type": kind, "angle": angle})
+                page.call("DeviceOrientation.setDeviceOrientationOverride", alpha=0, beta=beta, gamma=gamma)
+                page.wait_for("Module.lrInput().x > 0.2", 5, "the tilt to the right held %s" % kind)
+            page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1,
+                      mobile=True, screenWidth=WIDTH, screenHeight=HEIGHT,
+                      screenOrientation={"type": "landscapePrimary", "angle": 90})
+            game.tilt(0)
+
             # A game controller plugged in: its B button is the back key, which asks whether to
             # leave the game (online, on the exit page the configuration links); Stay stays.
             game.wait_button("ShowModesNow", 10)
@@ -387,7 +404,7 @@ def play(url, out_dir):
                 browser.close_page(second)
             check(game.button("ShowModesNow") is not None, "the first tab plays on")
 
-            measure_ride(page, url.split("?")[0] + "?mode=free&autopilot&seed=4", figures)
+            measure_ride(page, url.split("?")[0] + "?mode=free&autopilot&seed=4&verbose", figures)
             return figures
         except Exception:
             try:
@@ -414,7 +431,7 @@ def main():
         check("http://" in line, "the page server to start: %r" % line)
         url = line.split("http://", 1)[1].split()[0]
         check_http(build_dir.parent.parent / "tests" / "web", out_dir)
-        figures = play("http://%s?seed=7" % url, out_dir)
+        figures = play("http://%s?seed=7&verbose" % url, out_dir)
         size = 0
         for name in ("index.html", "lanerush.js", "lanerush.wasm", "lanerush.data"):
             size += len(gzip.compress((build_dir / name).read_bytes(), 9))

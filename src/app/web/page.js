@@ -13,7 +13,8 @@
   var query = new URLSearchParams(location.search);
   if (/^[0-9]{1,19}$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
   if (/^(free|challenge|multiplayer)$/.test(query.get('mode') || '')) args.push('--mode', query.get('mode'));
-  ['offline', 'autopilot', 'night', 'twoway'].forEach(function (flag) {
+  // verbose: the detailed log in the browser's console, as --verbose writes it.
+  ['offline', 'autopilot', 'night', 'twoway', 'verbose'].forEach(function (flag) {
     if (query.has(flag)) args.push('--' + flag);
   });
 

@@ -3,7 +3,8 @@
 // once it reaches IndexedDB, so the file layer under SQLite is wrapped: whenever SQLite syncs a
 // file (the end of every commit) or deletes one (a finished journal), the changed files are
 // sent to IndexedDB right after the commit returns. What remains at risk is the moment between
-// a commit and IndexedDB's own commit of that copy, a few milliseconds.
+// a commit and IndexedDB's own commit of that copy (tens of milliseconds; the browser test
+// reports the longest).
 #include <emscripten.h>
 #include <sqlite3.h>
 

@@ -8,14 +8,17 @@ Module.preRun.push(function () {
   ENV.XDG_DATA_HOME = root;
   var storage = Module.lrStorage = {
     loaded: false, failed: null, syncs: 0, failures: 0, running: false, again: false, scheduled: false,
+    longestMs: 0,  // the longest copy so far, from its start to IndexedDB's commit
     // Copies what changed to IndexedDB; one copy at a time, another after it if asked meanwhile.
     now: function () {
       if (!storage.loaded) return;
       if (storage.running) { storage.again = true; return; }
       storage.running = true;
       storage.again = false;
+      var started = performance.now();
       FS.syncfs(false, function (err) {
         storage.running = false;
+        storage.longestMs = Math.max(storage.longestMs, performance.now() - started);
         if (err) {
           storage.failures++;
           storage.failed = String(err);
