@@ -44,6 +44,7 @@ const Color kGreen = lr::hexColor(0x2fb34a);
 const Color kBlue = lr::hexColor(0x2f7de0);
 const Color kGrey = lr::hexColor(0x4a5262);
 const Color kStarOff = lr::hexColor(0x39404e);
+const Color kMuted = lr::hexColor(0xb8c2d6);
 const Vec2 kMiddle(0.5f);
 
 // The race counts that unlock the ten achievements, in order.
@@ -151,17 +152,29 @@ void buildCoinsAdded(GameObject* canvas, const AdManager* hub) {
     popup->CloseBtn = closeButton(card, size, popup);
 }
 
+/// Shown while neither of two objects is: what fills a slot until one of them takes it.
+class Untiltaken : public lr::Behaviour {
+  public:
+    lr::Ref<GameObject> first, second;
+    void LateUpdate() override {
+        const bool taken = (first && first->activeSelf()) || (second && second->activeSelf());
+        if (gameObject().transform().childCount() > 0)
+            for (lr::Transform* t : gameObject().transform().children()) t->gameObject().SetActive(!taken);
+    }
+};
+
 void buildRate(GameObject* canvas) {
-    const Vec2 size(700.0f, 460.0f);
+    const Vec2 size(680.0f, 420.0f);
     auto [p, card] = page(canvas, "RatePage", size);
     auto* rate = p->AddComponent<RatePage>();
     rate->PopUp = card;
-    label(card, "Title", "ENJOYING LANERUSH?", 42, Vec2(0.0f, 170.0f), Vec2(640.0f, 60.0f), kGold);
-    rate->Desc = label(card, "Desc", "Tap the stars to rate the ride!", 28, Vec2(0.0f, 105.0f),
-                       Vec2(620.0f, 60.0f), kWhite, false);
+    // The configuration's own words ask the question; the title only names the page.
+    label(card, "Title", "RATE THE RIDE", 42, Vec2(0.0f, 160.0f), Vec2(620.0f, 60.0f), kGold);
+    rate->Desc = label(card, "Desc", "Tap the stars to rate the ride!", 26, Vec2(0.0f, 92.0f),
+                       Vec2(600.0f, 70.0f), kWhite, false);
     for (int i = 0; i < 5; ++i) {
         const std::string name = "Star" + std::to_string(i + 1);
-        const Vec2 at((static_cast<float>(i) - 2.0f) * 112.0f, 10.0f);
+        const Vec2 at((static_cast<float>(i) - 2.0f) * 112.0f, -2.0f);
         GameObject* star = node(card, name.c_str(), at, Vec2(100.0f));
         image(star, kStarOff, starSprite());
         auto* pick = star->AddComponent<lr::Button>();
@@ -181,6 +194,12 @@ void buildRate(GameObject* canvas) {
                              ->gameObject();
     rate->RateBtn->SetActive(false);
     rate->ThankYouBtn->SetActive(false);
+    // Until a star is tapped, the buttons' place says what to do.
+    GameObject* slot = node(card, "Starslot", Vec2(0.0f, -140.0f), Vec2(560.0f, 84.0f));
+    label(slot, "Starhint", "Tap a star: five if you love it", 24, Vec2(0.0f), Vec2(560.0f, 50.0f), kMuted, false);
+    auto* hint = slot->AddComponent<Untiltaken>();
+    hint->first = rate->RateBtn;
+    hint->second = rate->ThankYouBtn;
     // No close button: the page is left by rating, so the player counts as asked and the
     // prompt does not come back at every level that lists it.
 }
@@ -231,12 +250,12 @@ void buildMenuAd(GameObject* canvas) {
 
 void buildMoreGames(GameObject* canvas) {
     // A corner panel, not a page: the results behind it stay usable, and it sits right of
-    // their card, which it must not cover.
+    // their card, which it must not cover, over the results' own button to all the games.
     const Vec2 size(280.0f, 270.0f);
-    GameObject* panel = node(canvas, "LCMoreGames", Vec2(-160.0f, 165.0f), size, Vec2(1.0f, 0.0f));
+    GameObject* panel = node(canvas, "LCMoreGames", Vec2(-160.0f, 230.0f), size, Vec2(1.0f, 0.0f));
     image(panel, kCard, lr::Sprites::roundedRect(22.0f));
     auto* more = panel->AddComponent<LCMoreGames>();
-    label(panel, "Title", "MORE GAMES", 22, Vec2(-34.0f, 97.0f), Vec2(188.0f, 40.0f),
+    label(panel, "Title", "TRY NEXT", 22, Vec2(-34.0f, 97.0f), Vec2(188.0f, 40.0f),
           kGold);  // clear of the close button
     for (int i = 0; i < 10; ++i) {
         const std::string name = "MGTile" + std::to_string(i + 1);

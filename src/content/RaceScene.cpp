@@ -35,6 +35,7 @@
 #include "game/engagement/AdManager.h"
 #include "game/engagement/BoosterPopUpHandler.h"
 #include "game/engagement/DoubleCoinsHandler.h"
+#include "game/engagement/LCMoreGames.h"
 #include "game/engagement/PopupManager.h"
 #include "game/race/Camfollow.h"
 #include "game/race/Disableit.h"
@@ -134,11 +135,26 @@ class Keyboardrider : public lr::Behaviour {
 /// again with the page.
 class Resultsmoregames : public lr::Behaviour {
   public:
+    lr::Ref<GameObject> button;  // the page's own MORE GAMES
     void OnEnable() override {
         if (AdManager* hub = AdManager::instance.get()) hub->ShowLCMoreGames();
     }
     void OnDisable() override {
         if (AdManager* hub = AdManager::instance.get()) hub->HideLCMoreGames();
+    }
+    // One place for more games: while the hub's corner panel shows a game to try, the page's
+    // button to all of them stands right under it, as the panel's foot; else at the bottom.
+    void LateUpdate() override {
+        const LCMoreGames* panel = LCMoreGames::instance.get();
+        const bool panelUp = panel && panel->gameObject().activeInHierarchy();
+        GameObject* b = button.get();
+        auto* rt = b ? b->GetComponent<lr::RectTransform>() : nullptr;
+        if (!rt) return;
+        const Vec2 anchor = panelUp ? Vec2(1.0f, 0.0f) : Vec2(0.5f, 0.0f);
+        if (rt->anchorMin == anchor) return;
+        rt->anchorMin = rt->anchorMax = anchor;
+        rt->sizeDelta = panelUp ? Vec2(280.0f, 64.0f) : Vec2(260.0f, 64.0f);
+        rt->setAnchoredPosition(panelUp ? Vec2(-160.0f, 58.0f) : Vec2(0.0f, 46.0f));
     }
 };
 
@@ -833,9 +849,10 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
         button(box, "Nextbutton", c, Vec2(160.0f, -200.0f), Vec2(300.0f, 84.0f), kGreen, "NEXT", 34, hud,
                {{lr::UiEvent::Click, "Nextbuttonclicked"}}, false)
             ->isDefault = true;
-        button(page, "Moregamesbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 46.0f), Vec2(260.0f, 64.0f), kGrey,
-               "MORE GAMES", 24, hud, {{lr::UiEvent::Click, "Showmoregamesfunc"}}, false);
-        page->AddComponent<Resultsmoregames>();
+        lr::Button* more = button(page, "Moregamesbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 46.0f),
+                                  Vec2(260.0f, 64.0f), kGrey, "MORE GAMES", 24, hud,
+                                  {{lr::UiEvent::Click, "Showmoregamesfunc"}}, false);
+        page->AddComponent<Resultsmoregames>()->button = &more->gameObject();
         haltPage(page, kHudSortingOrder);
         hidden(page);
         hud->Levelcompleteset = page;

@@ -131,27 +131,28 @@ void DesktopWebViewBridge::openPage(const std::string& kind, const std::string& 
     pageLink_ = link;
     pagePackage_ = packageId;
     const bool exit = kind == "Exit";
+    // The game's own card: a gold title, white words, and buttons in the game's colours, so
+    // the page reads like the rest of it rather than white on light grey.
     GameObject* root = OverlayKit::screen("WebView" + kind, OverlayKit::kWebOrder, {0, 0, 0, 0.75f});
-    GameObject* panel = OverlayKit::panel(root, "WebPage", {720, 380}, {0, 0}, {0.96f, 0.96f, 0.97f, 1.0f});
-    const Vec4 ink{0.1f, 0.1f, 0.14f, 1.0f};
-    OverlayKit::label(panel, "WebTitle", exit ? "Leaving so soon?" : "More games", 38, {660, 60}, {0, 130},
-                      TextAnchor::MiddleCenter, ink)
+    GameObject* panel = OverlayKit::panel(root, "WebPage", {760, 400}, {0, 0}, OverlayKit::kCard);
+    OverlayKit::label(panel, "WebTitle", exit ? "LEAVING SO SOON?" : "MORE GAMES", 40, {680, 60}, {0, 140},
+                      TextAnchor::MiddleCenter, OverlayKit::kGold)
         ->bold = true;
     OverlayKit::label(
         panel, "WebText",
         exit ? "Rate Lanerush before you go, or ride on."
              : (link.empty() ? "The page is not available right now." : "The page opened in your browser."),
-        26, {660, 80}, {0, 60}, TextAnchor::MiddleCenter, ink);
-    const Vec4 accent{0.95f, 0.65f, 0.15f, 1.0f}, plain{0.75f, 0.77f, 0.82f, 1.0f};
-    OverlayKit::button(panel, "WebRate", "Rate", {200, 64}, {-230, -40}, accent, [this] { rate(); });
-    OverlayKit::button(panel, "WebOpenPage", "Open page", {200, 64}, {0, -40}, plain,
+        26, {680, 80}, {0, 62}, TextAnchor::MiddleCenter, OverlayKit::kWhite);
+    const Vec4 orange{1.0f, 0.541f, 0.122f, 1.0f}, blue{0.184f, 0.49f, 0.878f, 1.0f};
+    const float row = -40.0f, wide = exit ? 230.0f : 170.0f;
+    OverlayKit::button(panel, "WebRate", "RATE", {200, 68}, {-wide, row}, orange, [this] { rate(); });
+    OverlayKit::button(panel, "WebOpenPage", "OPEN PAGE", {200, 68}, {exit ? 0.0f : wide, row}, blue,
                        [this] { openPageInBrowser(); });
     if (exit) {
-        OverlayKit::button(panel, "WebExit", "Exit", {200, 64}, {230, -40}, {0.85f, 0.3f, 0.25f, 1.0f},
-                           [this] { exitApp(); });
+        OverlayKit::button(panel, "WebExit", "EXIT", {200, 68}, {wide, row}, OverlayKit::kRed, [this] { exitApp(); });
     }
-    Button* stay = OverlayKit::button(panel, "WebBack", exit ? "Stay" : "Back", {200, 64},
-                                      {exit ? 0.0f : 230.0f, exit ? -130.0f : -40.0f}, plain, [this] { back(); });
+    Button* stay = OverlayKit::button(panel, "WebBack", exit ? "STAY" : "BACK", {240, 68}, {0.0f, -135.0f},
+                                      OverlayKit::kGreen, [this] { back(); });
     stay->isDefault = stay->answersBack = true;
     page_ = root;
 }

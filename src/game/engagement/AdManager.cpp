@@ -7,6 +7,7 @@
 #include "engine/store/Store.h"
 #include "game/engagement/AdController.h"
 #include "game/engagement/CallbacksController.h"
+#include "game/engagement/CoinsAddedPopUp.h"
 #include "game/engagement/LCMoreGames.h"
 #include "game/engagement/MenuAdPage.h"
 #include "game/engagement/RatePage.h"
@@ -246,7 +247,31 @@ void AdManager::RequestRewardVideo() {
     if (contains(RotationVideoAdsList, 3)) ads->IsEnableVideoNetworkReward = true;
 }
 
+bool AdManager::PopUpOnScreen() {
+    auto up = [](const auto& ref) {
+        const auto* page = ref.get();
+        return page && page->gameObject().activeInHierarchy();
+    };
+    return up(RatePage::instance) || up(SharePage::instance) || up(CoinsAddedPopUp::instance) ||
+           up(WelcomeGiftPage::instance) || up(MenuAdPage::instance);
+}
+
 void AdManager::ShowAd() {
+    // One thing over the game at a time: an interstitial that falls due while a pop-up is up
+    // (the share or rate pop-up the same results page opened) comes once the pop-up is closed.
+    // A pop-up that leads to another (a rating to its coins' thanks, on their way meanwhile)
+    // counts as one: the advert waits until none has been up or due for a moment.
+    const double clock = lr::Runtime::current().time().unscaledTime();
+    if (PopUpOnScreen() || thanksOnTheWay_ > 0) {
+        if (!adWaitsForPopUp_) Log::info("----- interstitial waits for the pop-up on screen");
+        adWaitsForPopUp_ = true;
+        popUpSeenAt_ = clock;
+    }
+    if (adWaitsForPopUp_ && clock - popUpSeenAt_ < kPopUpChainGap) {
+        Invoke("ShowAd", kPopUpRecheck);
+        return;
+    }
+    adWaitsForPopUp_ = false;
     const double t = now();
     if (AdIndexAtRAdsList >= 0 && !RotationAdsList.empty() &&
         t >= static_cast<double>(LastAdShownTime) + AdDelay) {
@@ -384,6 +409,12 @@ void AdManager::ShowToast(const std::string& msg) {
 }
 
 lr::Coroutine AdManager::AddCoinsWithDelay(float waitTime, int coins, RewardDescType TypeofDesc) {
+    // Its thanks are on their way: an interstitial waits for them (see ShowAd).
+    struct OnTheWay {
+        int& count;
+        explicit OnTheWay(int& c) : count(c) { ++count; }
+        ~OnTheWay() { --count; }
+    } onTheWay(thanksOnTheWay_);
     co_await lr::WaitForSeconds{waitTime};
     if (CallbacksController* cc = CallbacksController::instance.get())
         cc->AddCoins(coins, TypeofDesc, RewardType::Coins);

@@ -135,6 +135,8 @@ class AdManager : public lr::Behaviour {
     void RequestAdWithDelay();
     void RequestRewardVideo();
     /// Shows the interstitial that is due, if AdDelay has passed since the last one.
+    /// An engagement pop-up (rate, share, coins added, welcome gift, menu advert) is shown.
+    static bool PopUpOnScreen();
     void ShowAd();
     void setNextInterstitialAdIndex();
     void setNextVideoAdIndex();
@@ -195,6 +197,11 @@ class AdManager : public lr::Behaviour {
     static const char* categoryPath(GameCategory category);
 
   private:
+    static constexpr float kPopUpRecheck = 0.25f;  // how often a waiting interstitial looks again
+    static constexpr double kPopUpChainGap = 0.5;  // seconds with no pop-up up before it shows
+    bool adWaitsForPopUp_ = false;
+    int thanksOnTheWay_ = 0;  // delayed coin rewards whose coins-added pop-up is still to come
+    double popUpSeenAt_ = 0.0;
     void onSceneLoaded(const lr::SceneInfo& scene);
     /// The first start's gift: marked as offered, then the page (whose closing comes back
     /// to LoadFirstScene).

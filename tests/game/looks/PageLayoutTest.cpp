@@ -182,25 +182,24 @@ TEST(PageLayout, EveryScreenLaysOutAtEveryShape) {
         {"video to ride on",
          [](GameWorld& g) { return g.click("watchvideobuttonclicked") && shows(g, "AdCard"); }},
         {"riding on with the shield", [](GameWorld& g) { return g.click("AdClose", 30.0, 6.0); }, kPassing},
-        {"results interstitial again",
+        {"results with the rate pop-up",
          [](GameWorld& g) {
              g.ui->press("Accelnow");
              test::roadblock();
-             return shows(g, "Levelcompleteset", 0.0, 60.0) && shows(g, "AdCard");
-         },
-         kPassing},
-        {"results", [](GameWorld& g) { return g.click("AdClose", 10.0, 0.5); }, kPassing},
-        {"rate pop-up", [](GameWorld& g) { return shows(g, "RatePage", 1.5, 10.0); }},
+             return shows(g, "Levelcompleteset", 0.0, 60.0) && shows(g, "RatePage", 1.5, 10.0);
+         }},
         {"rate pop-up, five stars", [](GameWorld& g) { return g.click("Star5"); }},
         {"coins for the rating",
          [](GameWorld& g) { return g.click("RateClick") && shows(g, "CoinsAddedPopUp", 3.5); }},
+        // The interstitial the results page asked for comes after the pop-ups.
+        {"results interstitial again", [](GameWorld& g) { return g.click("CloseBtn") && shows(g, "AdCard"); }},
+        {"results", [](GameWorld& g) { return g.click("AdClose", 10.0, 0.5); }, kPassing},
         // A third ride, left from the pause page: the share pop-up.
         {"share pop-up",
          [](GameWorld& g) {
-             g.wait(2.0);
-             return g.click("CloseBtn") && g.click("Nextbuttonclicked") && g.click("Daymodeoneway") &&
-                    g.click("Playbuttonclicked") && g.click("Showpauseset", 15.0) &&
-                    g.click("Homeclicked", 15.0, 0.0) && shows(g, "SharePage", 3.5, 10.0);
+             return g.click("Nextbuttonclicked") && g.click("Daymodeoneway") && g.click("Playbuttonclicked") &&
+                    g.click("Showpauseset", 15.0) && g.click("Homeclicked", 15.0, 0.0) &&
+                    shows(g, "SharePage", 3.5, 10.0);
          }},
         {"coins for sharing",
          [](GameWorld& g) { return g.click("ShareBtn") && shows(g, "CoinsAddedPopUp", 3.5, 10.0); }},

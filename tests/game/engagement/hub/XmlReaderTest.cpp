@@ -186,7 +186,12 @@ TEST_F(ConfigTest, BothDocumentsFillTheHubAndTheMenuOpensWithThePicture) {
     EXPECT_EQ(count("----- OpenMenuScene IsFromXml=true"), 1)
         << "the picture opened the menu, not the 8 s wait";
 
-    // The garage waits the level-selection delay before its interstitial.
+    // The garage waits the level-selection delay before its interstitial (the menu advert
+    // closed, as it is by the time the player reaches the garage: an interstitial never opens
+    // over a pop-up).
+    runGame(hub->menuAdDelay + 0.1);
+    ASSERT_TRUE(MenuAdPage::instance->gameObject().activeInHierarchy());
+    MenuAdPage::instance->Close();
     hub->RunActions(AdManager::PageType::Upgrade, 1, 0);
     runGame(12.4);
     EXPECT_TRUE(hub->IsInvoking("ShowAd"));
