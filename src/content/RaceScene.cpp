@@ -972,8 +972,10 @@ void buildRecords(GameObject* canvas, UIcontrol* hud) {
         hidden(tag);
         records->Newbesttags.emplace_back(record, tag);
     }
-    records->Newbestline = label(card, "Newbestline", "", 20, lr::TextAnchor::MiddleCenter, c,
-                                 Vec2(0.0f, -136.0f), Vec2(640.0f, 28.0f), kGold);
+    // One line under the near misses' one, clear of the buttons below.
+    records->Newbestline = label(card, "Newbestline", "", 18, lr::TextAnchor::MiddleCenter, c,
+                                 Vec2(0.0f, -138.0f), Vec2(660.0f, 26.0f), kGold);
+    records->Newbestline->wordWrap = false;
     hidden(&records->Newbestline->gameObject());
 }
 

@@ -82,10 +82,10 @@ void Resultsrecords::submit() {
                 tagged = true;
             }
         if (!tagged)
-            line += (line.empty() ? "NEW BEST  " : "  \u00b7  ") + std::string(r->title) + " " +
+            line += (line.empty() ? "NEW BEST " : " \u00b7 ") + std::string(r->title) + " " +
                     std::to_string(numbers_.*r->value);
     }
-    if (dayBest_) line += line.empty() ? "BEST OF THE DAY" : "  \u00b7  BEST OF THE DAY";
+    if (dayBest_) line += line.empty() ? "BEST OF THE DAY" : " \u00b7 BEST OF THE DAY";
     if (lr::Text* t = Newbestline.get()) {
         t->text = line;
         t->gameObject().SetActive(!line.empty());
