@@ -474,6 +474,7 @@ void App::onLifecycle(AppLifecycle moment) {
             updatePause();
             break;
         case AppLifecycle::Terminating:
+            Log::info("app: closing");
             if (!quitSent_) runtime_->sendApplicationQuit();
             quitSent_ = true;
             break;

@@ -353,6 +353,8 @@ def play(url, out_dir):
             page.call("Page.reload", ignoreCache=True)
             page.wait_for("!window.lrBeforeReload && typeof Module !== 'undefined' && Module.lrLog && "
                           "Module.lrLog.some(l => l.indexOf('first frame shown') >= 0)", 60, "the reloaded game")
+            check(any(c.endswith("app: closing") for c in page.console),
+                  "the quit hooks ran as the page was closed for the reload")
             after = game.store()
             check(after.get("CarsTotalcash") == paid,
                   "the balance after a reload (%s, was %d)" % (after.get("CarsTotalcash"), paid))
