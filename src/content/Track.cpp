@@ -849,7 +849,7 @@ std::shared_ptr<lr::Mesh> centrelineMesh(const ThemeSpec& t) {
 std::shared_ptr<lr::Mesh> lampPoolMesh(const ThemeSpec& t) {
     if (t.scenery != Scenery::City) return nullptr;
     lr::Mesh m;
-    const lr::Mesh pool = glows::pool(5.5f, 16), halo = glows::halo(1.3f, 10);
+    const lr::Mesh pool = glows::pool(5.5f, 12), halo = glows::halo(1.3f, 8);
     for (float chunk = 0.0f; chunk < L::kPieceLength; chunk += L::kChunkLength)
         for (float side : {-1.0f, 1.0f})
             for (float z = side < 0.0f ? 10.0f : 35.0f; z < L::kChunkLength; z += 50.0f) {

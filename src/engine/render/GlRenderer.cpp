@@ -560,6 +560,7 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
     // Gather what this camera sees.
     opaque_.clear();
     transparent_.clear();
+    additive_.clear();
     instances_.clear();
     for (MeshRenderer* mr : world.meshes) {
         if (!mr->visible || !mr->mesh || mr->mesh->indices.empty()) continue;
@@ -594,7 +595,7 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
             if (!mat) mat = &kFallback;
             if (mesh->subMesh(s).indexCount == 0) continue;
             DrawItem item{mat, mesh.get(), gpu, s, instance, dist, mat->mainTexture != nullptr};
-            (mat->transparent ? transparent_ : opaque_).push_back(item);
+            (!mat->transparent ? opaque_ : mat->additive ? additive_ : transparent_).push_back(item);
         }
     }
 
@@ -626,16 +627,24 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
     opaque_.swap(sorted_);
     std::sort(transparent_.begin(), transparent_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    // Added light comes out the same in any order: grouped for instancing.
+    std::sort(additive_.begin(), additive_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.textured != b.textured) return a.textured < b.textured;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.submesh < b.submesh;
+    });
 
     ordered_.clear();
     for (DrawItem& d : opaque_) {
         ordered_.push_back(instances_[d.instance]);
         d.instance = static_cast<uint32_t>(ordered_.size() - 1);
     }
-    for (DrawItem& d : transparent_) {
-        ordered_.push_back(instances_[d.instance]);
-        d.instance = static_cast<uint32_t>(ordered_.size() - 1);
-    }
+    for (auto* list : {&transparent_, &additive_})
+        for (DrawItem& d : *list) {
+            ordered_.push_back(instances_[d.instance]);
+            d.instance = static_cast<uint32_t>(ordered_.size() - 1);
+        }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     size_t bytes = ordered_.size() * sizeof(Instance);
     if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
@@ -703,6 +712,7 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
     if (trianglesSinceFlush_ > 0) flushWork();
     if (cam.clearFlags == CameraClearFlags::Skybox) drawSky(cam, viewProj);
     drawTransparent();
+    drawAdditive();
     drawParticles(world, cam, viewProj);
     if (!debugLines_.empty()) drawLines(viewProj);
     glDepthMask(GL_TRUE);
@@ -787,27 +797,11 @@ void GlRenderer::drawTransparent() {
     glDepthMask(GL_FALSE);
     const LitProgram* prog = nullptr;
     bool wantTextured = false;
-    // Light added onto the picture fades into the fog: fogging it towards black does that.
-    bool adding = false;
-    static const Vec3 kNoFog(0.0f);
-    auto fogFor = [](const LitProgram* p, bool add) {
-        glUniform3fv(p->fogColor, 1, add ? &kNoFog[0] : &RenderSettings::fogColor[0]);
-    };
     for (const DrawItem& d : transparent_) {
         if (!prog || d.textured != wantTextured) {
-            if (prog && adding) fogFor(prog, false);
             wantTextured = d.textured;
             prog = useLit(d.textured);
             if (!prog) continue;
-            if (adding) fogFor(prog, true);
-        }
-        if (d.material->additive != adding) {
-            adding = d.material->additive;
-            if (adding)
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            else
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            fogFor(prog, adding);
         }
         bindMaterial(*prog, *d.material, true);
         glBindVertexArray(d.gpu->vao);
@@ -818,7 +812,45 @@ void GlRenderer::drawTransparent() {
         ++stats_.drawCalls;
         stats_.triangles += int(sm.indexCount / 3);
     }
-    if (adding && prog) fogFor(prog, false);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::drawAdditive() {
+    if (additive_.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    // Light added onto the picture fades into the fog: fogging it towards black does that.
+    static const Vec3 kNoFog(0.0f);
+    const LitProgram* prog = nullptr;
+    bool wantTextured = false;
+    for (size_t i = 0; i < additive_.size();) {
+        const DrawItem& d = additive_[i];
+        size_t j = i + 1;
+        while (j < additive_.size() && sameBatch(additive_[j], d)) ++j;
+        if (!prog || d.textured != wantTextured) {
+            if (prog) glUniform3fv(prog->fogColor, 1, &RenderSettings::fogColor[0]);
+            wantTextured = d.textured;
+            prog = useLit(d.textured);
+            if (!prog) {
+                i = j;
+                continue;
+            }
+            glUniform3fv(prog->fogColor, 1, &kNoFog[0]);
+        }
+        bindMaterial(*prog, *d.material, true);
+        glBindVertexArray(d.gpu->vao);
+        setInstanceAttributes(d.instance);
+        SubMesh sm = d.mesh->subMesh(d.submesh);
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(sm.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(uintptr_t(sm.firstIndex) * 4), GLsizei(j - i));
+        ++stats_.drawCalls;
+        stats_.triangles += int(sm.indexCount / 3 * (j - i));
+        i = j;
+    }
+    if (prog) glUniform3fv(prog->fogColor, 1, &RenderSettings::fogColor[0]);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -89,6 +89,9 @@ class GlRenderer final : public Renderer {
     void renderCamera(Runtime& rt, RenderWorld& world, Camera& cam, int width, int height);
     void drawOpaque();
     void drawTransparent();
+    /// Light added onto the picture: in any order, so grouped into instanced draws like the
+    /// opaque items, after the blended ones.
+    void drawAdditive();
     void drawSky(const Camera& cam, const Mat4& viewProj);
     void drawParticles(RenderWorld& world, const Camera& cam, const Mat4& viewProj);
     void drawLines(const Mat4& viewProj);
@@ -128,7 +131,7 @@ class GlRenderer final : public Renderer {
     std::shared_ptr<Texture> disc_;
 
     // Frame scratch, kept between frames so a steady frame allocates nothing.
-    std::vector<DrawItem> opaque_, transparent_, sorted_;
+    std::vector<DrawItem> opaque_, transparent_, additive_, sorted_;
     std::vector<Batch> batches_;
     std::vector<Instance> instances_, ordered_;
     std::vector<ParticleSystem*> particleSystems_;

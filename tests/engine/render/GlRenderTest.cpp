@@ -253,6 +253,19 @@ TEST_P(GlRender, GlowsAddTheirLightAndFadeInTheFog) {
     const Color blended = at({-3, -3, 0});
     EXPECT_TRUE(close(blended, Color(0.2f, 0.7f, 0.2f, 1.0f), 0.08f))
         << blended.r << " " << blended.g << " " << blended.b;
+
+    // Glows of one mesh and one look go to the driver together, in one draw, however many.
+    const int draws = renderer->stats().drawCalls;
+    auto spark = Material::create(Color(1, 1, 0, 0.5f));
+    spark->transparent = spark->additive = spark->unlit = true;
+    auto dot = MeshBuilder::share(MeshBuilder::box(Vec3(0.3f)));
+    for (int i = 0; i < 5; ++i) {
+        GameObject* g = GameObject::Create("Spark");
+        g->transform().setPosition({-2.0f + static_cast<float>(i), 2.5f, 0.0f});
+        g->AddComponent<MeshRenderer>(dot, spark);
+    }
+    ASSERT_TRUE(shoot());
+    EXPECT_EQ(renderer->stats().drawCalls, draws + 1);
 }
 
 TEST_P(GlRender, EqualMeshesShareOneDrawAndHiddenOnesCostNothing) {
