@@ -66,11 +66,11 @@ namespace {
 
 // ---- Pictures drawn in code -----------------------------------------------------------------
 
-using paint::smoothEdge;
-using paint::circleDistance;
 using paint::boxDistance;
-using paint::over;
+using paint::circleDistance;
 using paint::hex3;
+using paint::over;
+using paint::smoothEdge;
 
 struct AvatarLook {
     uint32_t backdrop, helmet, stripe, visor;
@@ -139,11 +139,11 @@ constexpr float kDuskHorizon = 0.58f;
 
 struct DuskRow {
     float v;
-    Vec3 sky;                   // above the horizon, before the sun and the hills
-    Vec3 ground, road;          // below it
-    float half = 0.0f;          // the road's half width
-    float dashes[2] = {};       // the lane lines' offsets from the middle
-    bool dashed = false;        // this row crosses a dash rather than a gap
+    Vec3 sky;              // above the horizon, before the sun and the hills
+    Vec3 ground, road;     // below it
+    float half = 0.0f;     // the road's half width
+    float dashes[2] = {};  // the lane lines' offsets from the middle
+    bool dashed = false;   // this row crosses a dash rather than a gap
     explicit DuskRow(float v) : v(v) {
         if (v < kDuskHorizon) {
             const float t = v / kDuskHorizon;
@@ -596,57 +596,56 @@ void buildChallenges(Page& p, Missionselectionpage* missions) {
     button(c, "Garagebutton", Vec2(1.0f, 1.0f), Vec2(-150.0f, -70.0f), Vec2(220.0f, 80.0f), kOrange, "GARAGE",
            30, missions, "ShowUpgradepage");
 
-    // The list climbs from challenge 1 at the bottom, so the bar's position (open challenges
-    // over fifteen) brings the newest open ones into view.
+    // All fifteen at once, read as a page is read: 1, 2, 3 along the top row, 13, 14, 15 at the
+    // bottom, in a scroll view that has nothing to scroll on any shape of screen.
     const int columns = 3, rows = Missionselectionpage::Challengecount / columns;
-    const float cellW = 330.0f, cellH = 150.0f, pad = 40.0f;
+    const float cellW = 330.0f, cellH = 112.0f, pad = 12.0f;
     const float listH = static_cast<float>(rows) * cellH + 2.0f * pad;
-    GameObject* view = uiNode(c, "Challengelist", Vec2(0.5f), Vec2(-20.0f, -40.0f), Vec2(1060.0f, 500.0f));
+    GameObject* view = uiNode(c, "Challengelist", Vec2(0.5f), Vec2(0.0f, -54.0f), Vec2(1060.0f, listH));
     addImage(view, lr::hexColor(0x0d1220, 0.55f), lr::Sprites::roundedRect(24.0f));
     auto [scroll, listRt] = scrollingList(view, "Challenges", listH);
     GameObject* list = &listRt->gameObject();
     for (int i = 0; i < Missionselectionpage::Challengecount; ++i) {
         const int row = i / columns, col = i % columns;
-        const Vec2 at(static_cast<float>(col - 1) * cellW, pad + (static_cast<float>(row) + 0.5f) * cellH);
-        GameObject* g = uiNode(list, "Challenge" + std::to_string(i + 1), Vec2(0.5f, 0.0f), at,
-                               Vec2(cellW - 30.0f, cellH - 26.0f));
+        const Vec2 at(static_cast<float>(col - 1) * cellW, -(pad + (static_cast<float>(row) + 0.5f) * cellH));
+        GameObject* g = uiNode(list, "Challenge" + std::to_string(i + 1), Vec2(0.5f, 1.0f), at,
+                               Vec2(cellW - 30.0f, cellH - 16.0f));
         const float hue = static_cast<float>(i) / 15.0f;
         addImage(g, Color(glm::mix(Vec3(kPurple), Vec3(kRed), hue), 1.0f), lr::Sprites::roundedRect(20.0f));
         auto* pick = g->AddComponent<lr::Button>();
         pick->bind(lr::UiEvent::Click, missions, "Challengeclicked", std::to_string(i));
         pick->isDefault = i == 0;  // the first is always open
         g->AddComponent<ButtonAnimation>();
-        label(g, "Number", std::to_string(i + 1), 56, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f),
-              Vec2(70.0f, 0.0f), Vec2(100.0f, 90.0f));
+        // Lock overlays are the scene's: the page only lifts them. A locked card is plain slate
+        // under the same light words, still saying what it will ask, with a white padlock in
+        // its corner: laid first, so the words stay over it.
+        GameObject* lock = fullScreen(g, "Lock");
+        addImage(lock, lr::hexColor(0x3d4557), lr::Sprites::roundedRect(20.0f), false);
+        addImage(uiNode(lock, "Padlock", Vec2(1.0f, 0.0f), Vec2(-24.0f, 24.0f), Vec2(30.0f)), kWhite,
+                 padlock(), false);
         // The goal at a glance: what to do, then the time it gets and the first win's coins.
         const auto& m = challengeTable().missions[static_cast<size_t>(i)];
-        label(g, "Goal", goalLine(m), 20, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(203.0f, 14.0f),
-              Vec2(176.0f, 34.0f))
+        label(g, "Number", std::to_string(i + 1), 48, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f),
+              Vec2(62.0f, 0.0f), Vec2(92.0f, 80.0f));
+        label(g, "Goal", goalLine(m), 20, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(196.0f, 14.0f),
+              Vec2(180.0f, 34.0f))
             ->wordWrap = false;  // one line at any scale
         label(g, "Terms",
               std::to_string(static_cast<int>(m.Missiontime)) + " s  \u00b7  +" +
                   std::to_string(m.Missionrewardvalue),
-              18, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(203.0f, -20.0f), Vec2(176.0f, 30.0f),
+              18, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(196.0f, -18.0f), Vec2(180.0f, 30.0f),
               kGold, false)
             ->wordWrap = false;
-        // Lock overlays are the scene's: the page only lifts them.
-        GameObject* lock = fullScreen(g, "Lock");
-        // Dimmed, not blacked out: a locked challenge still shows what it will ask.
-        addImage(lock, lr::hexColor(0x05070c, 0.5f), lr::Sprites::roundedRect(20.0f), false);
-        // In the lower corner, clear of the longest goal line and of the terms' short one.
-        addImage(uiNode(lock, "Padlock", Vec2(1.0f, 0.0f), Vec2(-26.0f, 28.0f), Vec2(34.0f)), kWhite,
-                 padlock(), false);
         missions->Totallocks.push_back(lock);
     }
-    GameObject* barObj = uiNode(c, "Challengescroll", Vec2(0.5f), Vec2(540.0f, -40.0f), Vec2(22.0f, 500.0f));
-    addImage(barObj, lr::hexColor(0x0d1220, 0.7f), lr::Sprites::roundedRect(11.0f));
+    // The bar keeps the page's position (open challenges over fifteen) but is neither drawn nor
+    // tied to the list: with every card in view there is nothing for it to move.
+    GameObject* barObj = uiNode(c, "Challengescroll", Vec2(0.5f), Vec2(560.0f, -54.0f), Vec2(22.0f, listH));
     auto* bar = barObj->AddComponent<lr::Scrollbar>();
-    bar->direction = lr::Scrollbar::Direction::BottomToTop;
+    bar->direction = lr::Scrollbar::Direction::TopToBottom;
     GameObject* handle = GameObject::Create("Handle", barObj);
     bar->handleRect = handle->AddComponent<lr::RectTransform>();
     bar->handleRect->sizeDelta = Vec2(0.0f);  // the bar sets the handle's anchors
-    addImage(handle, kMuted, lr::Sprites::roundedRect(11.0f), false);
-    scroll->setVerticalScrollbar(bar);
     missions->_scrollrectref = bar;
     c->AddComponent<Scrolltoselected>()->scroll = scroll;
 }

@@ -232,6 +232,34 @@ TEST(Challenges, OnlyOpenChallengesStartAndTheirLocksLift) {
     }
 }
 
+// The challenge page reads as a page is read, 1, 2, 3 along the top row, and shows all
+// fifteen cards whole inside the list, none cut by its edge.
+TEST(Challenges, TheGridReadsFromTheTopAndEveryCardIsWhole) {
+    MenuWorld m;
+    m.go("ShowChallengespage");
+    m.ui->setScreenSize(1280, 720);
+    auto rectOf = [](const std::string& name) {
+        const GameObject* g = GameObject::Find(name);
+        return g ? g->GetComponent<RectTransform>()->screenRect() : UiRect{};
+    };
+    const UiRect view = rectOf("Challengelist");
+    ASSERT_GT(view.height, 0.0f);
+    for (int i = 1; i <= 15; ++i) {
+        const UiRect card = rectOf("Challenge" + std::to_string(i));
+        EXPECT_TRUE(card.x >= view.x && card.xMax() <= view.xMax() && card.y >= view.y &&
+                    card.yMax() <= view.yMax())
+            << "challenge " << i << " is cut by the list's edge";
+        if (i % 3 != 1) {
+            const UiRect left = rectOf("Challenge" + std::to_string(i - 1));
+            EXPECT_LT(left.x, card.x) << i;
+            EXPECT_EQ(left.y, card.y) << i;
+        }
+        if (i > 3) {
+            EXPECT_GT(card.y, rectOf("Challenge" + std::to_string(i - 3)).yMax()) << i << " under " << i - 3;
+        }
+    }
+}
+
 TEST(Challenges, FromFiveOnTwoWayAndNeverAtNight) {
     for (int n : {4, 5}) {
         SCOPED_TRACE(n);
