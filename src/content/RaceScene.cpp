@@ -3,6 +3,7 @@
 // 1280x720 screen with thumb-sized buttons.
 #include "content/RaceScene.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -31,12 +32,16 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/store/Store.h"
 #include "engine/ui/Ui.h"
 #include "game/engagement/AdManager.h"
 #include "game/engagement/BoosterPopUpHandler.h"
 #include "game/engagement/DoubleCoinsHandler.h"
 #include "game/engagement/LCMoreGames.h"
 #include "game/engagement/PopupManager.h"
+#include "game/menu/Menupage.h"
+#include "game/menu/Missionselectionpage.h"
+#include "game/menu/Upgradepage.h"
 #include "game/race/Camfollow.h"
 #include "game/race/Disableit.h"
 #include "game/race/Gamecontrol.h"
@@ -234,6 +239,138 @@ class Ringseconds : public lr::Behaviour {
         const int left = std::max(1, static_cast<int>(std::ceil(r->fillAmount() * kSeconds - 1e-3f)));
         t->text = std::to_string(left);
     }
+};
+
+/// A challenge as the rider follows it: how far the goal has come, always in view under the
+/// clock (the goal line folds itself away); a banner across the road when it is won, saying
+/// what the win paid and opened; and the same on the results card. What was paid and opened is
+/// read from the store: a first win raises the count of open challenges while the race runs.
+class Challengewatch : public lr::Behaviour {
+  public:
+    lr::Ref<GameObject> progress;  // the panel under the clock
+    lr::Ref<lr::Text> progressText, progressKind;
+    lr::Ref<lr::Image> progressFill;
+    lr::Ref<GameObject> banner;
+    lr::Ref<lr::Text> bannerTitle, bannerPrize;
+    // The results card's tag in the cash's row: the reward and what the win opened.
+    lr::Ref<GameObject> prizeRow;
+    lr::Ref<lr::Text> prizeTag;
+    lr::Ref<lr::Image> prizeTagPlate;
+
+    void Start() override {
+        if (Menupage::Missionmode)
+            openAtStart_ = lr::PlayerPrefs::GetInt(Upgradepage::Totalchallengesunlocked, 1);
+    }
+
+    void LateUpdate() override {
+        const UIcontrol* hud = UIcontrol::Obj.get();
+        if (!hud) return;
+        const bool challenge = Menupage::Missionmode && hud->Missiontype >= 0;
+        const bool results = hud->Levelcompleteset && hud->Levelcompleteset->activeSelf();
+        const bool won = challenge && !hud->Challengefailed;
+        show(progress.get(), challenge && !results);
+        if (challenge && !results) showProgress(*hud);
+        show(banner.get(), won && !results);
+        show(prizeRow.get(), won && results);
+        if (won) {
+            const Prize p = prize(*hud);
+            if (results) {
+                if (lr::Text* t = prizeTag.get())
+                    t->text = p.first ? "+" + std::to_string(p.coins) + "  \u00b7  " + p.opened : p.opened;
+                if (lr::Image* plate = prizeTagPlate.get())
+                    plate->color = p.first ? lr::hexColor(0x2fb34a) : lr::hexColor(0x4a5366);
+            } else {
+                if (lr::Text* t = bannerTitle.get(); t && hud->MissionText) t->text = hud->MissionText->text;
+                if (lr::Text* t = bannerPrize.get())
+                    t->text =
+                        p.first ? "+" + std::to_string(p.coins) + " COINS  \u00b7  " + p.opened : p.opened;
+            }
+        }
+    }
+
+    /// What a won challenge brought: its reward and what it opened on a first win, nothing on
+    /// a replay of one already won.
+    struct Prize {
+        bool first = false;
+        int coins = 0;
+        std::string opened;
+    };
+    Prize prize(const UIcontrol& hud) const {
+        Prize p;
+        const int open = lr::PlayerPrefs::GetInt(Upgradepage::Totalchallengesunlocked, 1);
+        const int n = UIcontrol::Missionnumber, count = static_cast<int>(hud.Allmissions.size());
+        p.first = open > openAtStart_ && n >= 0 && n < count;
+        if (!p.first) {
+            p.opened = "WON BEFORE";
+            return p;
+        }
+        p.coins = hud.Allmissions[static_cast<size_t>(n)].Missionrewardvalue;
+        p.opened = n + 1 < Missionselectionpage::Challengecount
+                       ? "CHALLENGE " + std::to_string(n + 2) + " UNLOCKED"
+                       : "EVERY CHALLENGE WON";
+        return p;
+    }
+
+  private:
+    static void show(GameObject* g, bool on) {
+        if (g && g->activeSelf() != on) g->SetActive(on);
+    }
+
+    void showProgress(const UIcontrol& hud) {
+        using Kind = UIcontrol::Missiondata::Missiontype;
+        float done = 0.0f, goal = 1.0f;
+        const char* kind = "";
+        std::string figure;
+        switch (static_cast<Kind>(hud.Missiontype)) {
+            case Kind::Coins:
+                done = static_cast<float>(hud.Collectedcoincount);
+                goal = static_cast<float>(hud.Coinstarget);
+                kind = "COINS";
+                break;
+            case Kind::Distance:
+                done = std::ceil(Gamecontrol::Travelleddistance);
+                goal = hud.Distancetarget;
+                kind = "DIST";
+                break;
+            case Kind::Overtake:
+                done = static_cast<float>(hud.OvertakeHeavyvehilcecount);
+                goal = static_cast<float>(hud.Overtakevehicletarget);
+                kind = "HEAVY";
+                break;
+            case Kind::Stunts:
+                done = static_cast<float>(hud.Performedstunts);
+                goal = static_cast<float>(hud.Stuntstarget);
+                kind = "STUNTS";
+                break;
+            case Kind::Checkpoint: {
+                // Distance units still to ride to the flag, counted down.
+                const lr::GameObject* flag = hud.Checkpointobj.get();
+                const Gamecontrol* bike = Gamecontrol::Obj.get();
+                const int n = UIcontrol::Missionnumber;
+                goal = n >= 0 && n < static_cast<int>(hud.Allmissions.size())
+                           ? static_cast<float>(hud.Allmissions[static_cast<size_t>(n)].Checkpointdistance)
+                           : 1.0f;
+                const float left =
+                    flag && bike
+                        ? std::max(0.0f,
+                                   (flag->transform().position().z - bike->transform().position().z) * 0.25f)
+                        : goal;
+                figure = hud.Challengefailed ? std::to_string(static_cast<int>(std::ceil(left))) : "0";
+                done = goal - left;
+                kind = "TO FLAG";
+                break;
+            }
+        }
+        goal = std::max(goal, 1.0f);
+        done = std::clamp(done, 0.0f, goal);
+        if (figure.empty())
+            figure = std::to_string(static_cast<int>(done)) + " / " + std::to_string(static_cast<int>(goal));
+        if (lr::Text* t = progressText.get(); t && t->text != figure) t->text = figure;
+        if (lr::Text* t = progressKind.get(); t && t->text != kind) t->text = kind;
+        if (lr::Image* f = progressFill.get()) f->setFillAmount(done / goal);
+    }
+
+    int openAtStart_ = 0;
 };
 
 // ---- Pictures drawn in code -----------------------------------------------------------------
@@ -709,6 +846,41 @@ void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
     hidden(timer);
     hud->Missiontimerobj = timer;
 
+    // Under the clock, how far the goal has come: figures and a bar that fills.
+    auto* watch = canvas->AddComponent<Challengewatch>();
+    GameObject* goal = readoutPanel(canvas, "Goalprogress", Vec2(20.0f, -344.0f), Vec2(230.0f, 64.0f));
+    watch->progressText = label(goal, "Goalprogresstext", "", 24, lr::TextAnchor::MiddleLeft,
+                                Vec2(0.0f, 0.5f), Vec2(84.0f, 7.0f), Vec2(144.0f, 34.0f));
+    watch->progressText->wordWrap = false;
+    watch->progressKind = label(goal, "Goalprogresskind", "", 15, lr::TextAnchor::MiddleRight,
+                                Vec2(1.0f, 0.5f), Vec2(-40.0f, 7.0f), Vec2(64.0f, 24.0f), kUnit);
+    watch->progressKind->wordWrap = false;
+    GameObject* track =
+        uiNode(goal, "Goalprogresstrack", Vec2(0.5f, 0.0f), Vec2(0.0f, 12.0f), Vec2(200.0f, 8.0f));
+    addImage(track, lr::hexColor(0x2a303d), lr::Sprites::roundedRect(4.0f), false);
+    auto* fillImg = addImage(fullScreen(track, "Goalprogressfill"), kGold, nullptr, false);
+    fillImg->type = lr::Image::Type::Filled;
+    fillImg->fillMethod = lr::Image::FillMethod::Horizontal;
+    fillImg->setFillAmount(0.0f);
+    watch->progressFill = fillImg;
+    hidden(goal);
+    watch->progress = goal;
+
+    // The win: a banner across the sky with what it paid and opened, until the results come.
+    // Over the goal line, which says the same in small.
+    GameObject* win = uiNode(canvas, "Winbanner", Vec2(0.5f, 1.0f), Vec2(3.0f, -78.0f), Vec2(600.0f, 124.0f),
+                             Vec2(0.5f, 1.0f));
+    addImage(win, Color(0.07f, 0.09f, 0.14f, 1.0f), lr::Sprites::roundedRect(24.0f), false);
+    addImage(uiNode(win, "Winbannerrim", Vec2(0.5f, 0.0f), Vec2(0.0f, 3.0f), Vec2(560.0f, 6.0f)), kGold,
+             lr::Sprites::roundedRect(3.0f), false);
+    watch->bannerTitle = label(win, "Winbannertitle", "", 44, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
+                               Vec2(0.0f, -42.0f), Vec2(570.0f, 60.0f), lr::hexColor(0xffe14d));
+    watch->bannerTitle->outline = true;
+    watch->bannerPrize = label(win, "Winbannerprize", "", 22, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
+                               Vec2(0.0f, -90.0f), Vec2(570.0f, 34.0f));
+    hidden(win);
+    watch->banner = win;
+
     // Right under the booster gauge, above where the praise for a stunt pops up.
     GameObject* bar = uiNode(canvas, "Multiplayerset", Vec2(0.5f, 1.0f), Vec2(0.0f, -96.0f),
                              Vec2(400.0f, 14.0f), Vec2(0.5f, 1.0f));
@@ -836,6 +1008,7 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
                                         &hud->Overtakecounttext, &hud->Totalcoins};
         const char* valueNames[4] = {"Travelleddistance", "Collectedcoins", "Overtakecounttext",
                                      "Totalcoins"};
+        std::vector<lr::Ref<GameObject>> cashRow;
         for (int i = 0; i < 4; ++i) {
             // Rows a line apart, with room under them for the near misses and the new bests.
             const float y = 100.0f - 56.0f * static_cast<float>(i);
@@ -843,6 +1016,21 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
                   Vec2(340.0f, 56.0f), lr::hexColor(0xa9b4c6));
             *values[i] = label(box, valueNames[i], "0", 36, lr::TextAnchor::MiddleRight, c, Vec2(130.0f, y),
                                Vec2(340.0f, 56.0f), i == 3 ? kGold : kWhite);
+        }
+        {
+            // A won challenge's reward and what it opened, as a tag in the cash's row the reward
+            // went into (Challengewatch fills it in).
+            const float y = 100.0f - 56.0f * 3.0f;
+            GameObject* tag = uiNode(box, "Challengeprize", c, Vec2(50.0f, y), Vec2(300.0f, 30.0f));
+            lr::Image* tagPlate =
+                addImage(tag, lr::hexColor(0x2fb34a), lr::Sprites::roundedRect(12.0f), false);
+            lr::Text* tagText = fill(tag, "Challengeprizetext", "", 16, kWhite);
+            hidden(tag);
+            if (auto* watch = canvas->GetComponent<Challengewatch>()) {
+                watch->prizeRow = tag;
+                watch->prizeTag = tagText;
+                watch->prizeTagPlate = tagPlate;
+            }
         }
         button(box, "Rewardvideobutton", c, Vec2(-160.0f, -200.0f), Vec2(300.0f, 84.0f), kOrange,
                "VIDEO  +1000", 28, hud, {{lr::UiEvent::Click, "watchvideoRewardclicked"}}, false);

@@ -63,10 +63,10 @@ TEST(HudLayout, RidingElementsNeverCoverEachOther) {
         r.load();
         GameObject* hud = GameObject::Find("HUD");
         ASSERT_NE(hud, nullptr);
-        const std::vector<std::string> always = {"Speedpanel",          "Distancepanel", "Coinpanel",
-                                                 "Missiontimerobj",     "Boostergauge",  "Missionobj",
-                                                 "missionToggleButton", "Pausebutton",   "Camerabutton",
-                                                 "Tiltcontrolbutton",   "Boosterbutton", "Hornbutton"};
+        const std::vector<std::string> always = {
+            "Speedpanel",    "Distancepanel",       "Coinpanel",   "Missiontimerobj", "Boostergauge",
+            "Missionobj",    "missionToggleButton", "Pausebutton", "Camerabutton",    "Tiltcontrolbutton",
+            "Boosterbutton", "Hornbutton",          "Goalprogress"};
         // The goal panel and the rival's bar never show in the same race; each is checked apart.
         struct Layout {
             const char* controls;
@@ -85,6 +85,7 @@ TEST(HudLayout, RidingElementsNeverCoverEachOther) {
             rival.erase("Missionobj");
             rival.erase("missionToggleButton");
             rival.erase("Missiontimerobj");
+            rival.erase("Goalprogress");
             for (auto& [name, rect] : rectsOf(*hud, {"Multiplayerset", "Experttextobj"})) rival[name] = rect;
             expectApart(rival, where + l.controls + " in a race against the rider");
         }
@@ -131,12 +132,13 @@ TEST(HudLayout, TheRidingHelpKeepsClearOfTheHud) {
         const UiRect help = hud->helpObj->GetComponent<RectTransform>()->screenRect();
         for (const char* layout : {"Arrowkeycontrols", "Tiltcontrols"}) {
             auto rects = rectsOf(*root, {"Leftbutton", "Rightbutton", "Brake", "Accelerator"}, layout);
-            for (auto& [name, rect] : rectsOf(*root, {"Hornbutton", "Boosterbutton", "Speedpanel", "Distancepanel",
-                                                      "Coinpanel", "Missiontimerobj", "Missionobj",
-                                                      "missionToggleButton", "Boostergauge", "Pausebutton",
-                                                      "Camerabutton", "Camerahelpobj"}))
+            for (auto& [name, rect] :
+                 rectsOf(*root, {"Hornbutton", "Boosterbutton", "Speedpanel", "Distancepanel", "Coinpanel",
+                                 "Missiontimerobj", "Missionobj", "missionToggleButton", "Boostergauge",
+                                 "Pausebutton", "Camerabutton", "Camerahelpobj"}))
                 rects[name] = rect;
-            for (auto& [name, rect] : rects) EXPECT_FALSE(overlap(help, rect)) << where << "the help covers " << name;
+            for (auto& [name, rect] : rects)
+                EXPECT_FALSE(overlap(help, rect)) << where << "the help covers " << name;
         }
     }
 }
@@ -162,8 +164,9 @@ TEST(HudLayout, TheRidingHelpLeavesTheRoadAheadAndTheBikeInSight) {
         auto look = [&](Vec3 p, const char* what) {
             const Vec3 s = cam->worldToScreenPoint(p);
             if (s.z <= 0.0f || !help.contains(Vec2(s.x, s.y))) return;
-            if (covered++ == 0) first = std::string(what) + " at " + std::to_string(p.x) + ", " + std::to_string(p.y) +
-                                        ", " + std::to_string(p.z - bike.z) + " ahead";
+            if (covered++ == 0)
+                first = std::string(what) + " at " + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
+                        std::to_string(p.z - bike.z) + " ahead";
         };
         for (float ahead = -1.2f; ahead < 700.0f; ahead += std::max(0.25f, ahead * 0.05f))
             for (float x = -5.0f; x <= 5.0f; x += 0.25f)
@@ -182,7 +185,8 @@ TEST(HudLayout, TheRidingHelpStepsAsideWhileTheRaceIsHalted) {
     RaceHud r;
     UIcontrol* hud = r.loadAndStart();
     ASSERT_TRUE(shown(hud->helpObj));
-    GameObject* card = hud->helpObj->transform().child(0) ? &hud->helpObj->transform().child(0)->gameObject() : nullptr;
+    GameObject* card =
+        hud->helpObj->transform().child(0) ? &hud->helpObj->transform().child(0)->gameObject() : nullptr;
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->activeInHierarchy());
     ASSERT_TRUE(r.crash());

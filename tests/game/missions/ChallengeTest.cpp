@@ -2,11 +2,14 @@
 // and the goal panel's toggle.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "MissionFixture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 using namespace lr;
@@ -199,6 +202,103 @@ TEST(Challenge, TheGoalPanelTogglesAgainAfterItsAnimationHidIt) {
     EXPECT_FALSE(shown(hud->Missionobj));
     EXPECT_FALSE(hud->toggleIndex);
     EXPECT_NEAR(toggleAngle(), 0.0f, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+const Text* textOf(const char* name) {
+    const GameObject* g = GameObject::Find(name);
+    return g ? g->GetComponent<Text>() : nullptr;
+}
+
+// Under the clock the rider sees the goal come: the counters of each kind of challenge as
+// "done / target" with a bar, the flag's distance counted down.
+TEST(Challenge, TheGoalsProgressShowsUnderTheClock) {
+    struct Case {
+        Kind kind;
+        int target;
+        std::function<void(UIcontrol&)> progress;
+        const char* shows;
+    };
+    const std::vector<Case> cases = {
+        {Kind::Coins, 6, [](UIcontrol& h) { h.Collectedcoincount = 4; }, "4 / 6"},
+        {Kind::Overtake, 3, [](UIcontrol& h) { h.OvertakeHeavyvehilcecount = 1; }, "1 / 3"},
+        {Kind::Stunts, 2, [](UIcontrol& h) { h.Performedstunts = 2; }, "2 / 2"},
+    };
+    for (const Case& c : cases) {
+        MissionRace r;
+        UIcontrol* hud = r.challenge(MissionRace::mission(c.kind, c.target, 60.0f));
+        r.ride(6.5);
+        const GameObject* panel = GameObject::Find("Goalprogress");
+        ASSERT_TRUE(panel && panel->activeInHierarchy()) << c.shows;
+        EXPECT_EQ(textOf("Goalprogresstext")->text, "0 / " + std::to_string(c.target));
+        c.progress(*hud);
+        r.step();
+        EXPECT_EQ(textOf("Goalprogresstext")->text, c.shows);
+    }
+    {
+        // Ridden: the distance, and the flag coming closer.
+        MissionRace r;
+        r.challenge(MissionRace::mission(Kind::Distance, 400, 60.0f));
+        r.ride(6.5);
+        r.ui->press("Accelnow");
+        r.ride(2.0);
+        EXPECT_EQ(textOf("Goalprogresstext")->text,
+                  std::to_string(static_cast<int>(std::ceil(Gamecontrol::Travelleddistance))) + " / 400");
+    }
+    {
+        MissionRace r;
+        r.challenge(MissionRace::mission(Kind::Checkpoint, 300, 60.0f));
+        r.ride(6.5);
+        const int before = std::stoi(textOf("Goalprogresstext")->text);
+        EXPECT_LE(before, 300);
+        EXPECT_EQ(textOf("Goalprogresskind")->text, "TO FLAG");
+        r.ui->press("Accelnow");
+        r.ride(2.0);
+        EXPECT_LT(std::stoi(textOf("Goalprogresstext")->text), before - 5)
+            << "counted down as the bike rides";
+    }
+}
+
+// A win shows across the road with what it paid and opened, and the results card says it
+// again beside the cash the reward went into; a replay of a challenge won before pays nothing.
+TEST(Challenge, TheWinSaysWhatItPaidAndOpened) {
+    struct Case {
+        const char* what;
+        int number, unlocked;
+        const char* banner;
+        const char* results;
+    };
+    const std::vector<Case> cases = {
+        {"first win", 0, 1, "+250 COINS  \u00b7  CHALLENGE 2 UNLOCKED", "+250  \u00b7  CHALLENGE 2 UNLOCKED"},
+        {"a replay", 0, 3, "WON BEFORE", "WON BEFORE"},
+        {"the last challenge", 14, 15, "+250 COINS  \u00b7  EVERY CHALLENGE WON",
+         "+250  \u00b7  EVERY CHALLENGE WON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MissionRace r;
+        UIcontrol* hud =
+            r.challenge(MissionRace::mission(Kind::Checkpoint, 2, 30.0f, 250), c.number, c.unlocked);
+        r.ride(6.5);
+        ASSERT_FALSE(hud->Challengefailed) << "won at the flag";
+        const GameObject* banner = GameObject::Find("Winbanner");
+        ASSERT_TRUE(banner && banner->activeInHierarchy());
+        EXPECT_EQ(textOf("Winbannertitle")->text, "MISSION COMPLETED!");
+        EXPECT_EQ(textOf("Winbannerprize")->text, c.banner);
+
+        r.ride(3.0);
+        ASSERT_TRUE(shown(hud->Levelcompleteset));
+        EXPECT_FALSE(banner->activeInHierarchy()) << "the results take over";
+        const GameObject* tag = GameObject::Find("Challengeprize");
+        ASSERT_TRUE(tag && tag->activeInHierarchy());
+        EXPECT_EQ(textOf("Challengeprizetext")->text, c.results);
+        const UiRect cash = hud->Totalcoins->gameObject().GetComponent<RectTransform>()->screenRect();
+        const UiRect box = tag->GetComponent<RectTransform>()->screenRect();
+        EXPECT_TRUE(box.center().y > cash.y && box.center().y < cash.yMax()) << "in the cash's row";
+    }
 }
 
 }  // namespace
