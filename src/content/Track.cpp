@@ -845,18 +845,18 @@ std::shared_ptr<lr::Mesh> centrelineMesh(const ThemeSpec& t) {
 }
 
 /// Pools of light on the road under the city's street lamps and halos round the lamps, for a
-/// night race: painted light, added onto the picture, for a whole piece in one mesh.
+/// night race: painted light, added onto the picture, one chunk's worth in a mesh that every
+/// chunk shares (drawn together, and left out where the chunk is behind or in the fog).
 std::shared_ptr<lr::Mesh> lampPoolMesh(const ThemeSpec& t) {
     if (t.scenery != Scenery::City) return nullptr;
     lr::Mesh m;
     const lr::Mesh pool = glows::pool(5.5f, 12), halo = glows::halo(1.3f, 8);
-    for (float chunk = 0.0f; chunk < L::kPieceLength; chunk += L::kChunkLength)
-        for (float side : {-1.0f, 1.0f})
-            for (float z = side < 0.0f ? 10.0f : 35.0f; z < L::kChunkLength; z += 50.0f) {
-                // Where the lamp heads of the roadside hang, and the road under them.
-                MeshBuilder::append(m, pool, place(Vec3(side * 3.4f, 0.05f, chunk + z)));
-                MeshBuilder::append(m, halo, place(Vec3(side * 4.8f, 7.7f, chunk + z)));
-            }
+    for (float side : {-1.0f, 1.0f})
+        for (float z = side < 0.0f ? 10.0f : 35.0f; z < L::kChunkLength; z += 50.0f) {
+            // Where the lamp heads of the roadside hang, and the road under them.
+            MeshBuilder::append(m, pool, place(Vec3(side * 3.4f, 0.05f, z)));
+            MeshBuilder::append(m, halo, place(Vec3(side * 4.8f, 7.7f, z)));
+        }
     m.name = t.name + " lamp light";
     return MeshBuilder::share(std::move(m));
 }
@@ -984,8 +984,11 @@ Trackpiece* buildPiece(GameObject* themeRoot, const ThemeSpec& t, const ThemeMes
     if (meshes.lampLight) {
         GameObject* glow = GameObject::Create("Lamplight", root);
         glow->transform().setLocalPosition(Vec3(0.0f, 0.0f, L::kPieceStart));
-        auto* r = glow->AddComponent<lr::MeshRenderer>(meshes.lampLight, lampGlow());
-        r->fogCulled = true;
+        for (int i = 0; i < chunks; ++i) {
+            GameObject* part = GameObject::Create("Lamplight chunk", glow);
+            part->transform().setLocalPosition(Vec3(0.0f, 0.0f, L::kChunkLength * static_cast<float>(i)));
+            part->AddComponent<lr::MeshRenderer>(meshes.lampLight, lampGlow())->fogCulled = true;
+        }
         glow->SetActive(false);
         extras->nightOnly.push_back(glow);
     }
