@@ -58,6 +58,7 @@
 #include "game/shared/Createplayer.h"
 #include "game/shared/GameNames.h"
 #include "game/shared/KeyBindings.h"
+#include "game/traffic/AIcontrol.h"
 #include "game/traffic/AIvehilcecontrol.h"
 #include "game/traffic/Coinpool.h"
 
@@ -371,6 +372,65 @@ class Challengewatch : public lr::Behaviour {
     }
 
     int openAtStart_ = 0;
+};
+
+/// The race against the computer rider as the player follows it: who leads and by how much,
+/// in distance units like the distance readout, and a mark over the rival's head whenever it
+/// is in sight ahead (or beside, or just behind) of the camera.
+class Rivalwatch : public lr::Behaviour {
+  public:
+    lr::Ref<GameObject> panel;  // the HUD's Multiplayerset
+    lr::Ref<lr::Text> gapText;
+    lr::Ref<GameObject> marker;
+
+    /// Farther than this (world units) the rival is lost in the haze and has no mark.
+    static constexpr float kInSight = 260.0f;
+
+    static std::string gapLine(float rivalAhead) {
+        const int gap = static_cast<int>(std::lround(std::fabs(rivalAhead)));
+        if (gap < 2) return "LEVEL";
+        return std::to_string(gap) + (rivalAhead > 0.0f ? " AHEAD" : " BEHIND");
+    }
+
+    void LateUpdate() override {
+        GameObject* p = panel.get();
+        const bool racing = p && p->activeInHierarchy();
+        const UIcontrol* hud = UIcontrol::Obj.get();
+        const bool results = hud && hud->Levelcompleteset && hud->Levelcompleteset->activeSelf();
+        if (lr::Text* t = gapText.get(); t && racing) {
+            const float ahead = AIcontrol::Travelleddistance - Gamecontrol::Travelleddistance;
+            const std::string line = gapLine(ahead);
+            if (t->text != line) t->text = line;
+            t->color = ahead >= 2.0f    ? lr::hexColor(0xff6a5c)
+                       : ahead <= -2.0f ? lr::hexColor(0x5fe07a)
+                                        : kWhiteText;
+        }
+        GameObject* m = marker.get();
+        if (!m) return;
+        const AIcontrol* rival = AIcontrol::Obj.get();
+        const lr::Camera* cam = lr::Camera::main();
+        lr::UiSystem* ui = lr::UiSystem::current();
+        bool seen = false;
+        if (racing && !results && rival && cam && ui) {
+            const Vec3 head = rival->transform().position() + Vec3(0.0f, 2.1f, 0.0f);
+            const Vec3 v = cam->worldToViewportPoint(head);
+            seen = v.z > 0.5f && v.z < kInSight && v.x > 0.02f && v.x < 0.98f && v.y > 0.0f && v.y < 0.92f;
+            if (seen) {
+                const float scale = canvasScale(*ui);
+                auto* rt = m->GetComponent<lr::RectTransform>();
+                rt->setAnchoredPosition(Vec2(v.x * static_cast<float>(ui->screenWidth()) / scale,
+                                             v.y * static_cast<float>(ui->screenHeight()) / scale));
+            }
+        }
+        if (m->activeSelf() != seen) m->SetActive(seen);
+    }
+
+  private:
+    static constexpr lr::Color kWhiteText{1.0f, 1.0f, 1.0f, 1.0f};
+    float canvasScale(const lr::UiSystem& ui) const {
+        const lr::Canvas* c = gameObject().GetComponentInParent<lr::Canvas>();
+        return c ? c->scaleFactor(ui.screenWidth(), ui.screenHeight()) : 1.0f;
+    }
 };
 
 // ---- Pictures drawn in code -----------------------------------------------------------------
@@ -881,21 +941,43 @@ void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
     hidden(win);
     watch->banner = win;
 
-    // Right under the booster gauge, above where the praise for a stunt pops up.
-    GameObject* bar = uiNode(canvas, "Multiplayerset", Vec2(0.5f, 1.0f), Vec2(0.0f, -96.0f),
-                             Vec2(400.0f, 14.0f), Vec2(0.5f, 1.0f));
-    // A light track with a gold finish post, readable over any scenery.
-    addImage(bar, lr::hexColor(0xe8ecf4, 0.8f), lr::Sprites::roundedRect(7.0f), false);
-    addImage(uiNode(bar, "Finishpost", Vec2(1.0f, 0.5f), Vec2(0.0f), Vec2(10.0f, 36.0f)), kGold,
+    // The race against the rider, in the readouts' column where a challenge has its clock: who
+    // leads and by how much over the two riders' track to the finish post. The track is laid
+    // 400 units long, as the riders' marks are placed on it, and drawn at half that.
+    GameObject* bar = readoutPanel(canvas, "Multiplayerset", Vec2(20.0f, -270.0f), Vec2(230.0f, 96.0f));
+    label(bar, "Rivallabel", "RIVAL", 16, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 1.0f), Vec2(50.0f, -26.0f),
+          Vec2(70.0f, 26.0f), kUnit);
+    auto* rival = canvas->AddComponent<Rivalwatch>();
+    rival->gapText = label(bar, "Rivalgap", "", 22, lr::TextAnchor::MiddleRight, Vec2(1.0f, 1.0f),
+                           Vec2(-78.0f, -26.0f), Vec2(136.0f, 30.0f));
+    rival->gapText->wordWrap = false;
+    GameObject* lane = uiNode(bar, "Rivaltrack", Vec2(0.5f, 0.0f), Vec2(-6.0f, 30.0f),
+                              Vec2(UIcontrol::kProgressBarLength, 14.0f));
+    lane->transform().setLocalScale(Vec3(0.5f, 0.5f, 1.0f));
+    addImage(lane, lr::hexColor(0xe8ecf4, 0.85f), lr::Sprites::roundedRect(7.0f), false);
+    addImage(uiNode(lane, "Finishpost", Vec2(1.0f, 0.5f), Vec2(0.0f), Vec2(12.0f, 44.0f)), kGold,
              lr::Sprites::roundedRect(4.0f), false);
-    GameObject* ai = uiNode(bar, "AIplayericon", Vec2(0.0f, 0.5f), Vec2(0.0f), Vec2(30.0f));
-    addImage(ai, kRed, lr::Sprites::circle(64), false);
-    GameObject* me = uiNode(bar, "Playericon", Vec2(0.0f, 0.5f), Vec2(0.0f), Vec2(30.0f));
-    addImage(me, kGreen, lr::Sprites::circle(64), false);
+    GameObject* ai = uiNode(lane, "AIplayericon", Vec2(0.0f, 0.5f), Vec2(0.0f), Vec2(40.0f));
+    addImage(ai, lr::hexColor(0xe8453c), lr::Sprites::circle(64), false);
+    GameObject* me = uiNode(lane, "Playericon", Vec2(0.0f, 0.5f), Vec2(0.0f), Vec2(40.0f));
+    addImage(me, lr::hexColor(0x3cc95a), lr::Sprites::circle(64), false);
     hidden(bar);
     hud->Multiplayerset = bar;
     hud->Playericon = me;
     hud->AIplayericon = ai;
+    rival->panel = bar;
+
+    // Over the rival's head whenever it is in sight, so the rider knows which bike to beat.
+    GameObject* marker =
+        uiNode(canvas, "Rivalmarker", Vec2(0.0f), Vec2(0.0f), Vec2(96.0f, 60.0f), Vec2(0.5f, 0.0f));
+    label(marker, "Rivalmarkername", "RIVAL", 18, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
+          Vec2(0.0f, -12.0f), Vec2(96.0f, 24.0f), lr::hexColor(0xff6a5c))
+        ->outline = true;
+    label(marker, "Rivalmarkerarrow", "\u25BC", 26, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 0.0f),
+          Vec2(0.0f, 16.0f), Vec2(40.0f, 32.0f), lr::hexColor(0xff6a5c))
+        ->outline = true;
+    hidden(marker);
+    rival->marker = marker;
 }
 
 const Vec2 kHelpSize(380.0f, 168.0f);

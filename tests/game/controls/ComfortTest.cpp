@@ -67,7 +67,7 @@ TEST(SafeColours, SignalsThatRunTogetherForColourBlindEyesStandApart) {
     const std::pair<const char*, const char*> pairs[] = {
         {"Ingamecontrols/Tiltcontrols/Accelerator", "Ingamecontrols/Tiltcontrols/Brake"},
         {"Ingamecontrols/Arrowkeycontrols/Accelerator", "Ingamecontrols/Arrowkeycontrols/Brake"},
-        {"Multiplayerset/Playericon", "Multiplayerset/AIplayericon"},
+        {"Multiplayerset/Rivaltrack/Playericon", "Multiplayerset/Rivaltrack/AIplayericon"},
         {"Ingamecontrols/Boosterbutton", "Ingamecontrols/Tiltcontrols/Brake"},
     };
     constexpr float kDistinct = 40.0f;  // plainly different colours, not shades of one

@@ -2,11 +2,14 @@
 // progress bar and who arrives first.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "MissionFixture.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 using namespace lr;
@@ -42,6 +45,47 @@ TEST(Multiplayer, TheFinishIsDrawnAheadWithAPrize) {
     EXPECT_FALSE(shown(hud->Missiontimerobj));
     EXPECT_FALSE(shown(hud->missionToggleButton));
     EXPECT_FALSE(shown(hud->Camerahelpobj));
+}
+
+// Who leads and by how much, in the distance readout's units, and a mark over the rival's
+// head while it is in sight, gone once it is lost in the haze ahead or behind the camera.
+TEST(Multiplayer, TheRiderSeesWhereTheRivalIs) {
+    MissionRace r;
+    UIcontrol* hud = r.multiplayer();
+    r.ride(6.5);
+    ASSERT_NE(AIcontrol::Obj.get(), nullptr);
+    Transform& rival = AIcontrol::Obj->transform();
+    const Camera* cam = Camera::main();
+    const GameObject* marker = hud->gameObject().findDeep("Rivalmarker");
+    ASSERT_NE(marker, nullptr);
+    struct Case {
+        float ahead;  // distance units
+        const char* side;
+        bool seen;
+    };
+    for (const Case& c : {Case{10.0f, " AHEAD", true}, Case{250.0f, " AHEAD", false},
+                          Case{-8.0f, " BEHIND", false}, Case{0.0f, "LEVEL", true}}) {
+        SCOPED_TRACE(c.ahead);
+        const Vec3 bike = r.bike()->transform().position();
+        rival.setPosition(Vec3(bike.x + 2.0f, bike.y, bike.z + 4.0f * c.ahead));
+        r.step(2);  // a physics step or two: both riders measure where they are
+        const std::string gap = hud->gameObject().findDeep("Rivalgap")->GetComponent<Text>()->text;
+        const float measured = AIcontrol::Travelleddistance - Gamecontrol::Travelleddistance;
+        if (c.ahead == 0.0f) {
+            EXPECT_EQ(gap, "LEVEL");
+        } else {
+            EXPECT_EQ(gap, std::to_string(static_cast<int>(std::lround(std::fabs(measured)))) + c.side);
+            EXPECT_NEAR(std::fabs(measured), std::fabs(c.ahead), 2.0f);
+        }
+        EXPECT_EQ(marker->activeSelf(), c.seen) << "the mark";
+        if (!c.seen) continue;
+        // Where the frame drew the rival and the camera, within the few pixels a frame of
+        // riding moves them.
+        const Vec3 head = cam->worldToScreenPoint(rival.position() + Vec3(0.0f, 2.1f, 0.0f));
+        const UiRect box = marker->GetComponent<RectTransform>()->screenRect();
+        EXPECT_NEAR(box.center().x, head.x, 12.0f) << "over the rival";
+        EXPECT_NEAR(box.yMax(), head.y, 12.0f) << "its foot at the rival's head";
+    }
 }
 
 TEST(Multiplayer, TheProgressBarPlacesBothRiders) {
