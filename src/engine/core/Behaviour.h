@@ -33,6 +33,9 @@ public:
     virtual void OnAnimatorIK(int layer) { (void)layer; }
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnPointerUp(const PointerEvent&) {}
+    /// The pointer that pressed this object moved while held (`position` is where it is now,
+    /// `pressPosition` where it went down). Not while it scrolls a list.
+    virtual void OnPointerDrag(const PointerEvent&) {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnApplicationQuit() {}
 

@@ -7,6 +7,8 @@ namespace {
 Window* g_window = nullptr;
 int g_headlessW = 1280, g_headlessH = 720;
 bool g_headlessFull = false;
+float g_headlessDpi = 96.0f;
+constexpr float kUsualDpi = 96.0f;
 bool g_keepSize = false;
 }  // namespace
 
@@ -15,6 +17,15 @@ int Screen::width() {
 }
 int Screen::height() {
     return g_window ? g_window->size().y : g_headlessH;
+}
+
+float Screen::dpi() {
+    const float d = g_window ? g_window->dpi() : g_headlessDpi;
+    return d > 0.0f ? d : kUsualDpi;
+}
+
+void Screen::setHeadlessDpi(float dpi) {
+    g_headlessDpi = dpi > 0.0f ? dpi : kUsualDpi;
 }
 
 bool Screen::fullScreen() {

@@ -11,6 +11,11 @@ class Screen {
     static int width();
     static int height();
     static bool fullScreen();
+    /// Pixels per inch of the screen: the display's own figure, or 96 (a desktop monitor's)
+    /// when it gives none or there is no window.
+    static float dpi();
+    /// The figure reported without a window (tests stand in a phone's dense screen).
+    static void setHeadlessDpi(float dpi);
     /// Switches the current window; remembered for headless runs.
     static void setFullScreen(bool on);
     /// While set, the window keeps the size it has: full-screen requests are remembered as

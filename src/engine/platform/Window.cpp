@@ -220,6 +220,13 @@ glm::ivec2 Window::size() const {
     return {w, h};
 }
 
+float Window::dpi() const {
+    float diagonal = 0.0f, across = 0.0f, down = 0.0f;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, &across, &down) != 0) return 0.0f;
+    return across > 0.0f ? across : diagonal;
+}
+
 void Window::setFullscreen(bool on) {
 #if defined(__EMSCRIPTEN__)
     // The canvas fills the page, so the page going full screen is the window going full screen.

@@ -85,6 +85,9 @@ class Window {
 
     /// Drawable size in pixels (differs from the window size on high-density screens).
     glm::ivec2 size() const;
+    /// Pixels per inch of the display the window is on, as the system reports it (0 when it
+    /// does not say).
+    float dpi() const;
     void setFullscreen(bool on);
     bool isFullscreen() const;
     /// The kind of context the window got.

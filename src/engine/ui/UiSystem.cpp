@@ -307,7 +307,15 @@ void UiSystem::pointerMove(Vec2 screenPos, int id) {
     Vec2 delta = screenPos - st.lastPos;
     st.lastPos = screenPos;
     GameObject* drag = st.dragging.get();
-    if (!drag || !drag->activeInHierarchy()) return;
+    if (!drag || !drag->activeInHierarchy()) {
+        // A control that follows the pointer (a handle dragged into place) hears every move.
+        GameObject* held = st.pressed.get();
+        if (!held || delta == Vec2(0.0f)) return;
+        PointerEvent e{id, screenPos, st.pressPos, held, false};
+        for (Behaviour* b : liveBehaviours(*held))
+            if (b->alive() && b->isLive()) b->OnPointerDrag(e);
+        return;
+    }
     if (Scrollbar* sb = drag->GetComponent<Scrollbar>(); sb && sb->isInteractable()) {
         st.dragStarted = true;
         sb->dragTo(screenPos);
