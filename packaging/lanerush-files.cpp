@@ -77,6 +77,8 @@ const std::vector<Screenshot> kScreenshots = {
     {"crash-replay.png", "A crash replayed in slow motion"},
     {"settings-tilt.png", "The settings page with its live tilt meter"},
     {"race-safe-colours.png", "A race in the colour-blind-safe colours"},
+    {"hud-layout.png", "The HUD layout page"},
+    {"race-left-handed.png", "A race with the left-handed layout"},
 };
 
 const std::vector<int> kIconSizes = {16, 22, 24, 32, 48, 64, 128, 256, 512};

@@ -2,19 +2,24 @@
 #include "content/ControlPages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "content/MenuUi.h"
+#include "content/RaceScene.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Ui.h"
 #include "game/menu/Comfortsettings.h"
 #include "game/menu/Controlspage.h"
+#include "game/menu/Hudhandle.h"
+#include "game/menu/Hudlayoutpage.h"
 #include "game/menu/Settingspage.h"
 #include "game/menu/Tiltemulation.h"
 #include "game/menu/Tiltmeter.h"
 #include "game/records/Ghostsetting.h"
 #include "game/shared/Controlsettings.h"
+#include "game/shared/Hudlayouts.h"
 #include "game/shared/KeyBindings.h"
 
 using namespace menuui;
@@ -74,7 +79,10 @@ class Rowflow : public lr::Behaviour {
         lr::Canvas* canvas = c->canvas();
         const float s = canvas ? canvas->scaleFactor(ui->screenWidth(), ui->screenHeight()) : 1.0f;
         const Vec2 room = screen / s - Vec2(24.0f);
-        const float fit = std::min({1.0f, room.x / size.x, room.y / size.y});
+        // Upright screens are narrow in reference units: there the card grows, so each control
+        // is still a finger across.
+        const float most = two ? 1.0f : 2.0f;
+        const float fit = std::min({most, room.x / size.x, room.y / size.y});
         c->transform().setLocalScale(Vec3(fit, fit, 1.0f));
     }
     lr::Vec2 screen_{0.0f};
@@ -220,6 +228,8 @@ GameObject* buildSettingsPage(Page& p, Settingspage* settings, Tiltemulation* ti
     right.push_back(switchRow(box, comfort, "Soundcues", "SOUND CUES", Controlsettings::SoundCuesKey));
     {
         lr::RectTransform* r = rowNode(box, "Pagesrow", 64.0f);
+        button(&r->gameObject(), "Hudlayoutbutton", Vec2(0.5f), Vec2(-130.0f, -4.0f), Vec2(240.0f, 50.0f),
+               kPurple, "HUD LAYOUT", 24, comfort, "ShowHudlayoutnow");
         button(&r->gameObject(), "Controlsbutton", Vec2(0.5f), Vec2(130.0f, -4.0f), Vec2(240.0f, 50.0f),
                kPurple, "KEYS & PAD", 24, comfort, "ShowControlsnow");
         right.push_back(r);
@@ -281,4 +291,98 @@ GameObject* buildControlsPage(Page& p, Controlspage* page) {
         ->isDefault = true;
     page->Refresh();
     return box;
+}
+
+namespace {
+
+// A day on the highway for the layout page's backdrop: sky, snowy verges, the road running
+// to the horizon with its lines.
+lr::SpriteRef dayRoad() {
+    static lr::SpriteRef sprite = lr::Sprites::paintLater(320, 180, [](float x, float y) {
+        const float u = x / 320.0f, v = y / 180.0f, horizon = 0.36f;
+        if (v < horizon) {
+            const float t = v / horizon;
+            return lr::Vec4(glm::mix(lr::Vec3(0.25f, 0.47f, 0.78f), lr::Vec3(0.79f, 0.86f, 0.94f), t), 1.0f);
+        }
+        const float depth = (v - horizon) / (1.0f - horizon);
+        const float half = 0.02f + depth * 0.62f, dx = std::fabs(u - 0.5f);
+        lr::Vec3 c = glm::mix(lr::Vec3(0.86f, 0.9f, 0.94f), lr::Vec3(0.95f, 0.96f, 0.98f), depth);
+        if (dx < half) {
+            c = lr::Vec3(0.22f, 0.23f, 0.26f);
+            if (dx > half * 0.95f) c = lr::Vec3(0.92f);
+            const bool dash = std::fmod(1.0f / std::max(depth, 0.02f), 1.0f) < 0.5f;
+            for (float lane : {-0.5f, 0.0f, 0.5f})
+                if (dash && std::fabs(u - 0.5f - lane * half) < half * 0.015f) c = lr::Vec3(0.95f);
+        }
+        return lr::Vec4(c, 1.0f);
+    });
+    return sprite;
+}
+
+}  // namespace
+
+GameObject* buildHudlayoutPage(Page& p, Hudlayoutpage* page) {
+    // Behind the page's tools, and still as the page slides in: the road, then the HUD as a
+    // race builds it.
+    GameObject* road = fullScreen(p.root, "Layoutroad");
+    addImage(road, kWhite, dayRoad());
+    road->transform().setSiblingIndex(0);
+    GameObject* preview = fullScreen(p.root, "Hudpreview");
+    preview->transform().setSiblingIndex(1);
+    GameObject* controls = buildHudPreview(preview);
+    page->Controls = controls;
+    for (const char* name : {"Speedpanel", "Distancepanel", "Coinpanel", "Boostergauge"})
+        if (lr::Transform* t = preview->transform().find(name))
+            page->Keepoff.emplace_back(t->gameObject().GetComponent<lr::RectTransform>());
+    for (const Hudlayouts::Movable& m : Hudlayouts::movables())
+        for (const char* path : m.paths)
+            if (lr::Transform* t = controls->transform().find(path)) {
+                auto* handle = t->gameObject().AddComponent<Hudhandle>();
+                handle->Id = m.id;
+                handle->Page = page;
+            }
+    GameObject* ring = uiNode(preview, "Selectionring", Vec2(0.5f), Vec2(0.0f), Vec2(100.0f));
+    addImage(ring, kGold, lr::Sprites::ring(192, 8.0f), false);
+    hide(ring);
+    page->Selectionring = ring->GetComponent<lr::RectTransform>();
+
+    // The tools, under the booster gauge, where a race shows its goal and the rival's bar.
+    GameObject* tools = uiNode(p.content, "Layouttools", Vec2(0.5f, 1.0f), Vec2(0.0f, -82.0f),
+                               Vec2(600.0f, 206.0f), Vec2(0.5f, 1.0f));
+    addImage(tools, Color(kCard.r, kCard.g, kCard.b, 0.94f), lr::Sprites::roundedRect(24.0f));
+    page->Keepoff.emplace_back(tools->GetComponent<lr::RectTransform>());
+    page->Tools = tools->GetComponent<lr::RectTransform>();
+    page->Shapetext = label(tools, "Layoutshape", "", 24, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
+                            Vec2(0.0f, -24.0f), Vec2(560.0f, 34.0f), kGold);
+    page->Choicetext = label(tools, "Layoutchoice", "", 19, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
+                             Vec2(0.0f, -54.0f), Vec2(560.0f, 28.0f), kMuted, false);
+    struct Tool {
+        const char* name;
+        const char* text;
+        Color colour;
+        const char* op;
+    };
+    const Tool rows[2][4] = {
+        {{"Layoutmodebutton", "", kGrey, "Switchlayoutmode"},
+         {"Righthandedbutton", "RIGHT HAND", kBlue, "Righthanded"},
+         {"Lefthandedbutton", "LEFT HAND", kBlue, "Lefthanded"},
+         {"Onehandedbutton", "ONE HAND", kBlue, "Onehanded"}},
+        {{"Smallerbutton", "\u2212 SMALLER", kGrey, "Smallerbutton"},
+         {"Biggerbutton", "+ BIGGER", kGrey, "Biggerbutton"},
+         {"Resetlayoutbutton", "RESET", kGrey, "Resetlayout"},
+         {"Layoutdonebutton", "DONE", kGreen, "Backtosettings"}},
+    };
+    for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < 4; ++i) {
+            const Tool& t = rows[r][i];
+            lr::Button* b = button(
+                tools, t.name, Vec2(0.5f, 1.0f),
+                Vec2(-213.0f + 142.0f * static_cast<float>(i), -104.0f - 58.0f * static_cast<float>(r)),
+                Vec2(138.0f, 48.0f), t.colour, t.text, 16, page, t.op);
+            if (r == 0 && i == 0) page->Modetext = b->gameObject().GetComponentInChildren<lr::Text>();
+            if (r == 1 && i == 3) b->isDefault = true;
+        }
+    if (!page->Modetext)
+        page->Modetext = caption(&tools->transform().find("Layoutmodebutton")->gameObject(), "", 18);
+    return tools;
 }

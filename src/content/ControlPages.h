@@ -7,6 +7,7 @@ namespace menuui {
 struct Page;
 }
 class Controlspage;
+class Hudlayoutpage;
 class Settingspage;
 class Tiltemulation;
 
@@ -18,3 +19,8 @@ lr::GameObject* buildSettingsPage(menuui::Page& page, Settingspage* settings, Ti
 /// The page of the player's own keys and controller buttons, each control's key and button on
 /// a button that asks for the new one, the hints as they read now, RESET and BACK.
 lr::GameObject* buildControlsPage(menuui::Page& page, Controlspage* controls);
+
+/// The HUD layout page: the road and the race HUD as a race builds it, each riding button a
+/// handle to drag, and the tools (which buttons, right hand, left hand, one hand, smaller,
+/// bigger, reset, done) where a race shows its goal.
+lr::GameObject* buildHudlayoutPage(menuui::Page& page, Hudlayoutpage* layout);

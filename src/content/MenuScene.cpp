@@ -36,6 +36,7 @@
 #include "game/menu/ButtonAnimation.h"
 #include "game/menu/Buttonanim.h"
 #include "game/menu/Controlspage.h"
+#include "game/menu/Hudlayoutpage.h"
 #include "game/menu/CrossFade.h"
 #include "game/menu/Daynightmodeselection.h"
 #include "game/menu/ExitPopUp.h"
@@ -1146,6 +1147,10 @@ void buildMenuScene() {
     auto* controls = controlsPage.root->AddComponent<Controlspage>();
     controls->Setanim = controlsPage.anim;
     buildControlsPage(controlsPage, controls);
+    Page layoutPage = makePage("Hudlayoutpage", 32);
+    auto* layout = layoutPage.root->AddComponent<Hudlayoutpage>();
+    layout->Setanim = layoutPage.anim;
+    buildHudlayoutPage(layoutPage, layout);
 
     GameObject* loading = buildLoading();
     menu->Loadingset = loading;

@@ -45,6 +45,7 @@
 #include "game/race/Camfollow.h"
 #include "game/race/Disableit.h"
 #include "game/race/Gamecontrol.h"
+#include "game/race/Hudplacer.h"
 #include "game/race/UIcontrol.h"
 #include "game/records/Crashreplay.h"
 #include "game/records/Dailyhighway.h"
@@ -1292,6 +1293,15 @@ void buildPopups(UIcontrol* hud) {
     }
 }
 
+// The player's own places for the riding buttons, clear of the readouts.
+void placeRidingButtons(GameObject* canvas, UIcontrol* hud) {
+    auto* placer = canvas->AddComponent<Hudplacer>();
+    placer->Controls = hud->Ingamecontrols;
+    for (const char* name : {"Speedpanel", "Distancepanel", "Coinpanel", "Boostergauge"})
+        if (lr::Transform* t = canvas->transform().find(name))
+            placer->Keepoff.emplace_back(t->gameObject().GetComponent<lr::RectTransform>());
+}
+
 }  // namespace
 
 void buildRaceScene() {
@@ -1353,6 +1363,7 @@ void buildRaceScene() {
     buildChallengePanels(hudObj, hud);
     setUpChallengeHud(*hud, ChallengeTable::loadDefault());
     buildRidingButtons(hudObj, hud, chase);
+    placeRidingButtons(hudObj, hud);
     buildPages(hudObj, hud);
     buildRecords(hudObj, hud);
     buildPopups(hud);
@@ -1372,6 +1383,28 @@ void buildRaceScene() {
     GameObject* traffic = GameObject::Create("AIvehilcecontrol");
     traffic->AddComponent<AIvehilcecontrol>()->Playerobj = start;
     GameObject::Create("Coinpool")->AddComponent<Coinpool>()->Playerobj = start;
+}
+
+GameObject* buildHudPreview(GameObject* canvas) {
+    // The layout page shows the HUD as a race builds it. Its parts hold their references on a
+    // HUD that never wakes (its object stays inactive) and their presses go nowhere.
+    GameObject* holder = GameObject::Create("Hudpreviewholder", canvas);
+    holder->SetActive(false);
+    auto* asleep = holder->AddComponent<UIcontrol>();
+    auto* camera = holder->AddComponent<Camfollow>();
+    buildReadouts(canvas, asleep);
+    buildRidingButtons(canvas, asleep, camera);
+    for (lr::Button* b : canvas->GetComponentsInChildren<lr::Button>(true)) {
+        b->onPointerDown.clear();
+        b->onPointerUp.clear();
+        b->onClick.clear();
+    }
+    // What stands above the race's pages (the pause button) stands in the page's own tree here.
+    for (lr::Canvas* c : canvas->GetComponentsInChildren<lr::Canvas>(true))
+        if (&c->gameObject() != canvas) c->overrideSorting = false;
+    GameObject* controls = asleep->Ingamecontrols.get();
+    controls->SetActive(true);
+    return controls;
 }
 
 void registerRaceScene(lr::Runtime& runtime) {

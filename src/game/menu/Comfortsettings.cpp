@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/menu/Controlspage.h"
+#include "game/menu/Hudlayoutpage.h"
 #include "game/menu/Pageprotocol.h"
 #include "game/menu/Settingspage.h"
 #include "game/shared/Controlsettings.h"
@@ -84,6 +85,11 @@ void Comfortsettings::Switchtextsize() {
     Refresh();
 }
 
+void Comfortsettings::ShowHudlayoutnow() {
+    if (Settingspage* page = Settingspage::Obj.get()) page->SettingsDown();
+    Pageprotocol::Openlater(Hudlayoutpage::Obj, "Layoutup");
+}
+
 void Comfortsettings::ShowControlsnow() {
     if (Settingspage* page = Settingspage::Obj.get()) page->SettingsDown();
     Pageprotocol::Openlater(Controlspage::Obj, "Controlsup");
@@ -114,6 +120,7 @@ const lr::OpTable* Comfortsettings::operations() const {
         {"Switchsetting", &Comfortsettings::Switchsetting},
         {"Switchtextsize", &Comfortsettings::Switchtextsize},
         {"ShowControlsnow", &Comfortsettings::ShowControlsnow},
+        {"ShowHudlayoutnow", &Comfortsettings::ShowHudlayoutnow},
         {"Refresh", &Comfortsettings::Refresh},
     });
     return &table;

@@ -39,6 +39,7 @@ class Comfortsettings : public lr::Behaviour {
     void Switchsetting(const std::string& key);
     void Switchtextsize();
     void ShowControlsnow();
+    void ShowHudlayoutnow();
 
     /// Every row shows what is stored.
     void Refresh();

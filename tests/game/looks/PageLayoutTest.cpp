@@ -113,6 +113,7 @@ TEST(PageLayout, EveryScreenLaysOutAtEveryShape) {
          }},
         {"settings", [](GameWorld& g) { return g.click("LeaderboardClose") && g.click("ShowSettingsnow"); }},
         {"keys and controller", [](GameWorld& g) { return g.click("Controlsbutton"); }},
+        {"hud layout", [](GameWorld& g) { return g.click("Backtosettings") && g.click("Hudlayoutbutton"); }},
         {"profile",
          [](GameWorld& g) {
              return g.click("Backtosettings") && g.click("ShowMenunow") && g.click("Profilebutton");
