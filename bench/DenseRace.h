@@ -5,7 +5,9 @@
 // offline), with the spawner taken to its shortest gap and tick once the race is under way,
 // as six minutes of riding would. The built-in rider rides it; after a crash it takes the
 // resume page's video and rides on, and where a ride still ends on its results page the next
-// one starts as a player's would.
+// one starts as a player's would. Benchmarks that time frames of riding can have each crash
+// start the next ride at once instead, as the garage's Play would, rather than spend the video
+// standing still.
 #include <memory>
 #include <string>
 
@@ -36,7 +38,8 @@ class DenseRace {
   public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    DenseRace(bool night, bool windowed) {
+    DenseRace(bool night, bool windowed, bool newRideAfterCrash = false)
+        : newRideAfterCrash_(newRideAfterCrash) {
         runtime_ = std::make_unique<Runtime>();
         Random::seed(7);
         registerContent(*runtime_);
@@ -98,6 +101,12 @@ class DenseRace {
         const bool halted = Gamecontrol::Gamestopnow && !Gamecontrol::Intronow;
         if (halted && !halted_) ++crashes_;
         halted_ = halted;
+        haltedFrames_ = halted ? haltedFrames_ + 1 : 0;
+        if (newRideAfterCrash_ && haltedFrames_ > 30) {
+            ++restarts_;
+            startRace();
+            return;
+        }
         // With no video to ride on, the ride ends on its results page; the next one starts
         // where a player's would, at the garage's Play.
         const UIcontrol* hud = UIcontrol::Obj.get();
@@ -134,6 +143,8 @@ class DenseRace {
   private:
     void startRace() {
         thickened_ = false;
+        // As the results page's Next does on the way to the garage's Play: the halt is over.
+        Gamecontrol::Gamestopnow = false;
         runtime_->scenes().LoadScene(SceneNames::Ingame);
         runtime_->applyPendingSceneLoad();
     }
@@ -146,6 +157,8 @@ class DenseRace {
     bool ready_ = false;
     bool thickened_ = false;
     bool halted_ = false;
+    bool newRideAfterCrash_ = false;
+    int haltedFrames_ = 0;
     int crashes_ = 0, restarts_ = 0;
 };
 

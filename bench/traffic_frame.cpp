@@ -97,7 +97,7 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
     RenderMemory memory;
     int peakVehicles = 0, crashes = 0, restarts = 0;
     for (auto _ : state) {
-        bench::DenseRace race(night, windowed);
+        bench::DenseRace race(night, windowed, true);
         if (!race.ready()) {
             state.SkipWithError(("cannot open the race: " + race.error()).c_str());
             return;
