@@ -165,6 +165,17 @@ Color opaque(const Vec3& c) {
     return Color(c, 1.0f);
 }
 
+// Where the wheels and the steered front sit along the bike, and how wide a tyre is.
+constexpr float kRearWheelZ = -0.68f;
+constexpr float kFrontZ = 0.62f;      // the steered front's pivot
+constexpr float kFrontWheelZ = 0.1f;  // the front wheel, from that pivot
+constexpr float kTyreWidth = 0.15f;
+constexpr float kBeside = 0.15f;  // fork legs and swingarm arms, either side of the tyre
+
+float seatHeight(const BikeLooks& k) {
+    return k.shape == BikeShape::Cruiser ? 0.76f : (k.shape == BikeShape::Dirt ? 0.98f : 0.86f);
+}
+
 const Color kTyre{0.08f, 0.08f, 0.09f, 1.0f};
 const Color kMetal{0.55f, 0.57f, 0.6f, 1.0f};
 const Color kChrome{0.82f, 0.84f, 0.88f, 1.0f};
@@ -205,7 +216,7 @@ void addMesh(GameObject* g, lr::Mesh mesh, std::shared_ptr<lr::Material> materia
 lr::Mesh wheelMesh(float r, const Color& rim) {
     lr::Mesh m;
     const Vec3 sideways(0.0f, 0.0f, 90.0f);  // cylinders stand on y; wheels turn about x
-    MeshBuilder::append(m, MeshBuilder::cylinder(r, 0.15f, 14, kTyre), place(Vec3(0.0f), sideways));
+    MeshBuilder::append(m, MeshBuilder::cylinder(r, kTyreWidth, 14, kTyre), place(Vec3(0.0f), sideways));
     MeshBuilder::append(m, MeshBuilder::cylinder(r * 0.68f, 0.16f, 14, rim), place(Vec3(0.0f), sideways));
     MeshBuilder::append(m, MeshBuilder::cylinder(r * 0.18f, 0.2f, 8, kChrome), place(Vec3(0.0f), sideways));
     // Two spokes across the rim, so the spin shows.
@@ -214,20 +225,46 @@ lr::Mesh wheelMesh(float r, const Color& rim) {
     return m;
 }
 
+// Every piece a model is made of goes through here: into the mesh, and, when the pieces are
+// asked for, as the box it fills in the bike's frame (`frame` takes the mesh's frame there).
+struct Assembly {
+    lr::Mesh mesh;
+    std::vector<BikePieces::Piece>* pieces = nullptr;
+    Mat4 frame{1.0f};
+
+    void add(const lr::Mesh& part, const Mat4& at) {
+        MeshBuilder::append(mesh, part, at);
+        if (!pieces || part.vertices.empty()) return;
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (const lr::MeshVertex& v : part.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        pieces->push_back({frame * at * glm::translate(Mat4(1.0f), (lo + hi) * 0.5f), (hi - lo) * 0.5f});
+    }
+    /// What holds a wheel (its axle) and so passes through it by design: drawn, not a piece.
+    void mount(const lr::Mesh& part, const Mat4& at) { MeshBuilder::append(mesh, part, at); }
+};
+
 // The rolling body: frame, engine, tank, seat, tail and exhausts; shape and colours by model.
-lr::Mesh bodyMesh(const BikeSpec& spec) {
+lr::Mesh bodyMesh(const BikeSpec& spec, std::vector<BikePieces::Piece>* pieces = nullptr) {
     const BikeLooks& k = spec.looks;
     const float r = k.wheelRadius;
     const Color body = opaque(k.body), accent = opaque(k.accent);
-    lr::Mesh m;
-    auto add = [&m](const lr::Mesh& part, const Mat4& at) { MeshBuilder::append(m, part, at); };
+    Assembly a;
+    a.pieces = pieces;
+    auto add = [&a](const lr::Mesh& part, const Mat4& at) { a.add(part, at); };
 
-    const float seatY = k.shape == BikeShape::Cruiser ? 0.74f : (k.shape == BikeShape::Dirt ? 0.98f : 0.86f);
+    const float seatY = seatHeight(k);
+    // Over the rear wheel everything clears its tyre by a hand's breadth.
+    const float overRear = 2.0f * r + 0.05f;
     // Frame rails from the swingarm pivot up to the steering head.
     add(MeshBuilder::box(Vec3(0.08f, 0.08f, 0.95f), kMetal),
         place(Vec3(0.0f, 0.68f, 0.2f), Vec3(-22.0f, 0.0f, 0.0f)));
-    add(MeshBuilder::box(Vec3(0.1f, 0.08f, 0.72f), kMetal),
-        place(Vec3(0.0f, r + 0.04f, -0.36f), Vec3(4.0f, 0.0f, 0.0f)));
+    // The swingarm: two arms from the pivot back to the axle, either side of the tyre.
+    for (float side : {-1.0f, 1.0f})
+        add(MeshBuilder::box(Vec3(0.05f, 0.07f, 0.7f), kMetal),
+            place(Vec3(side * kBeside, r + 0.03f, (kRearWheelZ + 0.02f) * 0.5f), Vec3(3.0f, 0.0f, 0.0f)));
     // Engine block and cylinder head.
     add(MeshBuilder::box(Vec3(0.34f, 0.3f, 0.44f), kDark), place(Vec3(0.0f, r + 0.12f, 0.05f)));
     add(MeshBuilder::box(Vec3(0.3f, 0.16f, 0.26f), kMetal),
@@ -238,12 +275,16 @@ lr::Mesh bodyMesh(const BikeSpec& spec) {
     add(MeshBuilder::box(Vec3(0.06f, tankSize.y + 0.01f, tankSize.z * 0.9f), accent),
         place(Vec3(0.0f, seatY + 0.085f, 0.22f), Vec3(-6.0f, 0.0f, 0.0f)));
     // Seat and tail.
-    add(MeshBuilder::box(Vec3(0.3f, 0.09f, 0.56f), kDark), place(Vec3(0.0f, seatY, -0.3f)));
+    // A cruiser's low seat sits forward, in the dip between the tank and the rear tyre.
+    add(MeshBuilder::box(Vec3(0.3f, 0.09f, 0.56f), kDark),
+        place(Vec3(0.0f, seatY, k.shape == BikeShape::Cruiser ? -0.18f : -0.26f)));
+    const float tailY = std::max(seatY - 0.02f, overRear + 0.08f);
     add(MeshBuilder::wedge(Vec3(0.26f, 0.16f, 0.42f), body),
-        place(Vec3(0.0f, seatY - 0.02f, -0.74f), Vec3(0.0f, 180.0f, 0.0f)));
-    // Number plate and tail lamp holder.
+        place(Vec3(0.0f, tailY, -0.74f), Vec3(0.0f, 180.0f, 0.0f)));
+    // Number plate and tail lamp holder, hung off the tail behind the tyre.
     add(MeshBuilder::box(Vec3(0.2f, 0.14f, 0.02f), Color(0.95f, 0.92f, 0.3f, 1.0f)),
-        place(Vec3(0.0f, seatY - 0.16f, -0.93f), Vec3(20.0f, 0.0f, 0.0f)));
+        place(Vec3(0.0f, std::max(seatY - 0.12f, overRear + 0.04f), kRearWheelZ - r - 0.1f),
+              Vec3(20.0f, 0.0f, 0.0f)));
 
     const int style = k.style;
     bool lowPipes = true;
@@ -254,24 +295,24 @@ lr::Mesh bodyMesh(const BikeSpec& spec) {
                 for (float side : {-1.0f, 1.0f})
                     add(MeshBuilder::box(Vec3(0.04f, 0.24f, 0.26f), accent),
                         place(Vec3(side * 0.2f, r + 0.34f, 0.36f), Vec3(-12.0f, side * 10.0f, 0.0f)));
-                add(MeshBuilder::box(Vec3(0.2f, 0.12f, 0.34f), kDark), place(Vec3(0.0f, r - 0.04f, -0.12f)));
+                add(MeshBuilder::box(Vec3(0.2f, 0.12f, 0.3f), kDark), place(Vec3(0.0f, r - 0.04f, -0.04f)));
                 add(MeshBuilder::box(Vec3(0.14f, 0.08f, 0.04f), kChrome),
-                    place(Vec3(0.0f, r - 0.04f, -0.3f)));
+                    place(Vec3(0.0f, r - 0.04f, -0.2f)));
                 lowPipes = false;
                 break;
             }
-            // Full fairing down the sides and a wedge nose.
-            add(MeshBuilder::box(Vec3(0.42f, 0.34f, 0.62f), body),
-                place(Vec3(0.0f, r + 0.3f, 0.28f), Vec3(-8.0f, 0.0f, 0.0f)));
-            add(MeshBuilder::box(Vec3(0.43f, 0.06f, 0.6f), accent),
-                place(Vec3(0.0f, r + 0.2f, 0.28f), Vec3(-8.0f, 0.0f, 0.0f)));
+            // Full fairing down the sides and a wedge nose, ending where the front tyre begins.
+            add(MeshBuilder::box(Vec3(0.42f, 0.34f, 0.46f), body),
+                place(Vec3(0.0f, r + 0.3f, 0.44f - r), Vec3(-8.0f, 0.0f, 0.0f)));
+            add(MeshBuilder::box(Vec3(0.43f, 0.06f, 0.44f), accent),
+                place(Vec3(0.0f, r + 0.2f, 0.44f - r), Vec3(-8.0f, 0.0f, 0.0f)));
             if (style == 1) {
                 // Race replica: a belly pan, a humped solo tail, number discs and winglets.
-                add(MeshBuilder::box(Vec3(0.38f, 0.1f, 0.56f), body), place(Vec3(0.0f, r - 0.05f, 0.08f)));
+                add(MeshBuilder::box(Vec3(0.38f, 0.1f, 0.46f), body), place(Vec3(0.0f, r - 0.05f, 0.02f)));
                 add(MeshBuilder::box(Vec3(0.28f, 0.16f, 0.3f), body),
-                    place(Vec3(0.0f, seatY + 0.09f, -0.54f)));
+                    place(Vec3(0.0f, std::max(seatY + 0.09f, overRear + 0.08f), -0.54f)));
                 add(MeshBuilder::box(Vec3(0.29f, 0.04f, 0.3f), accent),
-                    place(Vec3(0.0f, seatY + 0.15f, -0.54f)));
+                    place(Vec3(0.0f, std::max(seatY + 0.15f, overRear + 0.14f), -0.54f)));
                 for (float side : {-1.0f, 1.0f}) {
                     add(MeshBuilder::cylinder(0.11f, 0.02f, 12, Color(0.97f, 0.97f, 0.97f, 1.0f)),
                         place(Vec3(side * 0.22f, r + 0.34f, 0.3f), Vec3(0.0f, 0.0f, 90.0f)));
@@ -287,16 +328,18 @@ lr::Mesh bodyMesh(const BikeSpec& spec) {
                         place(Vec3(side * 0.31f, r + 0.3f, -0.6f)));
                 }
                 add(MeshBuilder::box(Vec3(0.4f, 0.26f, 0.32f), body),
-                    place(Vec3(0.0f, seatY + 0.17f, -0.84f)));
+                    place(Vec3(0.0f, std::max(seatY + 0.17f, overRear + 0.14f), -0.84f)));
                 add(MeshBuilder::box(Vec3(0.41f, 0.04f, 0.33f), kDark),
-                    place(Vec3(0.0f, seatY + 0.28f, -0.84f)));
+                    place(Vec3(0.0f, std::max(seatY + 0.28f, overRear + 0.25f), -0.84f)));
             }
             break;
         case BikeShape::Dirt:
             // Side plates and a high rear mudguard.
-            add(MeshBuilder::box(Vec3(0.34f, 0.2f, 0.3f), accent), place(Vec3(0.0f, seatY - 0.12f, -0.45f)));
+            add(MeshBuilder::box(Vec3(0.34f, 0.2f, 0.3f), accent),
+                place(Vec3(0.0f, std::max(seatY - 0.12f, overRear + 0.1f), -0.4f)));
             add(MeshBuilder::box(Vec3(0.16f, 0.03f, 0.5f), body),
-                place(Vec3(0.0f, seatY - 0.02f, -0.95f), Vec3(-12.0f, 0.0f, 0.0f)));
+                place(Vec3(0.0f, std::max(seatY - 0.02f, overRear + 0.12f), -0.95f),
+                      Vec3(-12.0f, 0.0f, 0.0f)));
             if (style == 1) {
                 // Supermoto: the silencer swept up under the tail, a flat seat to the tank.
                 add(MeshBuilder::cylinder(0.07f, 0.5f, 8, kChrome),
@@ -308,8 +351,8 @@ lr::Mesh bodyMesh(const BikeSpec& spec) {
             break;
         case BikeShape::Cruiser:
             // Wide fenders and crash bars.
-            add(MeshBuilder::box(Vec3(0.3f, 0.05f, 0.7f), body),
-                place(Vec3(0.0f, r * 2.0f + 0.04f, -0.62f), Vec3(8.0f, 0.0f, 0.0f)));
+            add(MeshBuilder::box(Vec3(0.3f, 0.05f, 0.6f), body),
+                place(Vec3(0.0f, overRear + 0.03f, kRearWheelZ)));
             add(MeshBuilder::cylinder(0.03f, 0.56f, 6, kChrome),
                 place(Vec3(0.0f, r + 0.28f, 0.36f), Vec3(0.0f, 0.0f, 90.0f)));
             if (style == 1) {
@@ -324,7 +367,8 @@ lr::Mesh bodyMesh(const BikeSpec& spec) {
                 // Chopper: a tall sissy bar, a teardrop on the tank, a solo seat with a pad.
                 for (float side : {-1.0f, 1.0f})
                     add(MeshBuilder::cylinder(0.025f, 0.62f, 6, kChrome),
-                        place(Vec3(side * 0.1f, seatY + 0.3f, -0.66f), Vec3(-10.0f, 0.0f, 0.0f)));
+                        place(Vec3(side * 0.1f, std::max(seatY + 0.3f, overRear + 0.36f), -0.66f),
+                              Vec3(-10.0f, 0.0f, 0.0f)));
                 add(MeshBuilder::cylinder(0.025f, 0.22f, 6, kChrome),
                     place(Vec3(0.0f, seatY + 0.6f, -0.71f), Vec3(0.0f, 0.0f, 90.0f)));
                 add(MeshBuilder::box(Vec3(0.18f, 0.2f, 0.06f), kDark),
@@ -336,7 +380,7 @@ lr::Mesh bodyMesh(const BikeSpec& spec) {
             }
             break;
         case BikeShape::Naked:
-            add(MeshBuilder::box(Vec3(0.3f, 0.12f, 0.2f), accent), place(Vec3(0.0f, seatY - 0.1f, -0.12f)));
+            add(MeshBuilder::box(Vec3(0.3f, 0.12f, 0.2f), accent), place(Vec3(0.0f, seatY - 0.1f, -0.08f)));
             if (style == 1) {
                 // Cafe racer: a knee band round the tank and a humped seat cowl.
                 add(MeshBuilder::box(Vec3(0.38f, 0.24f, 0.07f), accent),
@@ -358,29 +402,40 @@ lr::Mesh bodyMesh(const BikeSpec& spec) {
             }
             break;
     }
-    // Exhausts: one on the right, a second on the left when the model has two.
+    // Exhausts: one on the right, a second on the left when the model has two. A header from
+    // under the engine, then the silencer swept up beside the rear wheel, its tip above the
+    // axle: clear of the tyre and plainly beside it.
     for (int i = 0; i < (lowPipes ? k.exhausts : 0); ++i) {
-        const float x = i == 0 ? 0.2f : -0.2f;
-        add(MeshBuilder::cylinder(0.06f, 0.62f, 8, kChrome),
-            place(Vec3(x, r + 0.12f, -0.52f), Vec3(-80.0f, 0.0f, 0.0f)));
-        add(MeshBuilder::cylinder(0.04f, 0.05f, 8, kDark),
-            place(Vec3(x, r + 0.17f, -0.83f), Vec3(-80.0f, 0.0f, 0.0f)));
+        const float x = i == 0 ? 0.24f : -0.24f;
+        add(MeshBuilder::cylinder(0.035f, 0.42f, 8, kChrome),
+            place(Vec3(x * 0.8f, r - 0.02f, -0.16f), Vec3(-95.0f, 0.0f, 0.0f)));
+        add(MeshBuilder::cylinder(0.065f, 0.5f, 8, kChrome),
+            place(Vec3(x, r + 0.16f, -0.58f), Vec3(-68.0f, 0.0f, 0.0f)));
+        add(MeshBuilder::cylinder(0.045f, 0.05f, 8, kDark),
+            place(Vec3(x, r + 0.26f, -0.82f), Vec3(-68.0f, 0.0f, 0.0f)));
     }
-    return m;
+    return a.mesh;
 }
 
 // Steered front: fork legs, triple clamp, bars, headlight shell and mudguard. On the race
 // bikes the rider brings a handlebar that turns on its own, so the fork comes without one.
-lr::Mesh frontMesh(const BikeSpec& spec, float forkTop, bool withBars = true) {
+lr::Mesh frontMesh(const BikeSpec& spec, float forkTop, bool withBars = true,
+                   std::vector<BikePieces::Piece>* pieces = nullptr, const Mat4& frame = Mat4(1.0f)) {
     const float r = spec.looks.wheelRadius;
     const Color body = opaque(spec.looks.body);
-    lr::Mesh m;
-    auto add = [&m](const lr::Mesh& part, const Mat4& at) { MeshBuilder::append(m, part, at); };
+    Assembly a;
+    a.pieces = pieces;
+    a.frame = frame;
+    auto add = [&a](const lr::Mesh& part, const Mat4& at) { a.add(part, at); };
     const float length = forkTop - r;
     for (float side : {-1.0f, 1.0f})
         add(MeshBuilder::cylinder(0.035f, length, 8, kChrome),
-            place(Vec3(side * 0.11f, r + length * 0.5f, 0.1f - length * 0.12f), Vec3(-14.0f, 0.0f, 0.0f)));
-    add(MeshBuilder::box(Vec3(0.3f, 0.06f, 0.12f), kMetal), place(Vec3(0.0f, forkTop, -0.02f)));
+            place(Vec3(side * kBeside, r + length * 0.5f, 0.1f - length * 0.12f), Vec3(-14.0f, 0.0f, 0.0f)));
+    // The axle the legs hold, through the hub.
+    a.mount(MeshBuilder::cylinder(0.03f, 2.0f * kBeside + 0.04f, 8, kMetal),
+            place(Vec3(0.0f, r, kFrontWheelZ), Vec3(0.0f, 0.0f, 90.0f)));
+    add(MeshBuilder::box(Vec3(2.0f * kBeside + 0.08f, 0.06f, 0.12f), kMetal),
+        place(Vec3(0.0f, forkTop, -0.02f)));
     const float barWidth = spec.looks.shape == BikeShape::Cruiser ? 0.84f : 0.66f;
     if (withBars)
         add(MeshBuilder::cylinder(0.022f, barWidth, 6, kDark),
@@ -388,14 +443,14 @@ lr::Mesh frontMesh(const BikeSpec& spec, float forkTop, bool withBars = true) {
     add(MeshBuilder::cylinder(0.1f, 0.12f, 10, spec.looks.shape == BikeShape::Sport ? body : kDark),
         place(Vec3(0.0f, forkTop - 0.08f, 0.14f), Vec3(90.0f, 0.0f, 0.0f)));
     add(MeshBuilder::box(Vec3(0.18f, 0.04f, 0.46f), body),
-        place(Vec3(0.0f, r * 2.0f + 0.06f, 0.12f), Vec3(-8.0f, 0.0f, 0.0f)));
+        place(Vec3(0.0f, r * 2.0f + 0.08f, 0.12f), Vec3(-8.0f, 0.0f, 0.0f)));
     const BikeShape shape = spec.looks.shape;
     const int style = spec.looks.style;
     const Color accent = opaque(spec.looks.accent);
     const Color screen{0.16f, 0.2f, 0.26f, 1.0f};
     if (shape == BikeShape::Sport && style != 3) {
         add(MeshBuilder::wedge(Vec3(0.4f, 0.26f, 0.3f), body),
-            place(Vec3(0.0f, forkTop - 0.2f, 0.16f), Vec3(-20.0f, 0.0f, 0.0f)));
+            place(Vec3(0.0f, std::max(forkTop - 0.2f, 2.0f * r + 0.2f), 0.16f), Vec3(-20.0f, 0.0f, 0.0f)));
         // A tinted screen over the nose: a low bubble on the racer, a tall one on the tourer.
         const float tall = style == 2 ? 0.34f : (style == 1 ? 0.2f : 0.14f);
         add(MeshBuilder::box(Vec3(style == 2 ? 0.42f : 0.32f, tall, 0.03f), screen),
@@ -415,24 +470,17 @@ lr::Mesh frontMesh(const BikeSpec& spec, float forkTop, bool withBars = true) {
         // Fork gaiters and a grille over the lamp.
         for (float side : {-1.0f, 1.0f})
             add(MeshBuilder::cylinder(0.055f, 0.24f, 8, kDark),
-                place(Vec3(side * 0.11f, r + 0.3f, 0.07f), Vec3(-14.0f, 0.0f, 0.0f)));
+                place(Vec3(side * (kBeside + 0.02f), r + 0.3f, 0.07f), Vec3(-14.0f, 0.0f, 0.0f)));
         add(MeshBuilder::box(Vec3(0.2f, 0.025f, 0.02f), kDark), place(Vec3(0.0f, forkTop - 0.08f, 0.235f)));
         add(MeshBuilder::box(Vec3(0.025f, 0.2f, 0.02f), kDark), place(Vec3(0.0f, forkTop - 0.08f, 0.235f)));
     } else if (shape == BikeShape::Cruiser && style == 1) {
         // The bagger's batwing fairing, with its screen, round the bars.
-        add(MeshBuilder::box(Vec3(0.76f, 0.3f, 0.14f), body), place(Vec3(0.0f, forkTop - 0.04f, 0.09f)));
+        add(MeshBuilder::box(Vec3(0.76f, 0.3f, 0.14f), body),
+            place(Vec3(0.0f, std::max(forkTop - 0.04f, 2.0f * r + 0.22f), 0.09f)));
         add(MeshBuilder::box(Vec3(0.6f, 0.16f, 0.03f), screen),
             place(Vec3(0.0f, forkTop + 0.16f, 0.08f), Vec3(-20.0f, 0.0f, 0.0f)));
     }
-    return m;
-}
-
-lr::Mesh handsMesh(float forkTop, float barWidth) {
-    lr::Mesh m;
-    for (float side : {-1.0f, 1.0f})
-        MeshBuilder::append(m, MeshBuilder::box(Vec3(0.1f, 0.08f, 0.12f), kDark),
-                            place(Vec3(side * (barWidth * 0.5f - 0.06f), forkTop + 0.13f, -0.07f)));
-    return m;
+    return a.mesh;
 }
 
 /// Sparks and bits of fairing thrown up where the bike meets a vehicle: a crash halts the race
@@ -578,7 +626,7 @@ RiderFit riderFit(const BikeSpec& spec, float forkTop, float barWidth) {
     fit.suit = spec.looks.rider;
     fit.helmet = spec.looks.body;
     fit.accent = spec.looks.accent;
-    fit.seatY = shape == BikeShape::Cruiser ? 0.74f : (shape == BikeShape::Dirt ? 0.98f : 0.86f);
+    fit.seatY = seatHeight(spec.looks);
     fit.lean = shape == BikeShape::Sport ? 48.0f : (shape == BikeShape::Cruiser ? 10.0f : 28.0f);
     fit.barY = forkTop + 0.1f;
     fit.barZ = -0.06f;
@@ -628,20 +676,20 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
     GameObject* frame = child(pose, "Frame");
     addMesh(frame, bodyMesh(spec), paintMaterial());
     GameObject* tail =
-        child(pose, "Taillight", Vec3(0.0f, (k.shape == BikeShape::Dirt ? 0.98f : 0.86f) - 0.02f, -0.96f));
+        child(pose, "Taillight", Vec3(0.0f, std::max(seatHeight(k) - 0.02f, 2.0f * r + 0.13f), -0.96f));
     addMesh(tail, MeshBuilder::box(Vec3(0.16f, 0.05f, 0.03f)), lampMaterial(Color(1.0f, 0.12f, 0.08f, 1.0f)));
     GameObject* tailHalo = child(tail, "Tailhalo", Vec3(0.0f, 0.0f, -0.04f));
     addMesh(tailHalo, glows::halo(0.32f), glows::glow(Color(1.0f, 0.12f, 0.06f, 0.8f), "Tailglow"));
     tailHalo->SetActive(false);
     bike->AddComponent<Nightlights>()->lights.push_back(tailHalo);
 
-    GameObject* rear = child(pose, "Rearwheel", Vec3(0.0f, r, -0.68f));
+    GameObject* rear = child(pose, "Rearwheel", Vec3(0.0f, r, kRearWheelZ));
     addMesh(rear, wheelMesh(r, kMetal), paintMaterial());
 
-    GameObject* front = child(pose, "Chasisobj", Vec3(0.0f, 0.0f, 0.62f));
+    GameObject* front = child(pose, "Chasisobj", Vec3(0.0f, 0.0f, kFrontZ));
     control->Chasisobj = front;
     addMesh(child(front, "Fork"), frontMesh(spec, forkTop, false), paintMaterial());
-    GameObject* frontWheel = child(front, "Frontwheel", Vec3(0.0f, r, 0.1f));
+    GameObject* frontWheel = child(front, "Frontwheel", Vec3(0.0f, r, kFrontWheelZ));
     addMesh(frontWheel, wheelMesh(r, kMetal), paintMaterial());
     const RiderParts rider = buildRider(pose, front, riderFit(spec, forkTop, barWidth));
     control->Handsobj = rider.hands;
@@ -773,6 +821,20 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
 
 }  // namespace
 
+BikePieces bikePieces(const BikeSpec& spec) {
+    const BikeLooks& k = spec.looks;
+    const float r = k.wheelRadius;
+    const float forkTop = k.shape == BikeShape::Dirt ? 1.08f : (k.shape == BikeShape::Cruiser ? 0.96f : 1.0f);
+    BikePieces out;
+    bodyMesh(spec, &out.pieces);
+    frontMesh(spec, forkTop, true, &out.pieces, glm::translate(Mat4(1.0f), Vec3(0.0f, 0.0f, kFrontZ)));
+    out.rearWheel = Vec3(0.0f, r, kRearWheelZ);
+    out.frontWheel = Vec3(0.0f, r, kFrontZ + kFrontWheelZ);
+    out.wheelRadius = r;
+    out.tyreHalfWidth = kTyreWidth * 0.5f;
+    return out;
+}
+
 void registerBikes(lr::Resources& resources, const BikeTable& table) {
     for (int i = 0; i < Paths::BikeCount && i < static_cast<int>(table.bikes.size()); ++i) {
         const std::string path = Paths::Bike(i);
@@ -782,7 +844,7 @@ void registerBikes(lr::Resources& resources, const BikeTable& table) {
 }
 
 // ---- Garage display models ------------------------------------------------------------------
-// The same bike as in the race, for looking at only: no rider, no body, no sound, no effects.
+// The same bike as in the race, rider and all, for looking at only: no body, no sound, no effects.
 
 lr::GameObject* buildBikeDisplayModel(int index) {
     static const BikeTable table = BikeTable::loadDefault();
@@ -798,16 +860,17 @@ lr::GameObject* buildBikeDisplayModel(int index) {
 
     GameObject* bike = GameObject::Create("Bikedisplay" + std::to_string(index + 1));
     addMesh(child(bike, "Frame"), bodyMesh(spec), paintMaterial());
-    addMesh(child(bike, "Rearwheel", Vec3(0.0f, r, -0.68f)), wheelMesh(r, kMetal), paintMaterial());
-    GameObject* front = child(bike, "Chasisobj", Vec3(0.0f, 0.0f, 0.62f));
-    addMesh(child(front, "Fork"), frontMesh(spec, forkTop), paintMaterial());
-    addMesh(child(front, "Frontwheel", Vec3(0.0f, r, 0.1f)), wheelMesh(r, kMetal), paintMaterial());
-    addMesh(child(front, "Handsobj"), handsMesh(forkTop, barWidth), paintMaterial());
+    addMesh(child(bike, "Rearwheel", Vec3(0.0f, r, kRearWheelZ)), wheelMesh(r, kMetal), paintMaterial());
+    GameObject* front = child(bike, "Chasisobj", Vec3(0.0f, 0.0f, kFrontZ));
+    // The rider sits on it as in a race, and brings the handlebar.
+    addMesh(child(front, "Fork"), frontMesh(spec, forkTop, false), paintMaterial());
+    addMesh(child(front, "Frontwheel", Vec3(0.0f, r, kFrontWheelZ)), wheelMesh(r, kMetal), paintMaterial());
+    buildRider(bike, front, riderFit(spec, forkTop, barWidth));
     GameObject* lamp = child(front, "Headlamp", Vec3(0.0f, forkTop - 0.08f, 0.21f));
     addMesh(lamp, MeshBuilder::cylinder(0.085f, 0.02f, 10), lampMaterial(Color(1.0f, 0.97f, 0.85f, 1.0f)));
     lamp->transform().setLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
     GameObject* tail =
-        child(bike, "Taillight", Vec3(0.0f, (k.shape == BikeShape::Dirt ? 0.98f : 0.86f) - 0.02f, -0.96f));
+        child(bike, "Taillight", Vec3(0.0f, std::max(seatHeight(k) - 0.02f, 2.0f * r + 0.13f), -0.96f));
     addMesh(tail, MeshBuilder::box(Vec3(0.16f, 0.05f, 0.03f)), lampMaterial(Color(1.0f, 0.12f, 0.08f, 1.0f)));
     return bike;
 }

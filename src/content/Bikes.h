@@ -63,7 +63,21 @@ class BikeTable {
 /// Registers the twenty bike resources "SportCar1".."SportCar20" built from the table.
 void registerBikes(lr::Resources& resources, const BikeTable& table);
 
-/// A bike of the table for the garage: the race model's frame, wheels, fork and lamps, with no
-/// rider, physics, controllers, sound or effects. Null (and an error) for an index outside
-/// 0..19. Built at the origin, facing +z, into the current runtime.
+/// A bike of the table for the garage: the race model's frame, wheels, fork, lamps and its
+/// rider, with no physics, controllers, sound or effects. Null (and an error) for an index
+/// outside 0..19. Built at the origin, facing +z, into the current runtime.
 lr::GameObject* buildBikeDisplayModel(int index);
+
+/// A bike model's pieces as the boxes they fill, and its wheels, in the bike's own frame (at
+/// rest, the bars straight): what a check of the model's soundness reads, for no piece may run
+/// into a wheel.
+struct BikePieces {
+    struct Piece {
+        lr::Mat4 at{1.0f};  // from the box's own frame (centred on it) to the bike's
+        lr::Vec3 half{0.0f};
+    };
+    std::vector<Piece> pieces;
+    lr::Vec3 rearWheel{0.0f}, frontWheel{0.0f};  // wheel centres
+    float wheelRadius = 0.0f, tyreHalfWidth = 0.0f;
+};
+BikePieces bikePieces(const BikeSpec& spec);

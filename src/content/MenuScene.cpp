@@ -260,6 +260,31 @@ class Cashlabel : public lr::Behaviour {
     bool started_ = false;
 };
 
+/// The Buy button says whether the coins are there: bright when the bike can be bought, grey
+/// with the coins still missing written over it when it cannot. It still takes the press
+/// either way (buying then does nothing, as the garage has it).
+class Buyafford : public lr::Behaviour {
+  public:
+    lr::Ref<lr::Image> face;
+    lr::Ref<lr::Text> word, price, shortBy;
+    lr::Ref<GameObject> shortPanel, button;
+    std::vector<int> prices;
+    Color ready, wanting;
+
+    void LateUpdate() override {
+        const auto i = static_cast<size_t>(std::max(0, Upgradepage::Bikeindexvalue));
+        const int cost = i < prices.size() ? prices[i] : 0;
+        const long long missing = static_cast<long long>(cost) - Upgradepage::CheckCash();
+        const bool affordable = missing <= 0;
+        if (lr::Image* f = face.get()) f->color = affordable ? ready : wanting;
+        for (lr::Text* t : {word.get(), price.get()})
+            if (t) t->color = affordable ? kWhite : kMuted;
+        const bool buying = button && button->activeInHierarchy();
+        if (GameObject* p = shortPanel.get()) p->SetActive(buying && !affordable);
+        if (lr::Text* t = shortBy.get(); t && !affordable) t->text = std::to_string(missing) + " COINS SHORT";
+    }
+};
+
 /// The garage's bike name and place in the row, following the chosen bike.
 class Bikenamelabel : public lr::Behaviour {
   public:
@@ -699,6 +724,18 @@ Garage3d buildGarageRoom(const BikeTable& table) {
                                 Upgradepage::Bikespacing),
              0.0f, 0.0f));
     auto pad = lr::MeshBuilder::share(lr::MeshBuilder::cylinder(1.7f, 0.08f, 28, lr::hexColor(0x4a5160)));
+    // A softly lit panel on the wall behind each stand: the bike's outline shows against it,
+    // the darkest paint included.
+    auto panelGlow = lr::Material::create(lr::hexColor(0x3c4c6a), "Garagepanel");
+    panelGlow->unlit = true;
+    auto panel = lr::MeshBuilder::share(lr::MeshBuilder::box(Vec3(7.0f, 3.0f, 0.05f), kWhite));
+    // And a fill from the camera's side, low, so a dark bike's near flank is never black.
+    GameObject* fill = GameObject::Create("Garagefill", room);
+    fill->transform().setPosition(Vec3(-2.2f, 1.1f, 3.2f));
+    auto* fillLight = fill->AddComponent<lr::Light>(lr::LightType::Point);
+    fillLight->color = lr::hexColor(0xfff0e0);
+    fillLight->intensity = 0.9f;
+    fillLight->range = 7.0f;
     for (int i = 0; i < static_cast<int>(table.bikes.size()); ++i) {
         GameObject* slot = GameObject::Create("Bikeslot" + std::to_string(i + 1), g.row);
         slot->transform().setLocalPosition(
@@ -706,6 +743,9 @@ Garage3d buildGarageRoom(const BikeTable& table) {
         GameObject* stand = GameObject::Create("Pad", slot);
         stand->transform().setLocalPosition(Vec3(0.0f, 0.04f, 0.0f));
         stand->AddComponent<lr::MeshRenderer>(pad, vertexColours);
+        GameObject* back = GameObject::Create("Backpanel", slot);
+        back->transform().setLocalPosition(Vec3(4.2f, 2.0f, -5.22f));
+        back->AddComponent<lr::MeshRenderer>(panel, panelGlow);
         if (GameObject* bike = buildBikeDisplayModel(i)) {
             bike->setParent(slot, false);
             bike->transform().setLocalPosition(Vec3(0.0f, 0.08f, 0.0f));
@@ -796,6 +836,23 @@ void buildGarage(Page& p, Upgradepage* garage, const BikeTable& table, Shared& s
                                Vec2(1.0f, 0.5f), Vec2(-95.0f, 0.0f), Vec2(150.0f, 60.0f), kWhite);
     garage->Buytbutton = &buy->gameObject();
     buy->isDefault = true;
+    {
+        // Over the button, what is missing when the coins are not enough.
+        GameObject* wanting = uiNode(c, "Coinsshort", Vec2(1.0f, 0.0f), Vec2(-220.0f, 172.0f), Vec2(360.0f, 48.0f));
+        addImage(wanting, lr::hexColor(0x0d1220, 0.8f), lr::Sprites::roundedRect(16.0f), false);
+        auto* afford = c->AddComponent<Buyafford>();
+        afford->button = &buy->gameObject();
+        afford->face = buy->gameObject().GetComponent<lr::Image>();
+        afford->word = buy->gameObject().findDeep("Buylabel")->GetComponent<lr::Text>();
+        afford->price = garage->_Pricetext;
+        afford->shortBy = label(wanting, "Coinsshorttext", "", 24, lr::TextAnchor::MiddleCenter, Vec2(0.5f),
+                                Vec2(0.0f), Vec2(340.0f, 40.0f), lr::hexColor(0xff8a5c));
+        afford->shortPanel = wanting;
+        afford->ready = kOrange;
+        afford->wanting = kGrey;
+        for (const BikeSpec& b : table.bikes) afford->prices.push_back(b.price);
+        hide(wanting);
+    }
     lr::Button* play = button(c, "Playbutton", Vec2(1.0f, 0.0f), Vec2(-220.0f, 90.0f), Vec2(360.0f, 100.0f),
                               kGreen, "PLAY \u25B6", 42, garage, "Playbuttonclicked");
     garage->Playbutton = &play->gameObject();

@@ -144,3 +144,80 @@ TEST(BikeBuilds, StyleIsOptionalAndChecked) {
         }
     }
 }
+
+namespace {
+
+// Whether a point of the bike's frame lies inside a wheel: within its radius of the axle and
+// within the tyre's width of the bike's centre line.
+bool inWheel(Vec3 p, Vec3 centre, float radius, float halfWidth) {
+    const Vec2 d(p.y - centre.y, p.z - centre.z);
+    return std::abs(p.x - centre.x) < halfWidth && glm::length(d) < radius;
+}
+
+bool inPiece(Vec3 p, const BikePieces::Piece& piece) {
+    const Vec3 local = Vec3(glm::inverse(piece.at) * glm::vec4(p, 1.0f));
+    return std::abs(local.x) < piece.half.x && std::abs(local.y) < piece.half.y &&
+           std::abs(local.z) < piece.half.z;
+}
+
+// Whether a piece and a wheel share any volume: points through each, tested in the other.
+bool meets(const BikePieces::Piece& piece, Vec3 wheel, float radius, float halfWidth) {
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j)
+            for (int k = 0; k <= 8; ++k) {
+                const Vec3 f = Vec3(i, j, k) / 4.0f - 1.0f;  // -1..1 through the box
+                if (inWheel(Vec3(piece.at * glm::vec4(f * piece.half, 1.0f)), wheel, radius, halfWidth))
+                    return true;
+            }
+    for (int a = 0; a < 48; ++a)
+        for (float rr : {0.2f, 0.5f, 0.8f, 0.97f})
+            for (float x : {-0.9f, 0.0f, 0.9f}) {
+                const float t = static_cast<float>(a) * math::kPi * 2.0f / 48.0f;
+                const Vec3 p =
+                    wheel + Vec3(x * halfWidth, std::cos(t) * rr * radius, std::sin(t) * rr * radius);
+                if (inPiece(p, piece)) return true;
+            }
+    return false;
+}
+
+std::string describe(const BikePieces::Piece& p) {
+    const Vec3 c(p.at[3]);
+    char line[160];
+    std::snprintf(line, sizeof line, "a piece %.2f x %.2f x %.2f at (%.2f, %.2f, %.2f)", 2 * p.half.x,
+                  2 * p.half.y, 2 * p.half.z, c.x, c.y, c.z);
+    return line;
+}
+
+}  // namespace
+
+// No piece of any bike runs into a wheel: not the exhaust into the rear one, not a fairing or a
+// mudguard into the front one. The wheels are grown a little, so a piece that only grazes its
+// tyre counts too; the fork legs and the swingarm pass beside the tyre, clear of it.
+TEST(BikeBuilds, NoPieceRunsIntoAWheel) {
+    BikeTable shipped;
+    std::string error;
+    ASSERT_TRUE(BikeTable::load(kShippedTable, shipped, error)) << error;
+    std::vector<BikeSpec> bikes = shipped.bikes;
+    for (BikeShape shape : {BikeShape::Naked, BikeShape::Dirt, BikeShape::Sport, BikeShape::Cruiser})
+        for (int style = 0; style < bikeStyleCount(shape); ++style)
+            for (int exhausts : {1, 2})
+                for (float wheel : {0.32f, 0.38f}) {
+                    BikeSpec b;
+                    b.name = std::string(shapeName(shape)) + " " + std::to_string(style);
+                    b.looks.shape = shape;
+                    b.looks.style = style;
+                    b.looks.exhausts = exhausts;
+                    b.looks.wheelRadius = wheel;
+                    bikes.push_back(b);
+                }
+    const float clearance = 0.015f;
+    for (const BikeSpec& b : bikes) {
+        const BikePieces model = bikePieces(b);
+        ASSERT_GT(model.pieces.size(), 12u) << b.name;
+        for (const BikePieces::Piece& p : model.pieces)
+            for (auto [which, centre] :
+                 {std::pair{"rear", model.rearWheel}, std::pair{"front", model.frontWheel}})
+                EXPECT_FALSE(meets(p, centre, model.wheelRadius + clearance, model.tyreHalfWidth + clearance))
+                    << b.name << ": " << describe(p) << " runs into the " << which << " wheel";
+    }
+}

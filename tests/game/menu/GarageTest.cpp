@@ -116,6 +116,33 @@ TEST_F(GarageTest, BuyingWithExactlyThePriceLeavesNothingAndOwnsOneBikeMore) {
     EXPECT_FALSE(showsBuy());
 }
 
+// A bike the coins do not reach looks it: its Buy is grey and says what is missing, though it
+// still takes the press (which buys nothing); one coin more and it is bright, the note gone.
+TEST_F(GarageTest, ABikeTheCoinsDoNotReachSaysHowManyAreMissing) {
+    GameObject* note = MenuWorld::object("Upgradepage")->findDeep("Coinsshort");
+    ASSERT_NE(note, nullptr);
+    auto* face = g->Buytbutton->GetComponent<Image>();
+    m.go("Nextbuttonclicked", 0.1);
+    m.go("Nextbuttonclicked", 0.1);
+    const int price = g->Bikescosts[2];
+    m.store->setInt("CarsTotalcash", price - 120);
+    m.wait(0.1);
+    EXPECT_TRUE(note->activeInHierarchy());
+    EXPECT_EQ(note->findDeep("Coinsshorttext")->GetComponent<Text>()->text, "120 COINS SHORT");
+    const Vec4 grey = face->color;
+    EXPECT_TRUE(g->Buytbutton->GetComponent<Button>()->isInteractable()) << "the press is still taken";
+    m.go("Purchasebikenow", 0.1);
+    EXPECT_TRUE(showsBuy()) << "and buys nothing";
+
+    m.store->setInt("CarsTotalcash", price);
+    m.wait(0.1);
+    EXPECT_FALSE(note->activeInHierarchy());
+    EXPECT_NE(face->color, grey) << "bright once the coins are there";
+    m.go("Purchasebikenow", 0.1);
+    EXPECT_TRUE(showsPlay());
+    EXPECT_FALSE(note->activeInHierarchy()) << "no note over Play";
+}
+
 TEST_F(GarageTest, BackWithNoOriginDoesNothingAndMenuLeaves) {
     m.go("Backbuttonclicked", 2.0);
     EXPECT_TRUE(m.shown("Upgradepage"));
