@@ -45,12 +45,20 @@ void Text::rebuild(float canvasScale, float rectWidth, float rectHeight) {
     rasterScale_ = canvasScale;
     FontLibrary& fonts = FontLibrary::instance();
     FontLibrary::Layout lay = fonts.layout(text, px, bold, wrap, lineSpacing);
-    // Larger text steps back towards its own size until it fits its rectangle again.
-    const int width = rectWidth > 0.0f ? static_cast<int>(std::floor(rectWidth * canvasScale)) + 1 : 0;
-    while (px > base &&
-           ((room > 0 && lay.height > room + 1) || (!wordWrap && width > 0 && lay.width > width))) {
-        px = std::max(base, std::min(px - 1, static_cast<int>(static_cast<float>(px) * 0.92f)));
-        lay = fonts.layout(text, px, bold, wrap, lineSpacing);
+    if (px > base) {
+        // Larger text steps back towards its own size until it fits its rectangle again: as
+        // tall as the room, no more lines than at its own size (so no word is broken), and clear
+        // of the rectangle's sides.
+        const FontLibrary::Layout own = fonts.layout(text, base, bold, wrap, lineSpacing);
+        const float width = rectWidth > 0.0f ? rectWidth * canvasScale * 0.92f : 0.0f;
+        auto fits = [&](const FontLibrary::Layout& l) {
+            return l.lines.size() <= own.lines.size() && (room <= 0 || l.height <= room + 1) &&
+                   (width <= 0.0f || static_cast<float>(l.width) <= width);
+        };
+        while (px > base && !fits(lay)) {
+            px = std::max(base, std::min(px - 1, static_cast<int>(static_cast<float>(px) * 0.92f)));
+            lay = px == base ? own : fonts.layout(text, px, bold, wrap, lineSpacing);
+        }
     }
     if (lay.lines.empty() || lay.width <= 0) {
         bitmap_.reset();

@@ -261,6 +261,9 @@ TEST(ComfortSettings, EverySwitchIsStoredAndKeptAcrossRestarts) {
 }
 
 TEST(ComfortSettings, LargerTextGrowsWhereItHasRoomAndNeverShrinks) {
+    struct Laid {
+        float height, width;
+    };
     auto laidOut = [](const std::string& words, Vec2 box) {
         test::TestWorld w;
         GameObject* g = GameObject::Create("Label");
@@ -269,16 +272,24 @@ TEST(ComfortSettings, LargerTextGrowsWhereItHasRoomAndNeverShrinks) {
         t->text = words;
         t->fontSize = 30;
         t->rebuild(1.0f, box.x, box.y);
-        return t->preferredSize().y;
+        return Laid{t->preferredSize().y, t->preferredSize().x};
     };
     if (!Text::fontAvailable()) GTEST_SKIP() << "no font on this machine";
-    const float normal = laidOut("SPEED", Vec2(400.0f, 200.0f));
+    const Laid normal = laidOut("SPEED", Vec2(400.0f, 200.0f));
+    const Laid brake = laidOut("BRAKE", Vec2(400.0f, 300.0f));
     Text::setScale(1.5f);
-    EXPECT_NEAR(laidOut("SPEED", Vec2(400.0f, 200.0f)) / normal, 1.5f, 0.08f) << "room to grow";
-    const float tight = laidOut("SPEED", Vec2(400.0f, normal * 1.1f));
-    EXPECT_LE(tight, normal * 1.1f + 1.0f) << "grows only as far as its box";
-    EXPECT_GE(tight, normal) << "never below its own size";
-    EXPECT_GE(laidOut("SPEED", Vec2(400.0f, normal * 0.5f)), normal) << "a box too small already: as it was";
+    EXPECT_NEAR(laidOut("SPEED", Vec2(400.0f, 200.0f)).height / normal.height, 1.5f, 0.08f) << "room to grow";
+    const float tight = laidOut("SPEED", Vec2(400.0f, normal.height * 1.1f)).height;
+    EXPECT_LE(tight, normal.height * 1.1f + 1.0f) << "grows only as far as its box";
+    EXPECT_GE(tight, normal.height) << "never below its own size";
+    EXPECT_GE(laidOut("SPEED", Vec2(400.0f, normal.height * 0.5f)).height, normal.height)
+        << "a box too small already: as it was";
+    // A word in a button just wider than it: it grows no further than the button, and is never
+    // broken over two lines.
+    const Laid word = laidOut("BRAKE", Vec2(brake.width * 1.2f, 300.0f));
+    EXPECT_LE(word.width, brake.width * 1.2f);
+    EXPECT_GT(word.width, brake.width) << "a little larger";
+    EXPECT_LT(word.height, brake.height * 1.4f) << "one line";
     Text::setScale(1.0f);
 }
 
