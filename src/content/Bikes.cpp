@@ -710,9 +710,6 @@ GameObject* buildBike(const std::string& path, const BikeSpec& spec) {
     cone->transform().setPosition(Vec3(0.0f, 0.03f, front->transform().position().z + 0.5f));
     cone->transform().setRotation(lr::Quat(1.0f, 0.0f, 0.0f, 0.0f));
     addMesh(cone, glows::beam(34.0f, 1.2f, 11.0f), glows::glow(Color(1.0f, 0.94f, 0.78f, 0.42f), "Headbeam"));
-    GameObject* headHalo = child(lamp, "Headhalo", Vec3(0.0f, 0.05f, 0.0f));
-    addMesh(headHalo, glows::halo(0.45f), glows::glow(Color(1.0f, 0.95f, 0.8f, 0.8f), "Headglow"));
-    headHalo->transform().setLocalEulerAngles(Vec3(-90.0f, 0.0f, 0.0f));  // undoes the lamp's turn
     control->Allwheels = {rear, frontWheel};
 
     control->Fpsviewobj = rider.fpsMount;

@@ -279,6 +279,11 @@ TEST(RaceScene, NightLightsAndTheTwoWayCentreLine) {
             const Vec3 bike = Gamecontrol::Obj->transform().position();
             EXPECT_NEAR(cone->position().y, bike.y + 0.03f, 0.05f) << "on the road";
             EXPECT_GT(cone->position().z, bike.z) << "ahead of the bike";
+            // Nothing of the bike glows by day (the rider's view sits right behind the lamps).
+            int glowing = 0;
+            for (MeshRenderer* mr : Gamecontrol::Obj->gameObject().GetComponentsInChildren<MeshRenderer>())
+                glowing += mr->sharedMaterial() && mr->sharedMaterial()->additive;
+            EXPECT_EQ(glowing > 0, night) << glowing << " glows on the bike";
 
             const AIvehilcecontrol* spawner = AIvehilcecontrol::Obj.get();
             ASSERT_NE(spawner, nullptr);
