@@ -278,7 +278,8 @@ class Challengewatch : public lr::Behaviour {
             const Prize p = prize(*hud);
             if (results) {
                 if (lr::Text* t = prizeTag.get())
-                    t->text = p.first ? "+" + std::to_string(p.coins) + "  \u00b7  " + p.opened : p.opened;
+                    t->text =
+                        p.first ? "+" + std::to_string(p.coins) + "  \u00b7  " + p.openedShort : p.opened;
                 if (lr::Image* plate = prizeTagPlate.get())
                     plate->color = p.first ? lr::hexColor(0x2fb34a) : lr::hexColor(0x4a5366);
             } else {
@@ -296,6 +297,7 @@ class Challengewatch : public lr::Behaviour {
         bool first = false;
         int coins = 0;
         std::string opened;
+        std::string openedShort;  // the same in a tag's room
     };
     Prize prize(const UIcontrol& hud) const {
         Prize p;
@@ -307,9 +309,9 @@ class Challengewatch : public lr::Behaviour {
             return p;
         }
         p.coins = hud.Allmissions[static_cast<size_t>(n)].Missionrewardvalue;
-        p.opened = n + 1 < Missionselectionpage::Challengecount
-                       ? "CHALLENGE " + std::to_string(n + 2) + " UNLOCKED"
-                       : "EVERY CHALLENGE WON";
+        const bool more = n + 1 < Missionselectionpage::Challengecount;
+        p.opened = more ? "CHALLENGE " + std::to_string(n + 2) + " UNLOCKED" : "EVERY CHALLENGE WON";
+        p.openedShort = more ? "CHALLENGE " + std::to_string(n + 2) + " OPEN" : "ALL WON";
         return p;
     }
 
@@ -1104,7 +1106,8 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
             // A won challenge's reward and what it opened, as a tag in the cash's row the reward
             // went into (Challengewatch fills it in).
             const float y = 100.0f - 56.0f * 3.0f;
-            GameObject* tag = uiNode(box, "Challengeprize", c, Vec2(50.0f, y), Vec2(300.0f, 30.0f));
+            // Between the row's name and its figure, as the new bests' tags sit in theirs.
+            GameObject* tag = uiNode(box, "Challengeprize", c, Vec2(70.0f, y), Vec2(240.0f, 30.0f));
             lr::Image* tagPlate =
                 addImage(tag, lr::hexColor(0x2fb34a), lr::Sprites::roundedRect(12.0f), false);
             lr::Text* tagText = fill(tag, "Challengeprizetext", "", 16, kWhite);
@@ -1120,9 +1123,9 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
         button(box, "Nextbutton", c, Vec2(160.0f, -200.0f), Vec2(300.0f, 84.0f), kGreen, "NEXT", 34, hud,
                {{lr::UiEvent::Click, "Nextbuttonclicked"}}, false)
             ->isDefault = true;
-        lr::Button* more = button(page, "Moregamesbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 46.0f),
-                                  Vec2(260.0f, 64.0f), kGrey, "MORE GAMES", 24, hud,
-                                  {{lr::UiEvent::Click, "Showmoregamesfunc"}}, false);
+        lr::Button* more =
+            button(page, "Moregamesbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 46.0f), Vec2(260.0f, 64.0f), kGrey,
+                   "MORE GAMES", 24, hud, {{lr::UiEvent::Click, "Showmoregamesfunc"}}, false);
         page->AddComponent<Resultsmoregames>()->button = &more->gameObject();
         haltPage(page, kHudSortingOrder);
         hidden(page);

@@ -272,10 +272,9 @@ TEST(Challenge, TheWinSaysWhatItPaidAndOpened) {
         const char* results;
     };
     const std::vector<Case> cases = {
-        {"first win", 0, 1, "+250 COINS  \u00b7  CHALLENGE 2 UNLOCKED", "+250  \u00b7  CHALLENGE 2 UNLOCKED"},
+        {"first win", 0, 1, "+250 COINS  \u00b7  CHALLENGE 2 UNLOCKED", "+250  \u00b7  CHALLENGE 2 OPEN"},
         {"a replay", 0, 3, "WON BEFORE", "WON BEFORE"},
-        {"the last challenge", 14, 15, "+250 COINS  \u00b7  EVERY CHALLENGE WON",
-         "+250  \u00b7  EVERY CHALLENGE WON"},
+        {"the last challenge", 14, 15, "+250 COINS  \u00b7  EVERY CHALLENGE WON", "+250  \u00b7  ALL WON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
