@@ -122,7 +122,7 @@ void calibrationPrompt(GameObject* hud) {
                Vec2(0.5f, 1.0f)),
           "Hold the device as you ride, then tap", 24, Color(1.0f), false);
     GameObject* set = node(panel, "Calibratenowbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 16.0f),
-                           Vec2(300.0f, 72.0f), Vec2(0.5f, 0.0f));
+                           Vec2(380.0f, 72.0f), Vec2(0.5f, 0.0f));
     plate(set, lr::hexColor(0x2f7de0), 22.0f, true);
     auto* prompt = hud->AddComponent<Tiltcalibration>();
     prompt->Panel = panel;
