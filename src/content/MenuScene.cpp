@@ -26,6 +26,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/JsonTable.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
@@ -676,6 +677,28 @@ void buildChallenges(Page& p, Missionselectionpage* missions) {
     c->AddComponent<Scrolltoselected>()->scroll = scroll;
 }
 
+/// The garage camera frames the bike as widely on a squarer or an upright screen as on a
+/// 16:9 one: below that shape it opens its (vertical) field of view so the width it takes in
+/// stays the same, and the whole bike stays in the picture.
+class Garagelens : public lr::Behaviour {
+  public:
+    static constexpr float kFieldOfView = 40.0f;  // at 16:9 and wider
+    lr::Ref<lr::Camera> camera;
+
+    void LateUpdate() override {
+        lr::Camera* cam = camera.get();
+        if (!cam) return;
+        cam->fieldOfView = fieldOfViewFor(static_cast<float>(lr::Screen::width()) /
+                                          static_cast<float>(std::max(1, lr::Screen::height())));
+    }
+    static float fieldOfViewFor(float aspect) {
+        const float wide = 16.0f / 9.0f;
+        if (!(aspect > 0.0f) || aspect >= wide) return kFieldOfView;
+        const float half = std::atan(std::tan(kFieldOfView * 0.5f * lr::math::kDeg2Rad) * wide / aspect);
+        return 2.0f * half * lr::math::kRad2Deg;
+    }
+};
+
 struct Garage3d {
     GameObject* row = nullptr;
     GameObject* camera = nullptr;
@@ -760,7 +783,8 @@ Garage3d buildGarageRoom(const BikeTable& table) {
     g.camera->transform().setPosition(Vec3(-3.3f, 1.55f, 3.9f));
     g.camera->transform().lookAt(g.look->transform().position());
     auto* cam = g.camera->AddComponent<lr::Camera>();
-    cam->fieldOfView = 40.0f;
+    cam->fieldOfView = Garagelens::kFieldOfView;
+    g.camera->AddComponent<Garagelens>()->camera = cam;
     cam->clearFlags = lr::CameraClearFlags::SolidColor;
     cam->backgroundColor = lr::hexColor(0x12151c);
     return g;

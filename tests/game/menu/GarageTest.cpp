@@ -10,6 +10,8 @@
 #include "MenuFixture.h"
 #include "content/Bikes.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "support/FaultyDisk.h"
 
 using namespace lr;
@@ -141,6 +143,31 @@ TEST_F(GarageTest, ABikeTheCoinsDoNotReachSaysHowManyAreMissing) {
     m.go("Purchasebikenow", 0.1);
     EXPECT_TRUE(showsPlay());
     EXPECT_FALSE(note->activeInHierarchy()) << "no note over Play";
+}
+
+// The bike on show stays whole in the picture on a squarer or an upright screen too: both
+// wheels' outer edges fall inside the garage camera's view at every shape.
+TEST_F(GarageTest, TheBikeOnShowStaysWholeInThePictureAtEveryShape) {
+    auto* cam = MenuWorld::object("Upgradecam")->GetComponent<Camera>();
+    GameObject* slot = MenuWorld::object("Bikeslot1");
+    ASSERT_TRUE(cam && slot);
+    GameObject* rear = slot->findDeep("Rearwheel");
+    GameObject* front = slot->findDeep("Frontwheel");
+    ASSERT_TRUE(rear && front);
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{720, 1280}, std::pair{2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::setHeadlessSize(w, h);
+        m.wait(3.0);  // the row has glided into place
+        for (GameObject* wheel : {rear, front})
+            for (float along : {-0.4f, 0.4f}) {
+                // The tyre's ends along the bike, in the world.
+                const Vec3 edge = wheel->transform().position() + wheel->transform().forward() * along;
+                const Vec3 v = cam->worldToViewportPoint(edge);
+                EXPECT_TRUE(v.x > 0.0f && v.x < 1.0f && v.y > 0.0f && v.y < 1.0f)
+                    << wheel->name << " edge at (" << v.x << ", " << v.y << ")";
+            }
+    }
+    Screen::setHeadlessSize(1280, 720);
 }
 
 TEST_F(GarageTest, BackWithNoOriginDoesNothingAndMenuLeaves) {
