@@ -80,6 +80,8 @@ const std::vector<Screenshot> kScreenshots = {
     {"challenge-won.png", "A challenge won, with what it paid and opened"},
     {"rival.png", "Racing the rider, who is ahead and by how much"},
     {"riding-help.png", "The riding help, low between the thumbs' buttons"},
+    {"achievements.png", "The achievements"},
+    {"race-upright.png", "A two-way ride on a phone held upright"},
     {"settings-tilt.png", "The settings page with its live tilt meter"},
     {"race-safe-colours.png", "A race in the colour-blind-safe colours"},
     {"hud-layout.png", "The HUD layout page"},
