@@ -90,12 +90,18 @@ GlUiPainter::~GlUiPainter() {
 }
 
 void GlUiPainter::resetAtlas() {
-    // Every slot is forgotten at once; bitmaps find new ones when next drawn.
-    if (atlasFull_ && atlasSide_ < kAtlasSize) {
-        atlasSide_ *= 2;
-        glDeleteTextures(1, &atlas_);
-        atlas_ = makeTexture(atlasSide_, atlasSide_, nullptr);
-        // What overflowed the small atlas stood alone for a frame; it moves into the big one.
+    // Every slot is forgotten at once; bitmaps find new ones when next drawn. A fill is first
+    // met by emptying the atlas at its size: pictures of pages gone and labels long changed
+    // leave with it. Only when what is on screen fills it again soon after does it grow.
+    if (atlasFull_) {
+        const bool refilledSoon = lastFullReset_ > 0 && frame_ - lastFullReset_ <= kRefillFrames;
+        lastFullReset_ = frame_;
+        if (refilledSoon && atlasSide_ < kAtlasSize) {
+            atlasSide_ *= 2;
+            glDeleteTextures(1, &atlas_);
+            atlas_ = makeTexture(atlasSide_, atlasSide_, nullptr);
+        }
+        // What overflowed stood alone for a frame; it moves into the emptied or grown atlas.
         for (auto& [id, e] : cache_)
             if (e.texture && e.w <= kAtlasMaxSide && e.h <= kAtlasMaxSide) {
                 glDeleteTextures(1, &e.texture);

@@ -16,11 +16,13 @@ class GlUiPainter : public UiPainter {
   public:
     /// Side of the atlas texture at its largest, and the largest bitmap side packed into it, in
     /// pixels. The atlas starts at kAtlasStartSize (a software driver clears every byte of a new
-    /// texture, which made the full size a good part of the start-up) and doubles, at the next
-    /// frame, when it fills.
+    /// texture, which made the full size a good part of the start-up). When it fills it is
+    /// emptied at the next frame; when it fills again within kRefillFrames of that, what is
+    /// drawn does not fit and it doubles.
     static constexpr int kAtlasSize = 2048;
     static constexpr int kAtlasStartSize = 1024;
     static constexpr int kAtlasMaxSide = 512;
+    static constexpr uint64_t kRefillFrames = 60;
 
     GlUiPainter();
     ~GlUiPainter() override;
@@ -75,6 +77,7 @@ class GlUiPainter : public UiPainter {
     int screenW_ = 0, screenH_ = 0;
     int drawCalls_ = 0;
     uint64_t frame_ = 0;
+    uint64_t lastFullReset_ = 0;  // frame of the last emptying for a fill
 };
 
 }  // namespace lr

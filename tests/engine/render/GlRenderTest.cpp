@@ -420,8 +420,9 @@ TEST_P(GlRender, UiPainterPaintsAPendingPictureAtItsFirstDraw) {
 }
 
 // Five large pictures overflow the atlas as it starts: the overflow stands alone for a frame,
-// then the atlas doubles and takes them all, and every picture shows its own colour throughout.
-TEST_P(GlRender, UiAtlasGrowsWhenItFillsAndKeepsEveryPictureRight) {
+// the atlas is emptied and overflows again, so it doubles and takes them all, and every picture
+// shows its own colour throughout.
+TEST_P(GlRender, UiAtlasGrowsWhenWhatIsDrawnDoesNotFitAndKeepsEveryPictureRight) {
     GlUiPainter painter;
     ASSERT_EQ(painter.atlasSide(), GlUiPainter::kAtlasStartSize);
     const Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 0, 1),
@@ -444,10 +445,34 @@ TEST_P(GlRender, UiAtlasGrowsWhenItFillsAndKeepsEveryPictureRight) {
     frame();
     EXPECT_GT(painter.drawCalls(), 1) << "what did not fit was drawn from its own texture";
     frame();
+    EXPECT_EQ(painter.atlasSide(), GlUiPainter::kAtlasStartSize) << "emptied first, at its size";
+    frame();
     EXPECT_EQ(painter.atlasSide(), GlUiPainter::kAtlasStartSize * 2);
     EXPECT_EQ(painter.drawCalls(), 1) << "all five moved into the grown atlas";
     frame();
     EXPECT_EQ(painter.atlasSide(), GlUiPainter::kAtlasStartSize * 2) << "no growth once they fit";
+}
+
+// Pictures that come and go (a page's, a label's old text) fill the atlas now and then; each
+// fill empties it at its size, and it never grows for them.
+TEST_P(GlRender, UiAtlasStaysSmallForPicturesThatComeAndGo) {
+    GlUiPainter painter;
+    const Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
+    SpriteRef shown;
+    for (int f = 0; f < 400; ++f) {
+        if (f % 4 == 0) {
+            const Color c = colours[(f / 4) % 3];
+            shown = Sprites::paintLater(200, 200, [c](float, float) { return Vec4(c); });
+        }
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        painter.begin(320, 180);
+        auto q = quad(0, 0, 60, 50, Color(1.0f));
+        painter.drawTriangles(q.data(), q.size(), shown->bitmap.get());
+        painter.end();
+        ASSERT_TRUE(close(readPixel(30, 25, 180), colours[(f / 4) % 3])) << "frame " << f;
+    }
+    EXPECT_EQ(painter.atlasSide(), GlUiPainter::kAtlasStartSize);
 }
 
 TEST_P(GlRender, DebugLinesShowThroughTheSceneUntilCleared) {
