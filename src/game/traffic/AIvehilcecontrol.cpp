@@ -82,6 +82,13 @@ void AIvehilcecontrol::Update() {
     if (KeyBindings::pressed(KeyBindings::Action::MoreTraffic)) Moretraffic();
 }
 
+void AIvehilcecontrol::OnDestroy() {
+    // What the race's traffic cost: the long-ride tools read this line.
+    lr::Log::info("traffic: " + std::to_string(Allvehilces.size()) + " vehicles made for " +
+                  std::to_string(placed_) + " placed, " + std::to_string(Poolvehicles.size()) +
+                  " waiting in the pool");
+}
+
 float AIvehilcecontrol::playerZ() const {
     const lr::GameObject* p = Playerobj.get();
     return p ? p->transform().position().z : 0.0f;
@@ -141,6 +148,7 @@ void AIvehilcecontrol::CreatePlayernow() {
             vehicle->transform().setPosition(pos);
             vehicle->SetActive(true);
             Poolvehicles.erase(it);
+            ++placed_;
             keepClear(vehicle, vehicle->transform());
             return;
         }
@@ -154,6 +162,7 @@ void AIvehilcecontrol::createVehicleAt(const Vec3& at) {
     lr::GameObject* root = lr::Instantiate(Paths::Vehicle(number), pos, lr::Quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (!root) return;  // the resources already said which template is missing
     Allvehilces.push_back(root);
+    ++placed_;
     lr::GameObject* vehicle = firstChild(root);
     if (!vehicle) {
         lr::Log::error("vehicle template " + Paths::Vehicle(number) + " has no vehicle under its root");

@@ -59,6 +59,7 @@ class AIvehilcecontrol : public lr::Behaviour {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     /// Tells every vehicle, driving or pooled, to fall silent (the results page is up).
     void MuteallvehiclesSound();
@@ -84,4 +85,6 @@ class AIvehilcecontrol : public lr::Behaviour {
     float lateralPosition();
     void createVehicleAt(const lr::Vec3& at);
     void keepClear(lr::GameObject* vehicle, lr::Transform& placed);
+
+    int placed_ = 0;  // vehicles put on the road, new or from the pool
 };
