@@ -130,7 +130,7 @@ void Autopilot::afterCrash(UIcontrol& hud, UiSystem& ui) {
     if (caption && caption->text == "Close") ui.click("AdClose");
 }
 
-void Autopilot::onInput(Runtime&) {
+void Autopilot::onInput(Runtime& rt) {
     UIcontrol* hud = UIcontrol::Obj.get();
     Gamecontrol* bike = Gamecontrol::Obj.get();
     UiSystem* ui = UiSystem::current();
@@ -142,6 +142,11 @@ void Autopilot::onInput(Runtime&) {
         return;
     }
     videoAsked_ = false;
+    const double before = riding_;
+    riding_ += rt.time().deltaTime();
+    if (pace_ == Pace::Stopstart &&
+        std::floor(riding_ / kStopstartCycle) > std::floor(before / kStopstartCycle))
+        easing_ = true;
     if (UIcontrol::IsTilt) {
         // Buttons steer more precisely than a phone held by no one.
         ui->click("ShowTitlcontrol");
@@ -258,12 +263,15 @@ void Autopilot::onInput(Runtime&) {
         const float need = std::max(range, gain * gain / 36.0f + 12.0f + kPathMargin);
         return need <= range || clearAhead(Vec3(at.x, at.y, eye.z), need, nullptr) >= need;
     };
-    const bool boost = bike->Boostercount > 0.0f && here >= range && !boxedIn &&
+    const bool wary = pace_ == Pace::Stopstart;
+    if (easing_ && bike->speed < kStopstartCrawl) easing_ = false;
+    const bool easing = easing_;
+    const bool boost = !wary && bike->Boostercount > 0.0f && here >= range && !boxedIn &&
                        (held_.count("BoosterClicked") || bike->Boostercount >= 30.0f) && boostClear();
     // With no other line to take, traffic level with the bike hems it in for as long as it
     // rides at their speed: dropping back below it lets them go by and opens a line.
     const bool hemmedIn = boxedIn && std::fabs(bestX - at.x) < 0.25f;
-    const bool brake = boxedIn && bike->speed > (hemmedIn ? kDropBackSpeed : kTrafficSpeed);
+    const bool brake = easing || (boxedIn && bike->speed > (hemmedIn ? kDropBackSpeed : kTrafficSpeed));
     const bool accel = !brake;
     const bool pedalsChange = held_.count("Accelnow") != static_cast<size_t>(accel) ||
                               held_.count("Deaccel") != static_cast<size_t>(brake) ||

@@ -21,6 +21,14 @@ class UiSystem;
 /// Main thread only.
 class Autopilot : public RuntimeSystem {
   public:
+    /// How it rides when the road lets it: flat out with the booster, or in bursts, braking
+    /// down to a crawl every few seconds and never boosting, as a wary rider does.
+    enum class Pace { Flatout, Stopstart };
+    /// Every kStopstartCycle seconds of riding a Stopstart rider brakes until it is slower
+    /// than kStopstartCrawl, then rides on.
+    static constexpr float kStopstartCycle = 12.0f, kStopstartCrawl = 25.0f;
+
+    explicit Autopilot(Pace pace = Pace::Flatout) : pace_(pace) {}
     void onInput(Runtime& rt) override;
 
     /// Lateral positions the rider picks from (world x): the lanes of the traffic.
@@ -35,6 +43,9 @@ class Autopilot : public RuntimeSystem {
     void afterCrash(UIcontrol& hud, UiSystem& ui);
     std::set<std::string> held_;
     bool videoAsked_ = false;  // this crash's video was asked for on the resume page
+    Pace pace_;
+    double riding_ = 0.0;  // game seconds ridden with the buttons up
+    bool easing_ = false;  // a Stopstart rider braking down to a crawl
 };
 
 }  // namespace lr
