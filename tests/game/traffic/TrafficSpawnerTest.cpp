@@ -76,10 +76,11 @@ TEST(TrafficSpawner, TheRampVehicleDrawnOncomingDrivesForwardsOnTheRight) {
     for (bool reused : {false, true}) {
         SCOPED_TRACE(reused ? "reused" : "new");
         TrafficWorld t;
-        AIvehilcecontrol::Istwoway = true;
+        Menupage::Checkistwoway = true;  // the spawner takes it up as it is made
         Gamecontrol::Intronow = false;
         GameObject* player = t.runner(0.0f);
         AIvehilcecontrol* s = t.handSpawner(player);
+        ASSERT_TRUE(AIvehilcecontrol::Istwoway);
         MovingAICar* car = nullptr;
         if (reused) {
             car = t.vehicle(14, Vec3(0.0f, 0.0f, -500.0f));
