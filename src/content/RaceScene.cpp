@@ -1384,7 +1384,9 @@ void buildRaceScene() {
 
     // Traffic, coin rows and pickups ahead of the player, and the magnet's loose coins.
     GameObject* traffic = GameObject::Create("AIvehilcecontrol");
-    traffic->AddComponent<AIvehilcecontrol>()->Playerobj = start;
+    auto* spawner = traffic->AddComponent<AIvehilcecontrol>();
+    spawner->Playerobj = start;
+    spawner->Sameroad = Dailyhighway::racing();  // everyone's road that day
     GameObject::Create("Coinpool")->AddComponent<Coinpool>()->Playerobj = start;
 }
 

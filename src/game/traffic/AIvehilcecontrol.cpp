@@ -110,7 +110,7 @@ lr::Coroutine AIvehilcecontrol::Delaycreate(int indexvalue) {
     pos.z = playerZ() + (static_cast<float>(indexvalue) * 50.0f + 50.0f) + 200.0f;
     pos.x = lateralPosition();
     pos.y = 0.0f;
-    createVehicleAt(pos);
+    createVehicleAt(pos, GetNumber());
 }
 
 void AIvehilcecontrol::CheckPlayerspeed() {
@@ -129,6 +129,10 @@ void AIvehilcecontrol::CreatePlayernow() {
     pos.z = playerZ() + randomgap + offsetvalue;
     pos.x = lateralPosition();
     pos.y = 0.0f;
+    if (Sameroad) {
+        placeOnSameRoad();
+        return;
+    }
 
     if (static_cast<int>(Poolvehicles.size()) > kPoolReuse) {
         for (auto it = Poolvehicles.begin(); it != Poolvehicles.end(); ++it) {
@@ -153,12 +157,50 @@ void AIvehilcecontrol::CreatePlayernow() {
             return;
         }
     }
-    createVehicleAt(pos);
+    createVehicleAt(pos, GetNumber());
 }
 
-void AIvehilcecontrol::createVehicleAt(const Vec3& at) {
+void AIvehilcecontrol::placeOnSameRoad() {
+    // The template is drawn before the pool is looked at, so what comes next never depends on
+    // which vehicles the rider has passed, nor on when they went back to the pool.
+    const int32_t n = GetNumber();
+    lr::GameObject* vehicle = nullptr;
+    if (static_cast<int>(Poolvehicles.size()) > kPoolReuse)
+        for (auto it = Poolvehicles.begin(); it != Poolvehicles.end(); ++it) {
+            lr::GameObject* pooled = it->get();
+            if (!pooled || pooled->activeSelf()) continue;
+            const auto known = templateOf_.find(pooled);
+            if (known == templateOf_.end() || known->second != n) continue;
+            vehicle = pooled;
+            Poolvehicles.erase(it);
+            break;
+        }
+    if (!vehicle) {
+        createVehicleAt(pos, n);
+        return;
+    }
+    // The same draws in the same order as for a new vehicle: its paint as it is switched on,
+    // then, for a ramp drawn on the oncoming side, its place on the forward side.
+    MovingAICar* car = vehicle->GetComponent<MovingAICar>();
+    const bool oncoming = car && Istwoway && pos.x < 0.0f;
+    if (oncoming) car->Istwoway = true;
+    pos.y = vehicle->transform().position().y;
+    vehicle->transform().setPosition(pos);
+    vehicle->SetActive(true);
+    ++placed_;
+    if (oncoming && car->Rampobj) {
+        // A ramp is always ridden forwards, on the forward side of the road; switched on with
+        // the mark it turned backwards, and its ramp turned it round again.
+        car->Istwoway = false;
+        pos.x = lr::Random::Range(0.0f, Playerposx);
+        vehicle->transform().setPosition(pos);
+    }
+    keepClear(vehicle, vehicle->transform());
+}
+
+void AIvehilcecontrol::createVehicleAt(const Vec3& at, int32_t templateNumber) {
     pos = at;
-    number = GetNumber();
+    number = templateNumber;
     lr::GameObject* root = lr::Instantiate(Paths::Vehicle(number), pos, lr::Quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (!root) return;  // the resources already said which template is missing
     Allvehilces.push_back(root);
@@ -169,6 +211,7 @@ void AIvehilcecontrol::createVehicleAt(const Vec3& at) {
         return;
     }
     Allvehiclesrigidbodies.push_back(vehicle->GetComponent<lr::Rigidbody>());
+    templateOf_[vehicle] = number;
     if (Istwoway && pos.x < 0.0f) {
         if (MovingAICar* car = vehicle->GetComponent<MovingAICar>()) {
             car->Istwoway = true;
@@ -232,7 +275,17 @@ void AIvehilcecontrol::Moretraffic() {
     InvokeRepeating("CheckPlayerspeed", 1.0f, AIgeneratetime);
 }
 
+lr::GameObject* AIvehilcecontrol::coinsetBehind() const {
+    const float behind = playerZ() - kBehindPlayer;
+    for (const auto& ref : Coinsets)
+        if (lr::GameObject* group = ref.get(); group && group->transform().position().z < behind)
+            return group;
+    return nullptr;
+}
+
 void AIvehilcecontrol::Createcoins() {
+    lr::GameObject* free = Stopcreatingcoins ? coinsetBehind() : nullptr;
+    if (Sameroad && Stopcreatingcoins && !free) return;  // the next row waits for a group
     coinpos = Vec3(lr::Random::Range(-Playerposx, Playerposx), 0.0f, playerZ() + kCoinsetAhead);
     if (!Stopcreatingcoins) {
         if (lr::GameObject* group =
@@ -241,14 +294,9 @@ void AIvehilcecontrol::Createcoins() {
         if (static_cast<int>(Coinsets.size()) >= kMaxCoinsets) Stopcreatingcoins = true;
         return;
     }
-    const float behind = playerZ() - kBehindPlayer;
-    for (auto& ref : Coinsets) {
-        lr::GameObject* group = ref.get();
-        if (!group || group->transform().position().z >= behind) continue;
-        group->transform().setPosition(coinpos);
-        if (Coinset* c = group->GetComponent<Coinset>()) c->Resetelements();
-        return;
-    }
+    if (!free) return;
+    free->transform().setPosition(coinpos);
+    if (Coinset* c = free->GetComponent<Coinset>()) c->Resetelements();
 }
 
 void AIvehilcecontrol::CheckBoosters() {
@@ -257,7 +305,15 @@ void AIvehilcecontrol::CheckBoosters() {
     if (body && glm::length(body->velocity()) > kSpawnSpeed) CreateBoosters();
 }
 
+lr::GameObject* AIvehilcecontrol::idleBooster() const {
+    for (const auto& ref : Boosters)
+        if (lr::GameObject* pickup = ref.get(); pickup && !pickup->activeSelf()) return pickup;
+    return nullptr;
+}
+
 void AIvehilcecontrol::CreateBoosters() {
+    lr::GameObject* idle = Stopcreatingboosters ? idleBooster() : nullptr;
+    if (Sameroad && Stopcreatingboosters && !idle) return;  // the next pickup waits for one
     Boosterpos.z = playerZ() + Boosteraddeddistance;
     Boosteraddeddistance = static_cast<float>(lr::Random::Range(1000, 1500));
     Boosterpos.x = lr::Random::Range(-Playerposx, Playerposx);
@@ -269,13 +325,9 @@ void AIvehilcecontrol::CreateBoosters() {
         if (static_cast<int>(Boosters.size()) >= kMaxBoosters) Stopcreatingboosters = true;
         return;
     }
-    for (auto& ref : Boosters) {
-        lr::GameObject* pickup = ref.get();
-        if (!pickup || pickup->activeSelf()) continue;
-        pickup->transform().setPosition(Boosterpos);
-        pickup->SetActive(true);
-        return;
-    }
+    if (!idle) return;
+    idle->transform().setPosition(Boosterpos);
+    idle->SetActive(true);
 }
 
 void AIvehilcecontrol::MuteallvehiclesSound() {

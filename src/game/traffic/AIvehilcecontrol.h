@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -55,6 +56,12 @@ class AIvehilcecontrol : public lr::Behaviour {
     bool Stopcreatingboosters = false;
     int32_t totalVehiclesInResources = 15;
     int32_t number = 0;  // last template number drawn
+    /// The road must come out the same however it is ridden (the daily highway): every
+    /// placement draws its template and its line, whether or not it brings a vehicle back
+    /// from the pool; a pooled vehicle comes back only as the template drawn (else a new one
+    /// is made); a coin row or pickup with no free group or pickup to take it waits for the
+    /// next placement instead of being drawn and lost. Set as the race scene is built.
+    bool Sameroad = false;
 
     void Awake() override;
     void Start() override;
@@ -83,8 +90,13 @@ class AIvehilcecontrol : public lr::Behaviour {
   private:
     float playerZ() const;
     float lateralPosition();
-    void createVehicleAt(const lr::Vec3& at);
+    void createVehicleAt(const lr::Vec3& at, int32_t templateNumber);
+    /// CreatePlayernow's placement on a road that must not depend on the ride.
+    void placeOnSameRoad();
     void keepClear(lr::GameObject* vehicle, lr::Transform& placed);
+    lr::GameObject* coinsetBehind() const;
+    lr::GameObject* idleBooster() const;
 
     int placed_ = 0;  // vehicles put on the road, new or from the pool
+    std::unordered_map<const lr::GameObject*, int32_t> templateOf_;  // vehicle proper -> its template
 };

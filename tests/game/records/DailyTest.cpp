@@ -8,6 +8,7 @@
 #include "app/Autopilot.h"
 #include "game/race/ThemeManager.h"
 #include "game/records/RecordBook.h"
+#include "game/traffic/MovingAICar.h"
 
 using namespace lr;
 using lr::test::shown;
@@ -49,47 +50,71 @@ TEST(DailyDates, TheDayDecidesNightAndTwoWayAndBothComeUpInAYear) {
     EXPECT_NE(Dailyhighway::seedFor("2024-05-01"), Dailyhighway::seedFor("2024-05-02"));
 }
 
-/// What a daily ride met: the theme, the template of every vehicle in the order they came, and
-/// where each coin row and pickup was laid (its x, and for a pickup whether a magnet).
+/// What a daily ride met, in the order it came: the theme, every vehicle put on the road (its
+/// template, where across the road, and "<" when it came oncoming), and where each coin row and
+/// pickup was laid (its x, and for a pickup whether a magnet).
 struct Road {
     int theme = -1;
-    std::vector<int32_t> vehicles;
+    std::vector<std::string> vehicles;
     std::vector<float> coinRows;
     std::vector<std::string> pickups;
+    size_t made = 0;  // vehicles the ride had to make; the rest of the placements came from the pool
 };
 
-// 45 s of a daily ride by the built-in rider, shielded so no vehicle ends it. `late` stands
-// the bike at the start line for five seconds more, so every spawner tick and every piece of
-// road comes at another moment of the ride than for one who went at once.
-Road rideDaily(const std::string& date, uint64_t gameSeed, bool late) {
+struct Rider {
+    uint64_t gameSeed;
+    Autopilot::Pace pace;
+    float topSpeed;  // of the bike ridden
+    bool late;       // stands at the start line five seconds more before riding off
+};
+
+std::string across(float x) {
+    return std::to_string(static_cast<int>(std::lround(x * 100.0f)));
+}
+
+// A daily ride by the built-in rider, shielded so no vehicle ends it. Two riders who go at
+// other moments and at other paces meet every spawner tick and every piece of road at another
+// moment of the ride, and pass and pool other vehicles.
+Road rideDaily(const std::string& date, Rider rider, double seconds) {
     lr::test::RecordsRace race;
-    Random::seed(gameSeed);
+    race.bikes.bikes[0].maxspeed = rider.topSpeed;
+    registerBikes(race.w.rt.resources(), race.bikes);
+    Random::seed(rider.gameSeed);
     race.daily(date);
     Road road;
     road.theme = ThemeManager::_instance->randomThemeNum;
-    std::map<const GameObject*, float> laidAt;  // where each row or pickup was last seen, along z
-    auto watch = [&](const std::vector<Ref<GameObject>>& things, auto record) {
-        for (const auto& ref : things) {
-            const GameObject* g = ref.get();
-            if (!g || !g->activeSelf()) continue;
-            const Vec3 at = g->transform().position();
-            auto [it, fresh] = laidAt.try_emplace(g, at.z);
-            if (fresh || at.z > it->second + 100.0f) record(*g, at);
-            it->second = at.z;
+    // Something is put on the road when it shows up for the first time, comes back after it
+    // was away, or leaps ahead: where each was last seen, along z, while it was about.
+    std::map<const GameObject*, float> laidAt;
+    auto watch = [&](const GameObject* g, auto record) {
+        if (!g || !g->activeInHierarchy()) {
+            laidAt.erase(g);
+            return;
         }
+        const Vec3 at = g->transform().position();
+        auto [it, fresh] = laidAt.try_emplace(g, at.z);
+        if (fresh || at.z > it->second + 100.0f) record(at);
+        it->second = at.z;
     };
-    for (int i = 0; i < 64 * 45; ++i) {
-        if (i == (late ? 64 * 5 : 0)) race.w.rt.addSystem(std::make_unique<Autopilot>());
+    for (int i = 0; i < static_cast<int>(seconds * 64.0); ++i) {
+        if (i == (rider.late ? 64 * 5 : 0)) race.w.rt.addSystem(std::make_unique<Autopilot>(rider.pace));
         race.bike()->Dontcrashnow = true;
         race.step();
         AIvehilcecontrol* spawner = AIvehilcecontrol::Obj.get();
-        watch(spawner->Coinsets, [&](const GameObject&, Vec3 at) { road.coinRows.push_back(at.x); });
-        watch(spawner->Boosters, [&](const GameObject& g, Vec3 at) {
-            road.pickups.push_back(g.tag + " " +
-                                   std::to_string(static_cast<int>(std::lround(at.x * 100.0f))));
-        });
+        for (const auto& root : spawner->Allvehilces) {
+            const GameObject* car =
+                root && root->transform().childCount() ? &root->transform().child(0)->gameObject() : nullptr;
+            watch(car, [&](Vec3 at) {
+                const MovingAICar* c = car->GetComponent<MovingAICar>();
+                road.vehicles.push_back(root->name + " " + across(at.x) + (c && c->Istwoway ? " <" : ""));
+            });
+        }
+        for (const auto& row : spawner->Coinsets)
+            watch(row.get(), [&](Vec3 at) { road.coinRows.push_back(at.x); });
+        for (const auto& pickup : spawner->Boosters)
+            watch(pickup.get(), [&](Vec3 at) { road.pickups.push_back(pickup->tag + " " + across(at.x)); });
     }
-    road.vehicles = AIvehilcecontrol::Obj->Vehicleindex;
+    road.made = AIvehilcecontrol::Obj->Allvehilces.size();
     return road;
 }
 
@@ -98,23 +123,34 @@ std::vector<T> firstOf(const std::vector<T>& v, size_t n) {
     return std::vector<T>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
 }
 
+// Long enough for the traffic's pool to fill and bring passed vehicles back many times over.
 TEST(DailyRoad, TheSameDateGivesTheSameRoadHoweverItIsRiddenAndAnotherDateAnother) {
-    const Road a = rideDaily("2024-05-01", 1, false);
-    const Road b = rideDaily("2024-05-01", 777, true);
-    const Road other = rideDaily("2024-05-02", 1, false);
-    EXPECT_NE(b.vehicles.size(), a.vehicles.size()) << "the two rode at other paces";
-    const size_t n = std::min(a.vehicles.size(), b.vehicles.size());
-    ASSERT_GE(n, 30u);
-    EXPECT_EQ(a.theme, b.theme);
-    EXPECT_EQ(firstOf(a.vehicles, n), firstOf(b.vehicles, n)) << "the same vehicles in the same order";
-    const size_t rows = std::min(a.coinRows.size(), b.coinRows.size());
-    ASSERT_GE(rows, 10u);
-    EXPECT_EQ(firstOf(a.coinRows, rows), firstOf(b.coinRows, rows)) << "the same coin rows";
-    const size_t pickups = std::min(a.pickups.size(), b.pickups.size());
-    ASSERT_GE(pickups, 3u);
-    EXPECT_EQ(firstOf(a.pickups, pickups), firstOf(b.pickups, pickups)) << "the same pickups";
-    EXPECT_NE(firstOf(a.vehicles, n), firstOf(other.vehicles, n)) << "another day, another road";
-    EXPECT_NE(firstOf(a.coinRows, rows), firstOf(other.coinRows, rows));
+    const double minutes = 4.0;
+    for (const char* date : {"2024-05-01", "2024-05-04"}) {
+        SCOPED_TRACE(date);
+        const Road fast = rideDaily(date, {1, Autopilot::Pace::Flatout, 90.0f, false}, minutes * 60.0);
+        const Road wary = rideDaily(date, {777, Autopilot::Pace::Stopstart, 90.0f, true}, minutes * 60.0);
+        EXPECT_EQ(fast.theme, wary.theme);
+        EXPECT_GT(fast.vehicles.size(), wary.vehicles.size() + 20) << "the two rode at other paces";
+        for (const Road* r : {&fast, &wary}) {
+            EXPECT_GT(r->vehicles.size(), r->made + 20) << "passed vehicles came back from the pool";
+            EXPECT_GE(r->pickups.size(), 8u);
+        }
+        const size_t n = std::min(fast.vehicles.size(), wary.vehicles.size());
+        ASSERT_GE(n, 100u);
+        EXPECT_EQ(firstOf(fast.vehicles, n), firstOf(wary.vehicles, n))
+            << "the same vehicles in the same lanes";
+        const size_t rows = std::min(fast.coinRows.size(), wary.coinRows.size());
+        ASSERT_GE(rows, 30u);
+        EXPECT_EQ(firstOf(fast.coinRows, rows), firstOf(wary.coinRows, rows)) << "the same coin rows";
+        const size_t pickups = std::min(fast.pickups.size(), wary.pickups.size());
+        EXPECT_EQ(firstOf(fast.pickups, pickups), firstOf(wary.pickups, pickups)) << "the same pickups";
+
+        const Road other =
+            rideDaily(Dailyhighway::addDays(date, 1), {1, Autopilot::Pace::Flatout, 90.0f, false}, 45.0);
+        EXPECT_NE(firstOf(fast.vehicles, 30), firstOf(other.vehicles, 30)) << "another day, another road";
+        EXPECT_NE(firstOf(fast.coinRows, 10), firstOf(other.coinRows, 10));
+    }
 }
 
 TEST(DailyRoad, AFreeRideAfterADailyRidesTheGamesOwnRoad) {

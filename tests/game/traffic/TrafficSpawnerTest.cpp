@@ -131,6 +131,77 @@ TEST(TrafficSpawner, ThePoolIsUsedOnlyPastTwentyVehicles) {
                              [&](const Ref<GameObject>& r) { return r.get() == first; }));
 }
 
+// On a road that must be the same however it is ridden, every placement draws its template,
+// and the pool gives back only a vehicle of that template: with none waiting a new one is made
+// and the pool is left as it was. The transporter's ramp rule holds either way.
+TEST(TrafficSpawner, OnTheSameRoadAPooledVehicleComesBackOnlyAsTheTemplateDrawn) {
+    TrafficWorld t;
+    Menupage::Checkistwoway = true;  // the spawner takes it up as it is made
+    Gamecontrol::Intronow = false;
+    GameObject* player = t.runner(0.0f);
+    AIvehilcecontrol* s = t.handSpawner(player);
+    ASSERT_TRUE(AIvehilcecontrol::Istwoway);
+    s->Sameroad = true;
+    auto place = [&](int line, int n) {  // line: index into -4, -2, 0, 2, 4
+        const bool redrawn = s->Vehicleindex.size() <= 15u &&
+                             std::count(s->Vehicleindex.begin(), s->Vehicleindex.end(), n) > 0;
+        Random::script({static_cast<double>(line), static_cast<double>(n)});
+        if (redrawn) Random::script({static_cast<double>(n)});
+        s->CreatePlayernow();
+        Random::clearScript();
+    };
+    auto templateOf = [](const GameObject* vehicle) {
+        return vehicle->transform().parent()->gameObject().name;
+    };
+    auto passAll = [&](float z) {  // the player leaps ahead and every vehicle pools itself
+        player->transform().setPosition(Vec3(0.0f, 0.0f, z));
+        t.ride(1.1);
+    };
+    // Drawn on the oncoming side, the transporter still drives forwards, on the right.
+    auto forwardsOnTheRight = [&](MovingAICar* car) {
+        ASSERT_TRUE(car->gameObject().activeSelf());
+        EXPECT_FALSE(car->Istwoway);
+        const float x = car->transform().position().x;
+        EXPECT_TRUE(x >= 0.0f && x <= 4.0f) << x;
+        t.step(2);
+        EXPECT_NEAR(TrafficWorld::yaw(car), 0.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(TrafficWorld::vz(car), 20.0f);
+    };
+    for (int n = 1; n <= 13; ++n) place(4, n);
+    for (int n = 1; n <= 8; ++n) place(4, n);  // 21, and no transporter (14) among them
+    passAll(10000.0f);
+    ASSERT_EQ(s->Poolvehicles.size(), 21u);
+
+    place(0, 14);
+    ASSERT_EQ(s->Allvehilces.size(), 22u) << "no transporter waiting: a new one";
+    EXPECT_EQ(s->Poolvehicles.size(), 21u);
+    MovingAICar* transporter = carOf(s->Allvehilces.back());
+    EXPECT_EQ(s->Allvehilces.back()->name, "Vehicle14");
+    forwardsOnTheRight(transporter);
+
+    auto firstPooled = [&](const std::string& name) -> GameObject* {
+        for (const auto& v : s->Poolvehicles)
+            if (templateOf(v.get()) == name) return v.get();
+        return nullptr;
+    };
+    GameObject* bus = firstPooled("Vehicle3");
+    ASSERT_NE(bus, nullptr);
+    place(1, 3);
+    EXPECT_EQ(s->Allvehilces.size(), 22u) << "the first of the two waiting comes back";
+    EXPECT_EQ(s->Poolvehicles.size(), 20u);
+    EXPECT_TRUE(bus->activeSelf());
+    EXPECT_FLOAT_EQ(bus->transform().position().x, -2.0f);
+    EXPECT_EQ(s->Vehicleindex.size(), 23u) << "every placement drew its template";
+
+    t.step(2);
+    EXPECT_NEAR(TrafficWorld::vz(bus->GetComponent<MovingAICar>()), -20.0f, 1e-3f) << "oncoming";
+    passAll(20000.0f);
+    ASSERT_EQ(s->Poolvehicles.size(), 22u);
+    place(0, 14);
+    EXPECT_EQ(s->Allvehilces.size(), 22u) << "the transporter comes back";
+    forwardsOnTheRight(transporter);
+}
+
 // A rider only just over 30 gains a few units a tick on the traffic, so each tick's vehicle
 // would land on the last one placed. One on the same line goes ahead of it, past the probe's
 // reach, and both drive on at full speed on their lines; one beside it stays where it fell.
