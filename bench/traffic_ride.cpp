@@ -6,7 +6,9 @@
 // Reports simulated seconds per
 // wall-clock second (the goal is 200 or more), the process's peak resident memory, and how
 // many vehicles were ever built, at half time and at the end: once the pool is full every
-// placement reuses a vehicle, so the second half adds next to none.
+// placement reuses a vehicle, so the second half adds next to none. The same ride on the
+// daily highway's road, where a vehicle comes back from the pool only as the template drawn,
+// beside it: how many more vehicles that costs, and whether it still levels off.
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
@@ -29,6 +31,7 @@
 #include "game/menu/Menupage.h"
 #include "game/race/Gamecontrol.h"
 #include "game/race/UIcontrol.h"
+#include "game/records/Dailyhighway.h"
 #include "game/shared/GameNames.h"
 #include "game/traffic/AIvehilcecontrol.h"
 
@@ -47,12 +50,14 @@ struct RideResult {
     int overtakes = 0, coins = 0;
 };
 
-RideResult rideTenMinutes() {
+RideResult rideTenMinutes(bool daily) {
     auto store = lr::Store::openMemory();
     lr::PlayerPrefs::use(store.get());
     lr::Random::seed(7);
     Menupage::Checkistwoway = true;
     Menupage::Missionmode = Menupage::IsMultiplayer = Menupage::Nightmode = false;
+    Dailyhighway::Isdaily = daily;
+    Dailyhighway::Date = "2024-05-04";  // a two-way day
 
     RideResult r;
     {
@@ -93,13 +98,17 @@ RideResult rideTenMinutes() {
         if (UIcontrol* hud = UIcontrol::Obj.get()) r.overtakes = hud->Overtakenvehiclecount;
     }
     lr::PlayerPrefs::use(nullptr);
+    Dailyhighway::Isdaily = false;
+    Dailyhighway::endRoad();
     return r;
 }
 
 void BM_TwoWayDensestTenMinutes(benchmark::State& state) {
+    const bool daily = state.range(0) != 0;
+    state.SetLabel(daily ? "daily highway" : "free ride");
     RideResult r;
     for (auto _ : state) {
-        r = rideTenMinutes();
+        r = rideTenMinutes(daily);
         state.SetIterationTime(r.wall);
     }
     struct rusage usage {};
@@ -116,7 +125,12 @@ void BM_TwoWayDensestTenMinutes(benchmark::State& state) {
     state.counters["coins"] = r.coins;
     if (r.built == 0) state.SkipWithError("no traffic was placed");
 }
-BENCHMARK(BM_TwoWayDensestTenMinutes)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoWayDensestTenMinutes)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same densest two-way traffic ridden by the built-in rider as a player rides it, on the
 // HUD's buttons, in and out of the traffic's way: it brakes, waits and picks its gap, and after
