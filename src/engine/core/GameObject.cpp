@@ -40,6 +40,7 @@ GameObject* GameObject::findDeep(std::string_view n) const {
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* p = c.get();
     p->owner_ = this;
+    lookups_.forget();
     components_.push_back(std::move(c));
     Runtime::current().componentAdded(*p);
     if (!underConstruction_) p->refreshState();

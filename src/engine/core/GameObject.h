@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeLookups.h"
 
 namespace lr {
 
@@ -56,10 +57,15 @@ public:
     }
     template <class T>
     T* GetComponent() const {
+        T* found = nullptr;
+        if (lookups_.find(found)) return found;
         for (auto& c : components_)
             if (c->alive())
-                if (auto* p = dynamic_cast<T*>(c.get())) return p;
-        return nullptr;
+                if (auto* p = dynamic_cast<T*>(c.get())) {
+                    found = p;
+                    break;
+                }
+        return lookups_.remember(found);
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -122,6 +128,8 @@ private:
 
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    // GetComponent's answers; forgotten whenever a component comes, goes or is destroyed.
+    mutable TypeLookups lookups_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool underConstruction_ = false;

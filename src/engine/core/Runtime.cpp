@@ -27,6 +27,7 @@ Runtime::~Runtime() {
     coroutines_.clear();
     timers_.clear();
     flushDestroyed();
+    systemLookups_.forget();
     systems_.clear();
     g_current = previous_;
 }
@@ -125,6 +126,7 @@ void Runtime::Destroy(GameObject* g) {
         }
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) c->markDead();
+        o->lookups_.forget();
         o->markDead();
     }
     hasDeadBehaviours_ = true;
@@ -144,6 +146,7 @@ void Runtime::Destroy(Component* c) {
     }
     if (c->awoken_) c->onDestroyed();
     c->markDead();
+    c->gameObject().lookups_.forget();
     hasDeadBehaviours_ = true;
     withDeadComponents_.push_back(&c->gameObject());
 }
@@ -212,6 +215,7 @@ void Runtime::flushDestroyed() {
     for (GameObject* g : withDeadComponents_) {
         if (!g->alive()) continue;  // freed with its object below
         std::erase_if(g->components_, [](const std::unique_ptr<Component>& c) { return !c->alive(); });
+        g->lookups_.forget();
     }
     withDeadComponents_.clear();
     if (!hasDeadObjects_) return;

@@ -10,6 +10,7 @@
 #include "engine/core/RuntimeSystem.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeLookups.h"
 #include "engine/core/TimerQueue.h"
 
 namespace lr {
@@ -51,14 +52,20 @@ public:
     template <class T>
     T* addSystem(std::unique_ptr<T> s) {
         T* p = s.get();
+        systemLookups_.forget();
         systems_.push_back(std::move(s));
         return p;
     }
     template <class T>
     T* system() const {
+        T* found = nullptr;
+        if (systemLookups_.find(found)) return found;
         for (auto& s : systems_)
-            if (auto* p = dynamic_cast<T*>(s.get())) return p;
-        return nullptr;
+            if (auto* p = dynamic_cast<T*>(s.get())) {
+                found = p;
+                break;
+            }
+        return systemLookups_.remember(found);
     }
 
     GameObject* createObject(std::string name, GameObject* parent = nullptr);
@@ -101,6 +108,7 @@ private:
     SceneManager scenes_;
     Resources resources_;
     std::vector<std::unique_ptr<RuntimeSystem>> systems_;
+    mutable TypeLookups systemLookups_;  // system()'s answers, forgotten as a system is added
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
