@@ -24,18 +24,13 @@ void FakeAdNetwork::setReady(AdFormat format, bool ready) {
     ready_[format] = ready;
 }
 
-int FakeAdNetwork::count(const std::string& prefix) const {
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
-                                          [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
-}
-
 void FakeAdNetwork::initialize(const std::string& appKey, AdFormat format) {
-    calls_.push_back(std::string("initialize ") + toString(format) + " " + appKey);
+    record(std::string("initialize ") + toString(format) + " " + appKey);
     if (autoLoad_[format]) startLoad(format);
 }
 
 void FakeAdNetwork::load(AdFormat format, const std::string& unitId) {
-    calls_.push_back(std::string("load ") + toString(format) + " " + unitId);
+    record(std::string("load ") + toString(format) + " " + unitId);
     startLoad(format);
 }
 
@@ -56,7 +51,7 @@ bool FakeAdNetwork::isReady(AdFormat format) const {
 }
 
 void FakeAdNetwork::show(AdFormat format, const std::string& placement, ResultCallback onResult) {
-    calls_.push_back(std::string("show ") + toString(format) + (placement.empty() ? "" : " " + placement));
+    record(std::string("show ") + toString(format) + (placement.empty() ? "" : " " + placement));
     ShowResult result = ShowResult::Finished;
     auto& q = showScripts_[format];
     if (!isReady(format)) {
@@ -86,18 +81,18 @@ void FakeAdNetwork::show(AdFormat format, const std::string& placement, ResultCa
 }
 
 void FakeAdNetwork::discard(AdFormat format) {
-    calls_.push_back(std::string("discard ") + toString(format));
+    record(std::string("discard ") + toString(format));
     loads_.erase(format);
     ready_[format] = false;
 }
 
 void FakeAdNetwork::setPaused(bool paused) {
-    calls_.push_back(std::string("pause ") + (paused ? "1" : "0"));
+    record(std::string("pause ") + (paused ? "1" : "0"));
     paused_ = paused;
 }
 
 void FakeAdNetwork::validateIntegration() {
-    calls_.push_back("validate");
+    record("validate");
 }
 
 void FakeAdNetwork::onUpdate(float) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "services/AdNetwork.h"
+#include "services/CallLog.h"
 
 namespace lr::services {
 
@@ -20,7 +21,7 @@ namespace lr::services {
 /// - Failed: ShowFailed; the callback gets Failed.
 /// A show with nothing ready fails the same way. A ready advert is used up by a show,
 /// whatever its outcome.
-class FakeAdNetwork : public AdNetwork {
+class FakeAdNetwork : public AdNetwork, public CallLog {
   public:
     explicit FakeAdNetwork(int code, bool supported = true);
 
@@ -35,9 +36,6 @@ class FakeAdNetwork : public AdNetwork {
     /// own stock do), and again after each show.
     void setAutoLoad(AdFormat format, bool on) { autoLoad_[format] = on; }
 
-    const std::vector<std::string>& calls() const { return calls_; }
-    /// Number of recorded calls that start with `prefix`.
-    int count(const std::string& prefix) const;
     /// Every event delivered to listeners so far, as "<format> <event>".
     const std::vector<std::string>& events() const { return events_; }
     bool isLoading(AdFormat format) const { return loads_.count(format) > 0; }
@@ -67,7 +65,6 @@ class FakeAdNetwork : public AdNetwork {
     std::map<AdFormat, LoadScript> loads_;  // in progress: updates left and outcome
     std::map<AdFormat, bool> ready_;
     std::map<AdFormat, bool> autoLoad_;
-    std::vector<std::string> calls_;
     std::vector<std::string> events_;
     bool paused_ = false;
 };

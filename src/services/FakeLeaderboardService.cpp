@@ -4,25 +4,20 @@
 
 namespace lr::services {
 
-int FakeLeaderboardService::count(const std::string& prefix) const {
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
-                                          [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
-}
-
 void FakeLeaderboardService::initialize(bool) {
-    calls_.push_back("initialize");
+    record("initialize");
 }
 void FakeLeaderboardService::activate() {
-    calls_.push_back("activate");
+    record("activate");
 }
 
 void FakeLeaderboardService::setDefaultLeaderboard(const std::string& leaderboardId) {
-    calls_.push_back("setDefaultLeaderboard " + leaderboardId);
+    record("setDefaultLeaderboard " + leaderboardId);
     defaultLeaderboard_ = leaderboardId;
 }
 
 void FakeLeaderboardService::authenticate(bool silent, ResultCallback callback) {
-    calls_.push_back(silent ? "authenticate silent" : "authenticate interactive");
+    record(silent ? "authenticate silent" : "authenticate interactive");
     bool ok = silent ? everSignedIn_ : true;
     if (!signIns_.empty()) {
         ok = signIns_.front();
@@ -37,23 +32,23 @@ void FakeLeaderboardService::authenticate(bool silent, ResultCallback callback) 
 
 void FakeLeaderboardService::reportScore(long long score, const std::string& leaderboardId,
                                          ResultCallback callback) {
-    calls_.push_back("reportScore " + leaderboardId + " " + std::to_string(score));
+    record("reportScore " + leaderboardId + " " + std::to_string(score));
     if (signedIn_) scores_[leaderboardId].push_back(score);
     answer(std::move(callback), signedIn_);
 }
 
 void FakeLeaderboardService::reportProgress(const std::string& achievementId, double progress,
                                             ResultCallback callback) {
-    calls_.push_back("reportProgress " + achievementId + " " + std::to_string(static_cast<int>(progress)));
+    record("reportProgress " + achievementId + " " + std::to_string(static_cast<int>(progress)));
     if (signedIn_) progress_[achievementId] = std::max(progress_[achievementId], progress);
     answer(std::move(callback), signedIn_);
 }
 
 void FakeLeaderboardService::showLeaderboardUI() {
-    calls_.push_back("showLeaderboardUI");
+    record("showLeaderboardUI");
 }
 void FakeLeaderboardService::showAchievementsUI() {
-    calls_.push_back("showAchievementsUI");
+    record("showAchievementsUI");
 }
 
 }  // namespace lr::services

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "services/CallLog.h"
 #include "services/LeaderboardService.h"
 
 namespace lr::services {
@@ -13,7 +14,7 @@ namespace lr::services {
 /// succeed while signed in and are kept; every call is recorded ("initialize", "activate",
 /// "setDefaultLeaderboard <id>", "authenticate interactive|silent", "reportScore <id> <score>",
 /// "reportProgress <id> <progress>", "showLeaderboardUI", "showAchievementsUI").
-class FakeLeaderboardService : public LeaderboardService {
+class FakeLeaderboardService : public LeaderboardService, public CallLog {
   public:
     std::string name = "Fake Rider";
 
@@ -21,8 +22,6 @@ class FakeLeaderboardService : public LeaderboardService {
     /// Signs in or out at once, without a call.
     void setSignedIn(bool on) { signedIn_ = on; }
 
-    const std::vector<std::string>& calls() const { return calls_; }
-    int count(const std::string& prefix) const;
     /// Scores reported while signed in, per leaderboard, in order.
     const std::map<std::string, std::vector<long long>>& scores() const { return scores_; }
     /// Highest progress reported per achievement while signed in.
@@ -44,7 +43,6 @@ class FakeLeaderboardService : public LeaderboardService {
 
   private:
     std::deque<bool> signIns_;
-    std::vector<std::string> calls_;
     std::map<std::string, std::vector<long long>> scores_;
     std::map<std::string, double> progress_;
     std::string defaultLeaderboard_;

@@ -1,13 +1,6 @@
 #include "services/FakePushService.h"
 
-#include <algorithm>
-
 namespace lr::services {
-
-int FakePushService::count(const std::string& prefix) const {
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
-                                          [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
-}
 
 void FakePushService::open(PushNotification n) {
     openedWaiting_.push_back(std::move(n));
@@ -30,12 +23,12 @@ void FakePushService::flushOpened() {
 }
 
 void FakePushService::setLogLevel(PushLogLevel, PushLogLevel) {
-    calls_.push_back("setLogLevel");
+    record("setLogLevel");
 }
 
 void FakePushService::init(const std::string& appId, NotificationHandler onReceived,
                            NotificationHandler onOpened) {
-    calls_.push_back("init " + appId);
+    record("init " + appId);
     appId_ = appId;
     onReceived_ = std::move(onReceived);
     onOpened_ = std::move(onOpened);
@@ -43,16 +36,16 @@ void FakePushService::init(const std::string& appId, NotificationHandler onRecei
 }
 
 void FakePushService::setInFocusDisplay(InFocusDisplay) {
-    calls_.push_back("setInFocusDisplay");
+    record("setInFocusDisplay");
 }
 void FakePushService::addPermissionObserver(Observer) {
-    calls_.push_back("addPermissionObserver");
+    record("addPermissionObserver");
 }
 void FakePushService::addSubscriptionObserver(Observer) {
-    calls_.push_back("addSubscriptionObserver");
+    record("addSubscriptionObserver");
 }
 void FakePushService::addEmailSubscriptionObserver(Observer) {
-    calls_.push_back("addEmailSubscriptionObserver");
+    record("addEmailSubscriptionObserver");
 }
 
 PushSubscriptionState FakePushService::permissionSubscriptionState() const {
@@ -60,13 +53,13 @@ PushSubscriptionState FakePushService::permissionSubscriptionState() const {
 }
 
 void FakePushService::idsAvailable(IdsCallback callback) {
-    calls_.push_back("idsAvailable");
+    record("idsAvailable");
     if (callback) post([this, cb = std::move(callback)] { cb(userId, pushToken); });
 }
 
 void FakePushService::postNotification(const nlohmann::json& notification, PostCallback onSuccess,
                                        PostCallback onFailure) {
-    calls_.push_back("postNotification");
+    record("postNotification");
     bool ok = true;
     if (!postScripts_.empty()) {
         ok = postScripts_.front();
@@ -83,11 +76,11 @@ void FakePushService::postNotification(const nlohmann::json& notification, PostC
 }
 
 void FakePushService::cancelNotification(const std::string& id) {
-    calls_.push_back("cancelNotification " + id);
+    record("cancelNotification " + id);
 }
 
 void FakePushService::clearNotifications() {
-    calls_.push_back("clearNotifications");
+    record("clearNotifications");
 }
 
 }  // namespace lr::services

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "services/CallLog.h"
 #include "services/PushService.h"
 
 namespace lr::services {
@@ -13,7 +14,7 @@ namespace lr::services {
 /// while the app runs. Every call is recorded by name ("setLogLevel", "init <app id>",
 /// "setInFocusDisplay", "addPermissionObserver", ..., "idsAvailable", "postNotification",
 /// "cancelNotification <id>", "clearNotifications").
-class FakePushService : public PushService {
+class FakePushService : public PushService, public CallLog {
   public:
     std::string userId = "fake-user";
     std::string pushToken = "fake-token";
@@ -27,8 +28,6 @@ class FakePushService : public PushService {
     void receive(PushNotification n);
 
     const std::vector<nlohmann::json>& posted() const { return posted_; }
-    const std::vector<std::string>& calls() const { return calls_; }
-    int count(const std::string& prefix) const;
     const std::string& appId() const { return appId_; }
 
     void setLogLevel(PushLogLevel logLevel, PushLogLevel visualLevel) override;
@@ -49,7 +48,6 @@ class FakePushService : public PushService {
     void flushOpened();
     std::deque<bool> postScripts_;
     std::vector<nlohmann::json> posted_;
-    std::vector<std::string> calls_;
     std::vector<PushNotification> openedWaiting_;
     NotificationHandler onReceived_, onOpened_;
     std::string appId_;

@@ -2,17 +2,15 @@
 #include <string>
 #include <vector>
 
+#include "services/CallLog.h"
 #include "services/WebViewBridge.h"
 
 namespace lr::services {
 
 /// A web-view plug-in for tests: records every call as "<method> <arguments...>" (arguments
 /// joined by single spaces) and plays the plug-in's call-backs on demand through callBack.
-class FakeWebViewBridge : public WebViewBridge {
+class FakeWebViewBridge : public WebViewBridge, public CallLog {
   public:
-    const std::vector<std::string>& calls() const { return calls_; }
-    int count(const std::string& prefix) const;
-
     void SetToastObj() override { record("SetToastObj"); }
     void ShowToastMessage(const std::string& message) override { record("ShowToastMessage " + message); }
     void LoadDummyExitView(const std::string& exitLink) override { record("LoadDummyExitView " + exitLink); }
@@ -30,8 +28,6 @@ class FakeWebViewBridge : public WebViewBridge {
     void shareIt(int reason) override { record("shareIt " + std::to_string(reason)); }
 
   private:
-    void record(std::string call) { calls_.push_back(std::move(call)); }
-    std::vector<std::string> calls_;
 };
 
 }  // namespace lr::services

@@ -1,11 +1,5 @@
 #pragma once
-#include "engine/core/Engine.h"
+#include "game/engagement/PreRacePopUp.h"
 
-/// The booster pop-up before a race. Closing it, or its video button, lets the race start.
-/// The video button shows no video and grants nothing.
-class BoosterPopUpHandler : public lr::Behaviour {
-  public:
-    void ClosePopUp();
-    void WatchVideo();
-    const lr::OpTable* operations() const override;
-};
+/// The booster pop-up before a race.
+class BoosterPopUpHandler : public PreRacePopUp {};

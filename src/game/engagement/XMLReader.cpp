@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "engine/platform/Application.h"
@@ -31,20 +32,16 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-bool parseInt(const std::string& text, int32_t& out) {
+/// The whole of `text` (spaces around it aside) as one number; a float must be finite.
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
     std::string s = trimmed(text);
     if (s.empty()) return false;
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(out)) return false;
     return ec == std::errc() && p == end;
-}
-
-bool parseFloat(const std::string& text, float& out) {
-    std::string s = trimmed(text);
-    if (s.empty()) return false;
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
 }
 
 /// Decimal integers joined by "_", at least one.
@@ -54,7 +51,7 @@ bool parseIntList(const std::string& text, std::vector<int32_t>& out) {
     while (true) {
         size_t cut = text.find('_', start);
         int32_t v = 0;
-        if (!parseInt(text.substr(start, cut == std::string::npos ? std::string::npos : cut - start), v))
+        if (!parseNumber(text.substr(start, cut == std::string::npos ? std::string::npos : cut - start), v))
             return false;
         out.push_back(v);
         if (cut == std::string::npos) return true;
@@ -78,8 +75,12 @@ struct Rows {
     lr::XmlNode root;
 
     std::optional<std::string> get(const char* element, const std::string& attribute) const {
-        lr::XmlNode e = root.child(element);
-        std::optional<std::string> v = e ? e.attribute(attribute) : std::nullopt;
+        return of(root.child(element), element, attribute);
+    }
+    /// The attribute of `node`, an element named `element` anywhere in the document.
+    std::optional<std::string> of(lr::XmlNode node, const std::string& element,
+                                  const std::string& attribute) const {
+        std::optional<std::string> v = node ? node.attribute(attribute) : std::nullopt;
         if (!v)
             Log::error("---------- " + file + ": " + element + "/" + attribute +
                        " is missing; the rest of the document is not read");
@@ -87,35 +88,31 @@ struct Rows {
             Log::info("---- " + file + " " + element + "/" + attribute + "=" + *v);
         return v;
     }
-    bool bad(const char* element, const std::string& attribute, const std::string& value,
+    bool bad(const std::string& element, const std::string& attribute, const std::string& value,
              const char* what) const {
         Log::error("---------- " + file + ": " + element + "/" + attribute + " = '" + value + "' is not " +
                    what + "; the rest of the document is not read");
         return false;
     }
-    bool list(const char* element, const char* attribute, std::vector<int32_t>& field) const {
+    /// Reads the attribute into `field` through `parse`; a value that does not read leaves
+    /// `field` as it was.
+    template <class T, class Parse>
+    bool read(const char* element, const char* attribute, T& field, Parse parse, const char* what) const {
         auto v = get(element, attribute);
         if (!v) return false;
-        std::vector<int32_t> numbers;
-        if (!parseIntList(*v, numbers)) return bad(element, attribute, *v, "a list of whole numbers");
-        field = std::move(numbers);
+        T value{};
+        if (!parse(*v, value)) return bad(element, attribute, *v, what);
+        field = std::move(value);
         return true;
+    }
+    bool list(const char* element, const char* attribute, std::vector<int32_t>& field) const {
+        return read(element, attribute, field, parseIntList, "a list of whole numbers");
     }
     bool integer(const char* element, const char* attribute, int32_t& field) const {
-        auto v = get(element, attribute);
-        if (!v) return false;
-        int32_t n = 0;
-        if (!parseInt(*v, n)) return bad(element, attribute, *v, "a whole number");
-        field = n;
-        return true;
+        return read(element, attribute, field, parseNumber<int32_t>, "a whole number");
     }
     bool number(const char* element, const char* attribute, float& field) const {
-        auto v = get(element, attribute);
-        if (!v) return false;
-        float f = 0.0f;
-        if (!parseFloat(*v, f)) return bad(element, attribute, *v, "a number");
-        field = f;
-        return true;
+        return read(element, attribute, field, parseNumber<float>, "a number");
     }
     bool text(const char* element, const char* attribute, std::string& field) const {
         auto v = get(element, attribute);
@@ -124,6 +121,22 @@ struct Rows {
         return true;
     }
 };
+
+/// Whether the transfer of a document from `url` brought one; a line says why not.
+bool arrived(const lr::HttpResponse& r, const std::string& url) {
+    if (r.ok) return true;
+    Log::info("---------- error DoSomething");
+    Log::debug(url + ": " + (r.error.empty() ? "status " + std::to_string(r.status) : r.error));
+    return false;
+}
+
+/// The document `body` holds, or nothing and a line that names `file` when it is not XML.
+std::optional<lr::XmlDocument> parsed(const std::string& body, const std::string& file) {
+    std::string why;
+    auto doc = lr::XmlDocument::parse(body, &why);
+    if (!doc) Log::info("----------------Error loading :\n" + file + ": " + why);
+    return doc;
+}
 
 std::string fileOf(const std::string& url) {
     size_t cut = url.find_last_of('/');
@@ -248,17 +261,9 @@ lr::Coroutine XMLReader::LoadAllCommonXML() {
     }
     const std::string url = hub->AllCommonUrl;
     lr::HttpResponse r = co_await lr::HttpGet(nullptr, url, DocumentTransfer);
-    if (!r.ok) {
-        Log::info("---------- error DoSomething");
-        Log::debug(url + ": " + (r.error.empty() ? "status " + std::to_string(r.status) : r.error));
-        co_return;
-    }
-    std::string why;
-    auto doc = lr::XmlDocument::parse(r.body, &why);
-    if (!doc) {
-        Log::info(std::string("----------------Error loading :\n") + kCommonFile + ": " + why);
-        co_return;
-    }
+    if (!arrived(r, url)) co_return;
+    auto doc = parsed(r.body, kCommonFile);
+    if (!doc) co_return;
     MainNode = doc->child("GameData");
     ReadAllCommonXmlData();
 }
@@ -278,15 +283,9 @@ lr::Coroutine XMLReader::LoadMenuAdXML() {
     }
     const std::string url = hub->MenuAdUrl;
     lr::HttpResponse r = co_await lr::HttpGet(nullptr, url, DocumentTransfer);
-    if (!r.ok) {
-        Log::info("---------- error DoSomething");
-        Log::debug(url + ": " + (r.error.empty() ? "status " + std::to_string(r.status) : r.error));
-        co_return;
-    }
-    std::string why;
-    auto doc = lr::XmlDocument::parse(r.body, &why);
+    if (!arrived(r, url)) co_return;
+    auto doc = parsed(r.body, fileOf(url));
     if (!doc) {
-        Log::info("----------------Error loading :\n" + fileOf(url) + ": " + why);
         StartCoroutine(SettlePush(std::nullopt, true));  // with the ids the controller holds by then
         co_return;
     }
@@ -366,20 +365,18 @@ bool XMLReader::ReadMenuAdXmlData() {
         Log::error("---------- " + file + ": the root element is not games; nothing is read");
         return false;
     }
+    const Rows rows{file, MainMenuAdNode};
     const std::string& id = lr::Application::identifier();
     lr::XmlNode app = MainMenuAdNode.child(id);
     std::string element = id;
     std::optional<PushIds> ids;
     if (app) {
         // Push ids come only from the app's own element, never from "common".
-        if (auto v = app.attribute("pushcfg")) {
+        if (app.hasAttribute("pushcfg")) {
+            auto v = rows.of(app, id, "pushcfg");
             PushIds read;
-            Log::info("---- " + file + " " + id + "/pushcfg=" + *v);
-            if (!parsePushIds(*v, read.first, read.second)) {
-                Log::error("---------- " + file + ": " + id + "/pushcfg = '" + *v +
-                           "' is not two ids joined by '_'; the rest of the document is not read");
-                return false;
-            }
+            if (!parsePushIds(*v, read.first, read.second))
+                return rows.bad(id, "pushcfg", *v, "two ids joined by '_'");
             ids = std::move(read);
         }
     } else {
@@ -390,17 +387,11 @@ bool XMLReader::ReadMenuAdXmlData() {
         Log::error("---------- " + file + ": neither " + id + " nor common is there; nothing is read");
         return false;
     }
-    // Rows reads from the root; the chosen element stands in as the root for its attributes.
+    // The row is the chosen element, not a child of the root.
     auto read = [&](const char* attribute, std::string& field) {
-        auto v = app.attribute(attribute);
-        if (!v) {
-            Log::error("---------- " + file + ": " + element + "/" + attribute +
-                       " is missing; the rest of the document is not read");
-            return false;
-        }
-        Log::info("---- " + file + " " + element + "/" + attribute + "=" + *v);
-        field = *v;
-        return true;
+        auto v = rows.of(app, element, attribute);
+        if (v) field = *v;
+        return v.has_value();
     };
     const bool complete = read("mimg", hub->MenuAdImgLink) && read("linkto", hub->MenuAdLinkTo) &&
                           read("MgLink", hub->MgLink) && read("exitLink", hub->ExitLink);

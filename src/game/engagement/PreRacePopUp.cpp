@@ -1,4 +1,4 @@
-#include "game/engagement/DoubleCoinsHandler.h"
+#include "game/engagement/PreRacePopUp.h"
 
 #include "game/engagement/PopupManager.h"
 #include "game/race/UIcontrol.h"
@@ -12,22 +12,22 @@ void clearShowing() {
 }
 }  // namespace
 
-void DoubleCoinsHandler::ClosePopUp() {
+void PreRacePopUp::ClosePopUp() {
     gameObject().SetActive(false);
     startCountDown();
     clearShowing();
 }
 
-void DoubleCoinsHandler::WatchVideo() {
+void PreRacePopUp::WatchVideo() {
     clearShowing();
     gameObject().SetActive(false);
     startCountDown();
 }
 
-const lr::OpTable* DoubleCoinsHandler::operations() const {
-    static const lr::OpTable table = lr::OpTable::of<DoubleCoinsHandler>({
-        {"ClosePopUp", &DoubleCoinsHandler::ClosePopUp},
-        {"WatchVideo", &DoubleCoinsHandler::WatchVideo},
+const lr::OpTable* PreRacePopUp::operations() const {
+    static const lr::OpTable table = lr::OpTable::of<PreRacePopUp>({
+        {"ClosePopUp", &PreRacePopUp::ClosePopUp},
+        {"WatchVideo", &PreRacePopUp::WatchVideo},
     });
     return &table;
 }
