@@ -1,41 +1,19 @@
 #pragma once
-#include <stdlib.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/ProgramRun.h"
+#include "game/shared/TempDir.h"
+
 namespace flows {
 
 namespace fs = std::filesystem;
-
-inline std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-/// A folder of its own under the system's temporary folder, gone with the object.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "lanerush-flows-XXXXXX").string();
-        if (mkdtemp(t.data())) path = t;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using e2e::readFile;
 
 /// What one headless run of the program left behind: its exit status, the summary and store
 /// lines, and the log.
@@ -49,11 +27,7 @@ struct Outcome {
         return at(part, from) != std::string::npos;
     }
     size_t at(const std::string& part, size_t from = 0) const { return log.find(part, from); }
-    int count(const std::string& part) const {
-        int n = 0;
-        for (size_t i = 0; (i = log.find(part, i)) != std::string::npos; i += part.size()) ++n;
-        return n;
-    }
+    int count(const std::string& part) const { return e2e::occurrences(log, part); }
     /// Every change of the stored balance, as the garage logs it ("cash +500 -> 500").
     std::vector<long long> cashChanges() const {
         std::vector<long long> out;
@@ -85,19 +59,16 @@ struct Outcome {
 /// program on the command line (a tool that starts it as another user).
 inline Outcome lanerush(const fs::path& dir, const fs::path& dataDir, const std::vector<std::string>& args,
                         const std::string& runAs = {}) {
-    std::string cmd = runAs + (runAs.empty() ? "" : " ") + "'" + LANERUSH_PROGRAM +
-                      "' --headless --print-store --data-dir '" + dataDir.string() + "'";
-    for (const auto& a : args) cmd += " '" + a + "'";
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    cmd += " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const e2e::Run run = e2e::run(runAs + (runAs.empty() ? "" : " ") + e2e::program() +
+                                      " --headless --print-store --data-dir '" + dataDir.string() + "'",
+                                  args, dir);
     Outcome r;
-    int status = std::system(cmd.c_str());
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.log = readFile(err);
+    r.rc = run.rc;
+    r.log = run.err;
     // A by-name call that found nothing is only logged in play; here it fails the flow.
     EXPECT_EQ(r.log.find("] fault: "), std::string::npos) << "every name the game called resolves\n"
                                                           << r.logFrom("] fault: ");
-    std::istringstream lines(readFile(out));
+    std::istringstream lines(run.out);
     std::string summary, store;
     std::getline(lines, summary);
     std::getline(lines, store);

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/ProgramRun.h"
 #include "engine/net/SampleServers.h"
+#include "game/shared/TempDir.h"
 
 namespace {
 
@@ -19,45 +18,22 @@ using lr::test::LocalHttpServer;
 using lr::test::Route;
 using lr::test::SampleServers;
 
-std::string readFile(const fs::path& p) {
-    return SampleServers::readFile(p);
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "lanerush-e2e-XXXXXX").string();
-        if (mkdtemp(t.data())) path = t;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
+/// How the run ended, its standard output line by line, and its log.
 struct Outcome {
     int rc = -1;
     std::vector<std::string> out;
     std::string err;
     bool logged(const std::string& part) const { return err.find(part) != std::string::npos; }
-    int count(const std::string& part) const {
-        int n = 0;
-        for (size_t at = 0; (at = err.find(part, at)) != std::string::npos; at += part.size()) ++n;
-        return n;
-    }
+    int count(const std::string& part) const { return e2e::occurrences(err, part); }
 };
 
 Outcome lanerush(const TempDir& dir, const std::vector<std::string>& args) {
-    std::string cmd = std::string("'") + LANERUSH_PROGRAM + "'";
-    for (const auto& a : args) cmd += " '" + a + "'";
-    const fs::path out = dir.path / "stdout.txt", err = dir.path / "stderr.txt";
-    cmd += " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const e2e::Run run = e2e::run(e2e::program(), args, dir.path);
     Outcome r;
-    int status = std::system(cmd.c_str());
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(readFile(out));
+    r.rc = run.rc;
+    std::istringstream lines(run.out);
     for (std::string l; std::getline(lines, l);) r.out.push_back(l);
-    r.err = readFile(err);
+    r.err = run.err;
     EXPECT_EQ(r.err.find("] fault: "), std::string::npos) << "every name the game called resolves\n" << r.err;
     return r;
 }
