@@ -10,12 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "GameProcess.h"
-#include "engine/render/XvfbDisplay.h"
+#include "SharedDisplay.h"
 
 namespace {
 
@@ -42,8 +41,6 @@ bool rodeEnough(benchmark::State& state, const bench::GameRun& run, double secon
     state.SkipWithError("the rider rode too little of the ride");
     return false;
 }
-
-std::unique_ptr<test::XvfbDisplay> g_display;
 
 std::vector<std::string> rideArgs(const std::string& dir, double seconds) {
     return {"--mode",     "free", "--twoway",  "--autopilot",
@@ -129,12 +126,7 @@ void BM_TenMinuteDailyAgainstItsGhost(benchmark::State& state) {
 BENCHMARK(BM_TenMinuteDailyAgainstItsGhost)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_RideInWindowPeakMemory(benchmark::State& state) {
-    if (!g_display) g_display = std::make_unique<test::XvfbDisplay>("1280x720x24");
-    if (!g_display->ok()) {
-        state.SkipWithError(("no X server: " + g_display->reason()).c_str());
-        return;
-    }
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (!bench::needDisplay(state)) return;
     const char* full = std::getenv("LANERUSH_BENCH_FULL");
     const double seconds = full && *full == '1' ? kRideSeconds : 60.0;
     bench::TempFolder dir("ride-window");
@@ -167,9 +159,5 @@ BENCHMARK(BM_RideInWindowPeakMemory)->Iterations(1)->UseManualTime()->Unit(bench
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_display.reset();
-    return 0;
+    return lr::bench::runBenchmarks(argc, argv);
 }

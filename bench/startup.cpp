@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "GameProcess.h"
+#include "SharedDisplay.h"
 #include "app/OnlineServices.h"
 #include "app/Options.h"
 #include "content/Content.h"
@@ -31,7 +32,6 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/XvfbDisplay.h"
 #include "engine/store/Store.h"
 #include "engine/ui/UiSystem.h"
 #include "game/engagement/AdManager.h"
@@ -44,8 +44,6 @@ using namespace lr;
 constexpr int kLaunches = 10;
 constexpr double kGoalSeconds = 0.25;
 
-std::unique_ptr<test::XvfbDisplay> g_display;
-
 // A store that has been through the first start: the gift claimed, the menu seen.
 void prepareStore(const std::string& dir) {
     const std::string script = dir + "/claim.txt";
@@ -57,14 +55,7 @@ void prepareStore(const std::string& dir) {
 }
 
 void launches(benchmark::State& state, bool windowed) {
-    if (windowed) {
-        if (!g_display) g_display = std::make_unique<test::XvfbDisplay>("1280x720x24");
-        if (!g_display->ok()) {
-            state.SkipWithError(("no X server: " + g_display->reason()).c_str());
-            return;
-        }
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    }
+    if (windowed && !bench::needDisplay(state)) return;
     bench::TempFolder dir(windowed ? "startup-window" : "startup-headless");
     prepareStore(dir.path());
     const char* marker = windowed ? "first frame shown" : "first frame done";
@@ -164,12 +155,7 @@ bool startOnce(Phases& out) {
 }
 
 void BM_StartupPhasesWindow(benchmark::State& state) {
-    if (!g_display) g_display = std::make_unique<test::XvfbDisplay>("1280x720x24");
-    if (!g_display->ok()) {
-        state.SkipWithError(("no X server: " + g_display->reason()).c_str());
-        return;
-    }
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (!bench::needDisplay(state)) return;
     std::array<std::vector<double>, kPhases.size()> samples;
     std::vector<double> total;
     for (auto _ : state) {
@@ -213,9 +199,5 @@ BENCHMARK(BM_StartupPhasesWindow)->Iterations(1)->UseManualTime()->Unit(benchmar
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_display.reset();
-    return 0;
+    return lr::bench::runBenchmarks(argc, argv);
 }

@@ -10,9 +10,9 @@ linear RGB. Reads and writes 8-bit RGB and RGBA PNG files (the game's own screen
 standard library alone.
 """
 import os
-import struct
 import sys
-import zlib
+
+import pngfile
 
 MATRICES = {
     "protanopia": ((0.152286, 1.052583, -0.204868), (0.114503, 0.786281, 0.099216),
@@ -20,64 +20,6 @@ MATRICES = {
     "deuteranopia": ((0.367322, 0.860646, -0.227968), (0.280085, 0.672501, 0.047413),
                      (-0.011820, 0.042940, 0.968881)),
 }
-
-
-def read_png(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(f"{path}: not a PNG file")
-    pos, idat, width, height, kind = 8, b"", 0, 0, 0
-    while pos < len(data):
-        length, tag = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if tag == b"IHDR":
-            width, height, depth, kind, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or kind not in (2, 6) or interlace:
-                raise ValueError(f"{path}: only 8-bit RGB or RGBA, not interlaced")
-        elif tag == b"IDAT":
-            idat += body
-        elif tag == b"IEND":
-            break
-    channels = 4 if kind == 6 else 3
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        filt = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = prev[i]
-            c = prev[i - channels] if i >= channels else 0
-            if filt == 1:
-                line[i] = (line[i] + a) & 255
-            elif filt == 2:
-                line[i] = (line[i] + b) & 255
-            elif filt == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif filt == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    return width, height, channels, rows
-
-
-def write_png(path, width, height, channels, rows):
-    raw = b"".join(b"\x00" + bytes(r) for r in rows)
-
-    def chunk(tag, body):
-        return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body))
-
-    kind = 6 if channels == 4 else 2
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, kind, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
-        f.write(chunk(b"IEND", b""))
 
 
 def simulate(rows, channels, matrix):
@@ -107,11 +49,11 @@ def main(argv):
         return 2
     source = argv[1]
     folder = argv[2] if len(argv) == 3 else os.path.dirname(source) or "."
-    width, height, channels, rows = read_png(source)
+    width, height, channels, rows = pngfile.read(source)
     stem = os.path.splitext(os.path.basename(source))[0]
     for name, matrix in MATRICES.items():
         target = os.path.join(folder, f"{stem}-{name}.png")
-        write_png(target, width, height, channels, simulate(rows, channels, matrix))
+        pngfile.write(target, width, height, channels, simulate(rows, channels, matrix))
         print(target)
     return 0
 
