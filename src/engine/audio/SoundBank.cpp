@@ -216,7 +216,7 @@ AudioClipPtr makeEngine() {
     Samples s(n, 0.0f);
     const float partAmp[] = {1.0f, 0.8f, 0.55f, 0.5f, 0.3f, 0.22f, 0.15f, 0.1f};
     const float partPhase[] = {0.0f, 1.3f, 2.1f, 0.4f, 2.9f, 1.7f, 0.9f, 2.4f};
-    auto noise = loopedNoise(n, 0xE17u, [rate](Svf& f, float x, size_t) {
+    auto noise = loopedNoise(n, 0xE17u, [](Svf& f, float x, size_t) {
         f.run(x, 900.0f, 0.7f, rate);
         return f.low;
     });
@@ -240,12 +240,12 @@ AudioClipPtr makeBooster() {
     // over a deep rumble. Two seconds, seamless.
     const int rate = kLow;
     const size_t n = samplesFor(2.0f, rate);
-    auto air = loopedNoise(n, 0xB005u, [n, rate](Svf& f, float x, size_t i) {
+    auto air = loopedNoise(n, 0xB005u, [n](Svf& f, float x, size_t i) {
         float phase = static_cast<float>(i) / static_cast<float>(n);
         f.run(x, 420.0f + 260.0f * std::sin(kTau * phase), 0.9f, rate);
         return f.band;
     });
-    auto hiss = loopedNoise(n, 0xB006u, [rate](Svf& f, float x, size_t) {
+    auto hiss = loopedNoise(n, 0xB006u, [](Svf& f, float x, size_t) {
         f.run(x, 2200.0f, 0.7f, rate);
         return f.low;
     });
@@ -291,13 +291,13 @@ AudioClipPtr makeWind() {
     // low roar. Four seconds, seamless; the game raises its volume and pitch with the speed.
     const int rate = kLow;
     const size_t n = samplesFor(4.0f, rate);
-    auto gusts = loopedNoise(n, 0x3171u, [n, rate](Svf& f, float x, size_t i) {
+    auto gusts = loopedNoise(n, 0x3171u, [n](Svf& f, float x, size_t i) {
         const float phase = static_cast<float>(i) / static_cast<float>(n);
         f.run(x, 650.0f + 250.0f * std::sin(kTau * phase) + 120.0f * std::sin(kTau * 3.0f * phase + 1.1f),
               1.2f, rate);
         return f.band;
     });
-    auto roar = loopedNoise(n, 0x3172u, [rate](Svf& f, float x, size_t) {
+    auto roar = loopedNoise(n, 0x3172u, [](Svf& f, float x, size_t) {
         f.run(x, 180.0f, 0.7f, rate);
         return f.low;
     });

@@ -39,8 +39,6 @@ private:
     std::vector<Timer> timers_;
     std::vector<size_t> due_;
     uint64_t nextSeq_ = 0;
-    double now_ = 0.0;
-    bool running_ = false;
 };
 
 }  // namespace lr
