@@ -21,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
 #include "support/FaultyDisk.h"
+#include "support/LogLines.h"
 
 using namespace lr;
 namespace fs = std::filesystem;
@@ -44,21 +45,6 @@ struct TempDir {
         for (auto& e : fs::directory_iterator(path)) out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
-    }
-};
-
-/// Captures log lines for the life of the object.
-struct LogCapture {
-    std::vector<std::string> lines;
-    Log::Sink previous;
-    LogCapture() {
-        previous = Log::setSink([this](LogLevel, std::string_view l) { lines.emplace_back(l); });
-    }
-    ~LogCapture() { Log::setSink(previous); }
-    bool contains(std::string_view part) const {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
     }
 };
 
@@ -172,7 +158,7 @@ TEST(Store, GarbageFileIsMovedAsideAndAFreshStoreWorks) {
         std::ofstream(dir.file(), std::ios::binary) << garbage;
         std::ofstream(dir.file("store.db-wal"), std::ios::binary) << "stale log";
     }
-    LogCapture log;
+    lr::test::LogLines log;
     auto s = Store::openFile(dir.file());
     ASSERT_FALSE(s->inMemory()) << "a fresh file replaces the damaged one";
     ASSERT_FALSE(s->movedAside().empty());
@@ -228,7 +214,7 @@ TEST(Store, AFileThatCannotBeReadIsLeftUntouchedAndNotTakenForAnEmptyOne) {
         sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
         SQLITE_OK);
     {
-        LogCapture log;
+        lr::test::LogLines log;
         auto s = Store::openFile(dir.file());
         EXPECT_TRUE(s->unreadable());
         EXPECT_EQ(s->trouble(), SaveTrouble::InUse);
@@ -480,7 +466,7 @@ using Disk = std::pair<std::string, std::string>;
 
 TEST(StoreOnARefusingDisk, WritesWaitInOrderAndNothingLaterIsReportedSavedBeforeThem) {
     FaultyStore f;
-    LogCapture log;
+    lr::test::LogLines log;
     FaultyDisk::set(FaultyDisk::Mode::Full);
     EXPECT_FALSE(f.s->setInt("cash", 125)) << "a refused write is not reported saved";
     f.s->whenSaved([&] { f.said.push_back("credit"); });

@@ -6,6 +6,7 @@
 
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSystem.h"
+#include "support/LogLines.h"
 #include "support/TestWorld.h"
 
 using namespace lr;
@@ -277,18 +278,13 @@ TEST_F(TweenTest, ParameterNamesIgnoreLetterCase) {
 }
 
 TEST_F(TweenTest, BadParametersAreReportedAndDefaultsUsed) {
-    std::vector<std::string> lines;
-    auto old = Log::setSink([&](LogLevel, std::string_view l) { lines.emplace_back(l); });
-    Tween::ScaleTo(g, {{"x", 2.0f}, {"easetype", "wobbly"}, {"time", "soon"}, {"colour", 3}});
-    Log::setSink(old);
-    auto logged = [&](const std::string& word) {
-        for (auto& l : lines)
-            if (l.find(word) != std::string::npos) return true;
-        return false;
-    };
-    EXPECT_TRUE(logged("'wobbly'"));
-    EXPECT_TRUE(logged("'time'"));
-    EXPECT_TRUE(logged("'colour'"));
+    {
+        lr::test::LogLines log;
+        Tween::ScaleTo(g, {{"x", 2.0f}, {"easetype", "wobbly"}, {"time", "soon"}, {"colour", 3}});
+        EXPECT_TRUE(log.contains("'wobbly'"));
+        EXPECT_TRUE(log.contains("'time'"));
+        EXPECT_TRUE(log.contains("'colour'"));
+    }
     w.frames(21);
     EXPECT_FLOAT_EQ(sx(), 2.0f) << "the tween still runs with the default time of 1 s";
 }

@@ -6,25 +6,12 @@
 #include "MenuFixture.h"
 #include "game/menu/ExitPopUp.h"
 #include "game/menu/Profilepage.h"
+#include "support/LogLines.h"
 
 using namespace lr;
 using menutest::MenuWorld;
 
 namespace {
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    Log::Sink previous;
-    LogCapture() {
-        previous = Log::setSink([this](LogLevel, std::string_view l) { lines.emplace_back(l); });
-    }
-    ~LogCapture() { Log::setSink(previous); }
-    bool has(const std::string& s) const {
-        for (auto& l : lines)
-            if (l == s) return true;
-        return false;
-    }
-};
 
 void clickAt(MenuWorld& m, GameObject* g) {
     const Vec2 c = g->GetComponent<RectTransform>()->screenCenter();
@@ -45,7 +32,7 @@ TEST(Profile, NamesOfFewerThanFourCharactersAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MenuWorld m;
-        LogCapture log;
+        lr::test::LogLines log;
         m.go("Profilebutton", 0.1);
         ASSERT_TRUE(m.shown("Profilepage"));
         EXPECT_FALSE(MenuWorld::object("Validationtext"));

@@ -13,23 +13,9 @@
 #include "game/records/Ghoststore.h"
 #include "game/records/Resultsrecords.h"
 #include "game/records/Ridelog.h"
+#include "support/LogLines.h"
 
 namespace lr::test {
-
-/// Every log line while it lives.
-struct LogLines {
-    std::vector<std::string> lines;
-    Log::Sink previous;
-    LogLines() {
-        previous = Log::setSink([this](LogLevel, std::string_view l) { lines.emplace_back(l); });
-    }
-    ~LogLines() { Log::setSink(previous); }
-    int count(std::string_view part) const {
-        int n = 0;
-        for (const auto& l : lines) n += l.find(part) != std::string::npos;
-        return n;
-    }
-};
 
 /// The race scene with traffic and pickups, the records' class-level state as a fresh
 /// process has it, and the daily highway of `date` when one is given.
