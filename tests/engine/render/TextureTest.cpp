@@ -5,19 +5,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
+#include "support/LogLines.h"
 
 using namespace lr;
 
 namespace {
-
-struct QuietLog {
-    std::vector<std::string> lines;
-    Log::Sink old;
-    QuietLog() {
-        old = Log::setSink([this](LogLevel, std::string_view l) { lines.emplace_back(l); });
-    }
-    ~QuietLog() { Log::setSink(old); }
-};
 
 // A 2x2 PNG (red, green / blue, half-transparent white), encoded in memory.
 std::vector<uint8_t> encodePng() {
@@ -49,7 +41,7 @@ TEST(TextureDecode, PngBytesBecomeRgbaTopRowFirst) {
 }
 
 TEST(TextureDecode, DamagedPicturesAreRefusedWithAReason) {
-    QuietLog quiet;
+    lr::test::LogLines quiet;
     std::vector<uint8_t> png = encodePng();
     std::vector<uint8_t> cut(png.begin(), png.begin() + 20);  // header only, as from a broken download
     const std::vector<uint8_t> bad[] = {{}, {'<', 'h', 't', 'm', 'l', '>'}, cut};
@@ -61,7 +53,7 @@ TEST(TextureDecode, DamagedPicturesAreRefusedWithAReason) {
 }
 
 TEST(TexturePixels, SizeMustMatchAndEditsBumpTheVersion) {
-    QuietLog quiet;
+    lr::test::LogLines quiet;
     EXPECT_EQ(Texture::fromPixels(2, 2, std::vector<uint8_t>(15)), nullptr);
     EXPECT_EQ(Texture::fromPixels(0, 2, {}), nullptr);
     auto t = Texture::fromPixels(1, 1, {1, 2, 3, 4});
