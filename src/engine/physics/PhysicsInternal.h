@@ -69,10 +69,49 @@ class StepWorld : public btDiscreteDynamicsWorld {
     uint64_t changes = 0;
 };
 
+/// Every object's box as the broadphase holds it, in order along the road (z), for queries:
+/// on a long road a ray or a box search then looks only at the boxes level with it instead of
+/// walking Bullet's trees, which every moving vehicle reshapes each step. Rebuilt at the first
+/// query after any box changed or any object came or went (the world's change count).
+class RoadIndex {
+  public:
+    /// Calls fn(proxy) for every object whose box meets the box from lo to hi: first those
+    /// reaching far along the road (the road itself), then the rest by where they start.
+    template <class F>
+    void forEachMeeting(const btCollisionWorld& world, uint64_t changes, const btVector3& lo,
+                        const btVector3& hi, F&& fn) {
+        if (builtAt_ != changes || !built_) build(world, changes);
+        for (btBroadphaseProxy* p : long_)
+            if (TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, lo, hi)) fn(p);
+        const float from = lo.z() - span_;
+        size_t a = 0, b = sorted_.size();
+        while (a < b) {  // the first entry starting at or after `from`
+            const size_t m = (a + b) / 2;
+            if (sorted_[m].minZ < from) a = m + 1; else b = m;
+        }
+        for (size_t i = a; i < sorted_.size() && sorted_[i].minZ <= hi.z(); ++i) {
+            btBroadphaseProxy* p = sorted_[i].proxy;
+            if (sorted_[i].maxZ >= lo.z() && TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, lo, hi)) fn(p);
+        }
+    }
+
+  private:
+    void build(const btCollisionWorld& world, uint64_t changes);
+    struct Entry {
+        float minZ, maxZ;
+        btBroadphaseProxy* proxy;
+    };
+    std::vector<Entry> sorted_;
+    std::vector<btBroadphaseProxy*> long_;
+    float span_ = 0.0f;  // the longest box in sorted_, along z
+    uint64_t builtAt_ = 0;
+    bool built_ = false;
+};
+
 /// A ray test over the world. Boxes and balls are hit exactly: Bullet's iterative test drifts
 /// by centimetres on large boxes such as the road, and now and then misses them. Other shapes
 /// go through Bullet. A ray starting inside a shape does not hit it.
-void rayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+void rayTest(PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& cb);
 /// The same ray test over a list of the broadphase's proxies only (a RayRegion's candidates).
 void rayTestAmong(const std::vector<void*>& proxies, const btVector3& from, const btVector3& to,
@@ -208,6 +247,16 @@ struct PhysicsWorld::Impl {
     btTransform bodyFrame(const detail::BodyRec& b, const Vec3& objPos, const Quat& objRot) const;
     void objectPose(const detail::BodyRec& b, Vec3& pos, Quat& rot) const;
     uint32_t allowedFor(int layer) const { return allowed[layer & 31]; }
+    // Bullet's box of an object brought up to date; queries see the change.
+    void refile(btCollisionObject* o) {
+        world.updateSingleAabb(o);
+        ++world.changes;
+    }
+    /// forEachMeeting of the road index, up to date.
+    template <class F>
+    void forEachMeeting(const btVector3& lo, const btVector3& hi, F&& fn) {
+        roadIndex.forEachMeeting(world, world.changes, lo, hi, fn);
+    }
 
     PhysicsWorld& self;
     btDefaultCollisionConfiguration config;
@@ -216,6 +265,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     detail::StepWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unique_ptr<btOverlapFilterCallback> filter;
+    detail::RoadIndex roadIndex;
 
     std::vector<std::unique_ptr<detail::BodyRec>> bodies;
     std::vector<std::unique_ptr<detail::ColliderRec>> colliders;

@@ -395,35 +395,56 @@ struct RayVisitor : btBroadphaseRayCallback {
 
 }  // namespace
 
-void detail::rayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                     btCollisionWorld::RayResultCallback& cb) {
-    RayVisitor visitor(from, to, cb);
-    world.getBroadphase()->rayTest(from, to, visitor);
+void detail::RoadIndex::build(const btCollisionWorld& world, uint64_t changes) {
+    // Boxes longer than this along the road (the road, its edges) are looked at by every query.
+    constexpr float kLong = 40.0f;
+    sorted_.clear();
+    long_.clear();
+    span_ = 0.0f;
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btBroadphaseProxy* p = objects[i]->getBroadphaseHandle();
+        if (!p) continue;
+        const float lo = p->m_aabbMin.z(), hi = p->m_aabbMax.z();
+        if (hi - lo > kLong) {
+            long_.push_back(p);
+        } else {
+            sorted_.push_back({lo, hi, p});
+            span_ = std::max(span_, hi - lo);
+        }
+    }
+    std::stable_sort(sorted_.begin(), sorted_.end(), [](const Entry& a, const Entry& b) { return a.minZ < b.minZ; });
+    builtAt_ = changes;
+    built_ = true;
 }
 
-void detail::rayTestAmong(const std::vector<void*>& proxies, const btVector3& from, const btVector3& to,
-                          btCollisionWorld::RayResultCallback& cb) {
+namespace {
+
+// The ray against the boxes forEach hands over. The broadphase's own walk tests each leaf's box
+// the same way before looking closer. Here the boxes the ray crosses are taken nearest first,
+// and once a hit lies before the next box nothing further on can beat it: a vehicle's hull
+// (Bullet's iterative test) is only tried when it might be the nearest.
+template <class ForEach>
+void castNearestFirst(ForEach&& forEach, const btVector3& from, const btVector3& to,
+                      btCollisionWorld::RayResultCallback& cb) {
     RayVisitor visitor(from, to, cb);
-    // The broadphase's own walk tests each leaf's box the same way before looking closer. Here the
-    // boxes the ray crosses are taken nearest first, and once a hit lies before the next box
-    // nothing further on can beat it: a vehicle's hull (Bullet's iterative test) is only tried
-    // when it might be the nearest.
     struct Entry {
         float at;  // where the ray enters the box, units from its start
-        btDbvtProxy* proxy;
+        btBroadphaseProxy* proxy;
     };
     thread_local std::vector<Entry> crossed;
     crossed.clear();
-    for (void* p : proxies) {
-        auto* proxy = static_cast<btDbvtProxy*>(p);
-        const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+    forEach([&](btBroadphaseProxy* proxy) {
+        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
         btScalar tmin = 1.0f;
-        if (btRayAabb2(from, visitor.m_rayDirectionInverse, visitor.m_signs, bounds, tmin, 0.0f,
-                       visitor.m_lambda_max))
-            crossed.push_back({tmin, proxy});
-    }
-    std::stable_sort(crossed.begin(), crossed.end(),
-                     [](const Entry& a, const Entry& b) { return a.at < b.at; });
+        if (!btRayAabb2(from, visitor.m_rayDirectionInverse, visitor.m_signs, bounds, tmin, 0.0f,
+                        visitor.m_lambda_max))
+            return;
+        // A handful of boxes: kept in order as they come, equal entries in the order met.
+        crossed.push_back({tmin, proxy});
+        for (size_t i = crossed.size() - 1; i > 0 && crossed[i - 1].at > crossed[i].at; --i)
+            std::swap(crossed[i - 1], crossed[i]);
+    });
     // A millimetre of slack for rounding: a hit beyond it would lose to the one already found.
     constexpr float kSlack = 1e-3f;
     for (const Entry& e : crossed) {
@@ -431,6 +452,25 @@ void detail::rayTestAmong(const std::vector<void*>& proxies, const btVector3& fr
             break;
         visitor.process(e.proxy);
     }
+}
+
+}  // namespace
+
+void detail::rayTest(PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to,
+                     btCollisionWorld::RayResultCallback& cb) {
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    castNearestFirst([&](auto&& take) { world.forEachMeeting(lo, hi, take); }, from, to, cb);
+}
+
+void detail::rayTestAmong(const std::vector<void*>& proxies, const btVector3& from, const btVector3& to,
+                          btCollisionWorld::RayResultCallback& cb) {
+    castNearestFirst(
+        [&](auto&& take) {
+            for (void* p : proxies) take(static_cast<btBroadphaseProxy*>(p));
+        },
+        from, to, cb);
 }
 
 void detail::StepWorld::updateAabbs() {
@@ -539,7 +579,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     w.flush();
     btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     ClosestRay cb(w, layerMask);
-    detail::rayTest(w.world, from, to, cb);
+    detail::rayTest(w, from, to, cb);
     if (!cb.hitRec) return false;
     if (hit) *hit = makeHit(*cb.hitRec, origin, dir, length, cb.m_closestHitFraction, cb.normal);
     return true;
@@ -567,7 +607,7 @@ void RayRegion::gather() {
     candidates_.clear();
     ClosestRay filter(w, mask_);
     Gather g(filter, candidates_);
-    w.broadphase.aabbTest(toBt(min_), toBt(max_), g);
+    w.forEachMeeting(toBt(min_), toBt(max_), [&g](btBroadphaseProxy* p) { g.process(p); });
     gathered_ = true;
     gatheredAt_ = w.world.changes;
 }
@@ -630,7 +670,7 @@ size_t PhysicsWorld::overlapBounds(const Vec3& min, const Vec3& max, std::vector
     const btVector3 lo = toBt(glm::min(min, max)), hi = toBt(glm::max(min, max));
     const size_t before = out.size();
     Gather g(lo, hi, static_cast<uint32_t>(layerMask), out);
-    w.broadphase.aabbTest(lo, hi, g);
+    w.forEachMeeting(lo, hi, [&g](btBroadphaseProxy* p) { g.process(p); });
     return out.size() - before;
 }
 
@@ -644,7 +684,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
     w.flush();
     btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     AllRay cb(w, layerMask);
-    detail::rayTest(w.world, from, to, cb);
+    detail::rayTest(w, from, to, cb);
     std::sort(cb.hits.begin(), cb.hits.end(),
               [](const AllRay::Hit& a, const AllRay::Hit& b) { return a.fraction < b.fraction; });
     out.reserve(cb.hits.size());
@@ -1200,7 +1240,7 @@ void PhysicsWorld::Impl::placeTriggers(BodyRec& b, const Vec3& pos, const Quat& 
     for (ColliderRec* r : b.triggers) {
         if (!r->object) continue;
         r->object->setWorldTransform(base * toBt(r->posePos, r->poseRot));
-        world.updateSingleAabb(r->object.get());
+        refile(r->object.get());
     }
 }
 
@@ -1360,7 +1400,7 @@ void PhysicsWorld::Impl::rebuild(BodyRec& b) {
         world.addRigidBody(b.body.get());
         b.inWorld = true;
     }
-    world.updateSingleAabb(b.body.get());
+    refile(b.body.get());
     b.retired.clear();
     for (ColliderRec* r : b.triggers)
         if (!r->object) addStandalone(*r);
@@ -1472,7 +1512,7 @@ void PhysicsWorld::Impl::checkColliders() {
                                      : pos + rot * (s * c.center);
                 if (r.object) {
                     r.object->setWorldTransform(toBt(wc, rot));
-                    world.updateSingleAabb(r.object.get());
+                    refile(r.object.get());
                 }
             }
             recordChain(r, nullptr);
@@ -1613,7 +1653,7 @@ void PhysicsWorld::Impl::postStep() {
         objectPose(b, pos, rot);
         // Queries between steps need the box where the body is now; one that stayed put keeps
         // the box of this step, which already holds it.
-        if (b.inWorld && (pos != b.curPos || rot != b.curRot)) world.updateSingleAabb(&body);
+        if (b.inWorld && (pos != b.curPos || rot != b.curRot)) refile(&body);
         b.prevPos = b.curPos;
         b.prevRot = b.curRot;
         b.curPos = pos;

@@ -199,7 +199,7 @@ void PhysicsWorld::Impl::stepWheels(float dt) {
         btVector3 top = toBt(w->transform().position());
         float reach = travel + w->radius;
         WheelRay ray(*this, *b, allowedFor(w->gameObject().layer));
-        detail::rayTest(world, top, top - up * reach, ray);
+        detail::rayTest(*this, top, top - up * reach, ray);
         if (!ray.hit) {
             // In the air the wheel only answers to its motor and brake.
             spin = std::fabs(spin) <= brakeDw ? 0.0f : spin - signOf(spin) * brakeDw;
