@@ -38,10 +38,10 @@ class DenseRace {
   public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    DenseRace(bool night, bool windowed, bool newRideAfterCrash = false)
+    DenseRace(bool night, bool windowed, bool newRideAfterCrash = false, unsigned seed = 7)
         : newRideAfterCrash_(newRideAfterCrash) {
         runtime_ = std::make_unique<Runtime>();
-        Random::seed(7);
+        Random::seed(seed);
         registerContent(*runtime_);
         store_ = Store::openMemory();
         PlayerPrefs::use(store_.get());
