@@ -87,12 +87,8 @@ void DesktopPushService::init(const std::string& appId, NotificationHandler onRe
                               NotificationHandler onOpened) {
     loadState();
     appId_ = appId;
-    onReceived_ = std::move(onReceived);
-    onOpened_ = std::move(onOpened);
     Log::info("push: started for app " + appId);
-    auto waiting = std::move(openedWaiting_);
-    openedWaiting_.clear();
-    for (auto& n : waiting) deliverOpened(std::move(n));
+    setHandlers(std::move(onReceived), std::move(onOpened));
 }
 
 void DesktopPushService::setInFocusDisplay(InFocusDisplay) {}
@@ -183,7 +179,7 @@ void DesktopPushService::checkDue(bool atStart) {
         tray_.push_back(e);
         moved = true;
         // Those that fell due while the game was closed were never "received" by it.
-        if (!atStart && onReceived_) post([cb = onReceived_, n = toNotification(e)] { cb(n); });
+        if (!atStart) deliverReceived(toNotification(e));
     }
     if (moved) saveState();
 }
@@ -243,14 +239,6 @@ void DesktopPushService::dismissBanner() {
     if (it == tray_.end()) return;
     tray_.erase(it);
     saveState();
-}
-
-void DesktopPushService::deliverOpened(PushNotification n) {
-    if (!onOpened_) {
-        openedWaiting_.push_back(std::move(n));
-        return;
-    }
-    post([cb = onOpened_, n = std::move(n)] { cb(n); });
 }
 
 }  // namespace lr::services

@@ -63,7 +63,6 @@ class DesktopPushService : public PushService {
     void checkDue(bool atStart);
     void showBanner();
     void hideBanner();
-    void deliverOpened(PushNotification n);
     std::time_t now() const;
 
     Clock clock_;
@@ -75,8 +74,6 @@ class DesktopPushService : public PushService {
     nlohmann::json tray_ = nlohmann::json::array();
     int nextId_ = 1;
     std::string appId_;
-    NotificationHandler onReceived_, onOpened_;
-    std::vector<PushNotification> openedWaiting_;
     Ref<GameObject> banner_;
     Ref<Text> bannerLabel_;
     std::string bannerId_;

@@ -3,23 +3,11 @@
 namespace lr::services {
 
 void FakePushService::open(PushNotification n) {
-    openedWaiting_.push_back(std::move(n));
-    flushOpened();
+    deliverOpened(std::move(n));
 }
 
 void FakePushService::receive(PushNotification n) {
-    post([this, n = std::move(n)] {
-        if (onReceived_) onReceived_(n);
-    });
-}
-
-void FakePushService::flushOpened() {
-    if (!onOpened_) return;
-    for (auto& n : openedWaiting_)
-        post([this, n] {
-            if (onOpened_) onOpened_(n);
-        });
-    openedWaiting_.clear();
+    deliverReceived(std::move(n));
 }
 
 void FakePushService::setLogLevel(PushLogLevel, PushLogLevel) {
@@ -30,9 +18,7 @@ void FakePushService::init(const std::string& appId, NotificationHandler onRecei
                            NotificationHandler onOpened) {
     record("init " + appId);
     appId_ = appId;
-    onReceived_ = std::move(onReceived);
-    onOpened_ = std::move(onOpened);
-    flushOpened();
+    setHandlers(std::move(onReceived), std::move(onOpened));
 }
 
 void FakePushService::setInFocusDisplay(InFocusDisplay) {

@@ -45,11 +45,8 @@ class FakePushService : public PushService, public CallLog {
     void clearNotifications() override;
 
   private:
-    void flushOpened();
     std::deque<bool> postScripts_;
     std::vector<nlohmann::json> posted_;
-    std::vector<PushNotification> openedWaiting_;
-    NotificationHandler onReceived_, onOpened_;
     std::string appId_;
 };
 

@@ -111,4 +111,24 @@ std::optional<std::time_t> PushService::parseUniversalTime(std::string_view text
     return fromParts(y, mo, d, h, mi, sec);
 }
 
+void PushService::setHandlers(NotificationHandler onReceived, NotificationHandler onOpened) {
+    onReceived_ = std::move(onReceived);
+    onOpened_ = std::move(onOpened);
+    auto waiting = std::move(openedWaiting_);
+    openedWaiting_.clear();
+    for (auto& n : waiting) deliverOpened(std::move(n));
+}
+
+void PushService::deliverReceived(PushNotification n) {
+    if (onReceived_) post([cb = onReceived_, n = std::move(n)] { cb(n); });
+}
+
+void PushService::deliverOpened(PushNotification n) {
+    if (!onOpened_) {
+        openedWaiting_.push_back(std::move(n));
+        return;
+    }
+    post([cb = onOpened_, n = std::move(n)] { cb(n); });
+}
+
 }  // namespace lr::services

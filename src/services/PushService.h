@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/Service.h"
 
@@ -71,6 +72,19 @@ class PushService : public Service {
     /// Reads that text back (the weekday is optional; "2009-06-15T20:45:30Z" and
     /// "2009-06-15 20:45:30" are accepted too, all as UTC). Nothing when unreadable.
     static std::optional<std::time_t> parseUniversalTime(std::string_view text);
+
+  protected:
+    /// Keeps the handlers init registers; the opened notifications held until then go to
+    /// the new one.
+    void setHandlers(NotificationHandler onReceived, NotificationHandler onOpened);
+    /// `n` goes to the received handler at the next update (nowhere before init).
+    void deliverReceived(PushNotification n);
+    /// `n` goes to the opened handler at the next update, or waits until init registers one.
+    void deliverOpened(PushNotification n);
+
+  private:
+    NotificationHandler onReceived_, onOpened_;
+    std::vector<PushNotification> openedWaiting_;
 };
 
 }  // namespace lr::services
