@@ -33,6 +33,12 @@
 
 namespace lr::test {
 
+/// Whether the object of that name is there and shown.
+inline bool shown(const std::string& name) {
+    GameObject* g = GameObject::Find(name);
+    return g && g->activeInHierarchy();
+}
+
 struct GameWorld {
     std::unique_ptr<Store> store = Store::openMemory();
     TestWorld w;
@@ -104,8 +110,7 @@ struct GameWorld {
     bool waitFor(const std::string& name, double patience = 15.0) {
         const double end = w.rt.time().unscaledTime() + patience;
         for (;;) {
-            GameObject* g = GameObject::Find(name);
-            if (g && g->activeInHierarchy()) return true;
+            if (shown(name)) return true;
             if (w.rt.time().unscaledTime() >= end) return false;
             tick();
         }

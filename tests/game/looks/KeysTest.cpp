@@ -17,13 +17,9 @@
 
 using namespace lr;
 using lr::test::GameWorld;
+using lr::test::shown;
 
 namespace {
-
-bool shown(const char* name) {
-    GameObject* g = GameObject::Find(name);
-    return g && g->activeInHierarchy();
-}
 
 // An interstitial from whichever network has one ready, as the hub would show it.
 bool showInterstitial(GameWorld& g) {

@@ -10,13 +10,9 @@
 
 using namespace lr;
 using lr::test::GameWorld;
+using lr::test::shown;
 
 namespace {
-
-bool shown(const char* name) {
-    GameObject* g = GameObject::Find(name);
-    return g && g->activeInHierarchy();
-}
 
 // Closes an advert if one comes within `seconds`.
 void closeAdvert(GameWorld& g, double seconds) {
