@@ -27,6 +27,15 @@ class FakeWebViewBridge : public WebViewBridge, public CallLog {
     void FBShare(const std::string& shareUrl) override { record("FBShare " + shareUrl); }
     void shareIt(int reason) override { record("shareIt " + std::to_string(reason)); }
 
+    /// The toasts shown through the plug-in, in order.
+    std::vector<std::string> toasts() const {
+        std::vector<std::string> out;
+        const std::string prefix = "ShowToastMessage ";
+        for (const std::string& c : calls())
+            if (c.rfind(prefix, 0) == 0) out.push_back(c.substr(prefix.size()));
+        return out;
+    }
+
   private:
 };
 

@@ -39,7 +39,7 @@ TEST_F(AdapterTest, SecondRewardedShowIsRefusedSilentlyWhileOneIsOnScreen) {
     ads->ShowVideoNetworkRewardedVideo();
     EXPECT_EQ(shows(*mediation, AdFormat::RewardedVideo), 1);
     EXPECT_EQ(shows(*display, AdFormat::RewardedVideo) + shows(*video, AdFormat::RewardedVideo), 0);
-    EXPECT_TRUE(toasts().empty());
+    EXPECT_TRUE(web->toasts().empty());
 
     w.tick();  // the mediation video rewards and closes
     EXPECT_EQ(results, std::vector<bool>{true});
@@ -66,7 +66,7 @@ TEST_F(AdapterTest, VideoNetworkResultsReachTheHubOrFallBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         results.clear();
-        const size_t toastsBefore = toasts().size();
+        const size_t toastsBefore = web->toasts().size();
         const int mediationBefore = shows(*mediation, AdFormat::RewardedVideo);
         const int videoBefore = video->count("show rewarded video rewardedVideo");
         video->setReady(AdFormat::RewardedVideo, true);
@@ -79,7 +79,7 @@ TEST_F(AdapterTest, VideoNetworkResultsReachTheHubOrFallBack) {
         w.frames(4);
         EXPECT_EQ(results, c.heard);
         EXPECT_EQ(shows(*mediation, AdFormat::RewardedVideo) - mediationBefore, c.mediationShows);
-        const std::vector<std::string> all = toasts();
+        const std::vector<std::string> all = web->toasts();
         const std::vector<std::string> fresh(all.begin() + static_cast<long>(toastsBefore), all.end());
         EXPECT_EQ(fresh, std::string(c.toast).empty() ? std::vector<std::string>{}
                                                       : std::vector<std::string>{c.toast});
@@ -129,7 +129,7 @@ TEST_F(AdapterTest, DisplayVideoThatFailsToShowFreesTheScreenForTheNext) {
 TEST_F(AdapterTest, NothingReadyEndsInTheToastOfEachPath) {
     ads->ShowDisplayRewardedVideo();
     ads->ShowMediationRewardedVideo();
-    EXPECT_EQ(toasts(), (std::vector<std::string>{"--------- Video not ready to display",
+    EXPECT_EQ(web->toasts(), (std::vector<std::string>{"--------- Video not ready to display",
                                                   "Video not ready to display"}));
 }
 

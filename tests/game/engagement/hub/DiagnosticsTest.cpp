@@ -36,7 +36,7 @@ TEST_F(DiagnosticsTest, EachButtonUsesExactlyItsNetworkAndNamesItWhenNothingIsRe
     page->DisplayInterstitialShow();  // nothing loaded on the display network
     page->MediationRewardedShow();    // nothing on mediation, though display has a video
     EXPECT_EQ(shows(*mediation, AdFormat::Interstitial) + shows(*display, AdFormat::RewardedVideo), 0);
-    EXPECT_EQ(toasts(), (std::vector<std::string>{"Display network advert not ready",
+    EXPECT_EQ(web->toasts(), (std::vector<std::string>{"Display network advert not ready",
                                                   "Mediation network video not ready"}));
     EXPECT_TRUE(logged("---- AdsCheckSamplePage DisplayInterstitialShow"));
 
@@ -62,7 +62,7 @@ TEST_F(DiagnosticsTest, RewardsReachTheHubOnceAndVideoFailuresToast) {
     page->VideoNetworkRewardedShow();
     w.frames(3);
     EXPECT_EQ(shows(*mediation, AdFormat::RewardedVideo), 0) << "no fallback";
-    EXPECT_EQ(toasts().back(), "Video network video failed");
+    EXPECT_EQ(web->toasts().back(), "Video network video failed");
     EXPECT_EQ(results.size(), 1u);
 }
 

@@ -24,7 +24,7 @@
 #include "services/ServiceSettings.h"
 #include "services/Services.h"
 #include "services/ServicesSystem.h"
-#include "support/TestWorld.h"
+#include "game/services/ServiceFixture.h"
 
 namespace lr::test {
 
@@ -36,9 +36,7 @@ using services::ShowResult;
 /// networks (loads answer at the next frame, shows finish), fake push, leaderboard and
 /// web-view services, recorded links and an online network. The menu scene (build index 1)
 /// is an empty stand-in that counts its loads. No configuration server unless a test sets one.
-struct HubTest : ::testing::Test {
-    std::unique_ptr<Store> store = Store::openMemory();
-    TestWorld w;
+struct HubTest : ServiceTest {
     std::shared_ptr<FakeAdNetwork> mediation = std::make_shared<FakeAdNetwork>(services::MediationNetwork);
     std::shared_ptr<FakeAdNetwork> display = std::make_shared<FakeAdNetwork>(services::DisplayNetwork);
     std::shared_ptr<FakeAdNetwork> video = std::make_shared<FakeAdNetwork>(services::VideoNetwork);
@@ -56,15 +54,12 @@ struct HubTest : ::testing::Test {
     int menuLoads = 0;
 
     HubTest() {
-        PlayerPrefs::use(store.get());
-        services::Services::reset();
         services::Services::setAds(services::MediationNetwork, mediation);
         services::Services::setAds(services::DisplayNetwork, display);
         services::Services::setAds(services::VideoNetwork, video);
         services::Services::setWebView(web);
         services::Services::setPush(push);
         services::Services::setLeaderboards(boards);
-        w.rt.addSystem(std::make_unique<services::ServicesSystem>());
         previousSink = Log::setSink([this](LogLevel, std::string_view l) { lines.emplace_back(l); });
         Application::setLinkOpener(
             [this](const std::vector<std::string>& argv) { links.push_back(argv.at(1)); });
@@ -94,8 +89,6 @@ struct HubTest : ::testing::Test {
         Application::setLinkOpener({});
         Application::setReachabilityOverride(ReachabilityOverride::Detect);
         AdManager::ConfigBaseUrl.clear();
-        services::Services::reset();
-        PlayerPrefs::use(nullptr);
     }
 
     /// Builds the first scene and runs its first frame; `returning` marks a later start of
@@ -129,13 +122,6 @@ struct HubTest : ::testing::Test {
         for (const auto& l : lines)
             if (l.find(part) != std::string::npos) return true;
         return false;
-    }
-    std::vector<std::string> toasts() const {
-        std::vector<std::string> out;
-        const std::string prefix = "ShowToastMessage ";
-        for (const std::string& c : web->calls())
-            if (c.rfind(prefix, 0) == 0) out.push_back(c.substr(prefix.size()));
-        return out;
     }
     int shows(const FakeAdNetwork& net, AdFormat f) const {
         return net.count(std::string("show ") + services::toString(f));

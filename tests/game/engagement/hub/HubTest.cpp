@@ -345,7 +345,7 @@ TEST_F(HubTest, CallbackOfAVideoThatNeverStartedTakesTheNextResult) {
     hub->ShowRewardVideoWithCallback([&](bool r) { heard.push_back(r); });
     runGame(0.1);
     EXPECT_TRUE(heard.empty());
-    EXPECT_EQ(toasts(), std::vector<std::string>{"Video not ready to display"});
+    EXPECT_EQ(web->toasts(), std::vector<std::string>{"Video not ready to display"});
 
     mediation->setReady(AdFormat::RewardedVideo, true);
     hub->ShowRewardVideo(40, AdManager::RewardType::Coins);

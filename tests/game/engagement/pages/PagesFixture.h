@@ -22,7 +22,7 @@
 #include "services/ServiceSettings.h"
 #include "services/Services.h"
 #include "services/ServicesSystem.h"
-#include "support/TestWorld.h"
+#include "game/services/ServiceFixture.h"
 
 namespace lr::test {
 
@@ -30,9 +30,7 @@ namespace lr::test {
 /// hub and everything buildEngagementPages puts there, over an in-memory store, fake
 /// services, recorded links and an offline network. The menu scene (build index 1) is an
 /// empty stand-in, so the start-up can open it.
-struct PagesTest : ::testing::Test {
-    std::unique_ptr<Store> store = Store::openMemory();
-    TestWorld w;
+struct PagesTest : ServiceTest {
     std::shared_ptr<services::FakePushService> push = std::make_shared<services::FakePushService>();
     std::shared_ptr<services::FakeLeaderboardService> boards =
         std::make_shared<services::FakeLeaderboardService>();
@@ -44,12 +42,9 @@ struct PagesTest : ::testing::Test {
     int menuLoads = 0;
 
     PagesTest() {
-        PlayerPrefs::use(store.get());
-        services::Services::reset();
         services::Services::setPush(push);
         services::Services::setLeaderboards(boards);
         services::Services::setWebView(web);
-        w.rt.addSystem(std::make_unique<services::ServicesSystem>());
         w.rt.addSystem(std::make_unique<UiSystem>());
         Application::setLinkOpener(
             [this](const std::vector<std::string>& argv) { links.push_back(argv.at(1)); });
@@ -73,8 +68,6 @@ struct PagesTest : ::testing::Test {
         Application::clearQuitRequest();
         NotificationController::Clock = nullptr;
         WebViewController::StorePagePattern.clear();
-        services::Services::reset();
-        PlayerPrefs::use(nullptr);
     }
 
     /// Builds the layer; `returning` marks a later start of the install (no welcome gift).
@@ -107,14 +100,6 @@ struct PagesTest : ::testing::Test {
     static bool shown(const GameObject* g) { return g && g->activeInHierarchy(); }
     static bool shown(const Ref<GameObject>& g) { return shown(g.get()); }
 
-    /// The toasts shown through the plug-in, in order.
-    std::vector<std::string> toastLines() const {
-        std::vector<std::string> out;
-        const std::string prefix = "ShowToastMessage ";
-        for (const std::string& c : web->calls())
-            if (c.rfind(prefix, 0) == 0) out.push_back(c.substr(prefix.size()));
-        return out;
-    }
     CoinsAddedPopUp& coinsPopUp() const { return *CoinsAddedPopUp::instance; }
 };
 

@@ -80,14 +80,14 @@ TEST_F(Rewards, ExtraVideoPaysWithTwoToastsOrChangesNothing) {
     ASSERT_TRUE(click(&coinsPopUp().gameObject(), "WatchVideoBtn"));
     hub->VideoWatchedSuccessfully(false);
     EXPECT_EQ(Upgradepage::CheckCash(), 10);
-    EXPECT_TRUE(toastLines().empty());
+    EXPECT_TRUE(web->toasts().empty());
     EXPECT_TRUE(shown(&coinsPopUp().gameObject()));
 
     // Watched to the end: 50 more, the two toasts in order, the pop-up closed.
     ASSERT_TRUE(click(&coinsPopUp().gameObject(), "WatchVideoBtn"));
     hub->VideoWatchedSuccessfully(true);
     EXPECT_EQ(Upgradepage::CheckCash(), 60);
-    EXPECT_EQ(toastLines(),
+    EXPECT_EQ(web->toasts(),
               (std::vector<std::string>{"50 coins added successfully", "50 Coins added successfully"}));
     EXPECT_FALSE(shown(&coinsPopUp().gameObject()));
 
