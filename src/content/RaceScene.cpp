@@ -717,10 +717,11 @@ void buildReadouts(GameObject* canvas, UIcontrol* hud) {
     hud->Bikespeedtext = label(speed, "Bikespeedtext", "0", 56, lr::TextAnchor::MiddleRight, Vec2(0.5f),
                                Vec2(-40.0f, 4.0f), Vec2(140.0f, 80.0f));
     hidden(&hud->Bikespeedtext->gameObject());
+    // Figure and unit side by side with a gap, so larger text grows each within its own room.
     lr::Text* kmh = label(speed, "Speedkmh", "0", 56, lr::TextAnchor::MiddleRight, Vec2(0.5f),
-                          Vec2(-30.0f, 4.0f), Vec2(160.0f, 80.0f));
-    label(speed, "Speedunit", "KM/H", 18, lr::TextAnchor::LowerRight, Vec2(0.5f), Vec2(70.0f, -24.0f),
-          Vec2(80.0f, 30.0f), kUnit);
+                          Vec2(-40.0f, 4.0f), Vec2(140.0f, 80.0f));
+    label(speed, "Speedunit", "KM/H", 18, lr::TextAnchor::LowerRight, Vec2(0.5f), Vec2(72.0f, -24.0f),
+          Vec2(68.0f, 30.0f), kUnit);
     auto* readout = speed->AddComponent<Speedreadout>();
     readout->source = hud->Bikespeedtext;
     readout->shown = kmh;

@@ -11,6 +11,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Ui.h"
 #include "game/race/RaceFixture.h"
+#include "LayoutCheck.h"
+#include "game/shared/Controlsettings.h"
 
 using namespace lr;
 using lr::test::RaceHud;
@@ -90,6 +92,31 @@ TEST(HudLayout, RidingElementsNeverCoverEachOther) {
             expectApart(rival, where + l.controls + " in a race against the rider");
         }
     }
+}
+
+// The readouts at the settings' largest text, with the widest figures a ride writes in them:
+// every figure and unit stays apart from its neighbour and clear of its panel's edges.
+TEST(HudLayout, TheReadoutsHoldTheLargestText) {
+    for (ScreenSize screen : {kScreens[0], kScreens[1], kScreens[2], ScreenSize{720, 1280}}) {
+        const std::string where = std::to_string(screen.width) + "x" + std::to_string(screen.height) + ": ";
+        RaceHud r;
+        PlayerPrefs::SetFloat(Controlsettings::TextScaleKey, 1.5f);
+        Controlsettings::Apply();
+        r.ui->setScreenSize(screen.width, screen.height);
+        r.load();
+        GameObject* hud = GameObject::Find("HUD");
+        ASSERT_NE(hud, nullptr);
+        for (const auto& [name, figure] : std::map<std::string, std::string>{
+                 {"Speedkmh", "288"}, {"Ingamedistancetravelled", "99999"}, {"Ingamecollectedcoins", "9999"}})
+            for (Text* t : hud->GetComponentsInChildren<Text>(true))
+                if (t->gameObject().name == name) t->text = figure;
+        r.step();
+        test::LayoutScan scan(screen.width, screen.height, {});
+        for (const std::string& f : scan.faults())
+            for (const char* panel : {"Speedpanel", "Distancepanel", "Coinpanel", "Boostergauge"})
+                if (f.find(panel) != std::string::npos) ADD_FAILURE() << where << f;
+    }
+    Text::setScale(1.0f);
 }
 
 // However light the riding buttons are made, each stays a thumb's target: 48 pixels or more

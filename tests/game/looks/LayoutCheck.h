@@ -24,8 +24,8 @@ struct LayoutItem {
 
 /// Screen pixels the glyphs of a label cover inside its rectangle (as Text draws them).
 inline UiRect glyphBox(Text& t, const UiRect& screen, float scale) {
-    const float widthUnits = scale > 0.0f ? screen.width / scale : screen.width;
-    t.rebuild(scale, widthUnits);
+    const float units = scale > 0.0f ? 1.0f / scale : 1.0f;
+    t.rebuild(scale, screen.width * units, screen.height * units);  // larger text fits its room as drawn
     const Vec2 size = t.preferredSize() * scale;
     const int h = static_cast<int>(t.alignment) % 3, v = static_cast<int>(t.alignment) / 3;
     const float x = h == 0   ? screen.x
