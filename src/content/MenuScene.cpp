@@ -906,7 +906,9 @@ void buildGarage(Page& p, Upgradepage* garage, const BikeTable& table, Shared& s
 
 GameObject* buildLoading() {
     GameObject* root = GameObject::Create("Loadingset");
-    root->AddComponent<lr::Canvas>()->sortingOrder = 50;
+    auto* canvas = root->AddComponent<lr::Canvas>();
+    canvas->sortingOrder = 50;
+    canvas->uprightWidth = 680.0f;
     root->AddComponent<lr::RectTransform>()->stretch();
     GameObject* bg = fullScreen(root, "Backdrop");
     addImage(bg, kWhite, menuBackgroundBlurred());
@@ -920,7 +922,9 @@ GameObject* buildLoading() {
 
 GameObject* buildMultiplayerLoading(Upgradepage* garage) {
     GameObject* root = GameObject::Create("Multiplayerloadingset");
-    root->AddComponent<lr::Canvas>()->sortingOrder = 51;
+    auto* canvas = root->AddComponent<lr::Canvas>();
+    canvas->sortingOrder = 51;
+    canvas->uprightWidth = 930.0f;
     root->AddComponent<lr::RectTransform>()->stretch();
     addImage(fullScreen(root, "Backdrop"), kWhite, menuBackgroundBlurred());
     label(root, "Title", "MULTIPLAYER", 54, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
@@ -954,7 +958,9 @@ GameObject* buildMultiplayerLoading(Upgradepage* garage) {
 
 GameObject* buildProfile(Shared& shared) {
     GameObject* root = GameObject::Create("Profilepage");
-    root->AddComponent<lr::Canvas>()->sortingOrder = 40;
+    auto* canvas = root->AddComponent<lr::Canvas>();
+    canvas->sortingOrder = 40;
+    canvas->uprightWidth = 960.0f;  // the card and a margin
     root->AddComponent<lr::RectTransform>()->stretch();
     addImage(fullScreen(root, "Dimmer"), Color(0.0f, 0.0f, 0.0f, 0.6f));
     auto* page = root->AddComponent<Profilepage>();
@@ -1023,15 +1029,17 @@ void buildRecords(Page& p, Recordspage* page) {
 
     // Columns: the kind of race, then one for each record.
     const auto& records = RecordBook::records();
-    const float first = -60.0f, step = 128.0f;  // right ends at 8, 136, 264, 392, 520 (the rows end at 520)
+    // Right ends at -40, 100, 240, 380, 520 (the rows end at 520): a gap of a word's width
+    // between the longest heads.
+    const float first = -108.0f, step = 140.0f;
     auto columnX = [&](size_t k) { return first + step * static_cast<float>(k); };
     for (size_t k = 0; k < records.size(); ++k)
         label(box, "Recordhead", records[k].title, 18, lr::TextAnchor::MiddleRight, Vec2(0.5f),
               Vec2(columnX(k), 200.0f), Vec2(136.0f, 30.0f), kMuted);
     label(box, "Racehead", "RACE", 18, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-330.0f, 200.0f),
-          Vec2(380.0f, 30.0f), kMuted);
+          Vec2(360.0f, 30.0f), kMuted);
 
-    GameObject* view = uiNode(box, "Recordslist", Vec2(0.5f), Vec2(0.0f, -20.0f), Vec2(1060.0f, 400.0f));
+    GameObject* view = uiNode(box, "Recordslist", Vec2(0.5f), Vec2(0.0f, -14.0f), Vec2(1060.0f, 392.0f));
     addImage(view, lr::hexColor(0x0d1220, 0.55f), lr::Sprites::roundedRect(20.0f));
     lr::RectTransform* listRt = scrollingList(view, "Rows", 0.0f).second;
     GameObject* list = &listRt->gameObject();
@@ -1042,8 +1050,8 @@ void buildRecords(Page& p, Recordspage* page) {
         if (i % 2 == 0) addImage(row, lr::hexColor(0xffffff, 0.04f), lr::Sprites::roundedRect(12.0f), false);
         Recordspage::Row r;
         r.row = row;
-        r.title = label(row, "Race", "", 22, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-320.0f, 0.0f),
-                        Vec2(380.0f, 44.0f));
+        r.title = label(row, "Race", "", 20, lr::TextAnchor::MiddleLeft, Vec2(0.5f), Vec2(-330.0f, 0.0f),
+                        Vec2(360.0f, 44.0f));
         for (size_t k = 0; k < records.size(); ++k)
             r.values.push_back(label(row, "Record", "", 26, lr::TextAnchor::MiddleRight, Vec2(0.5f),
                                      Vec2(columnX(k), 0.0f), Vec2(136.0f, 44.0f), k == 0 ? kGold : kWhite));
@@ -1053,13 +1061,15 @@ void buildRecords(Page& p, Recordspage* page) {
     GameObject* note = uiNode(box, "Emptynote", Vec2(0.5f), Vec2(0.0f, -20.0f), Vec2(900.0f, 60.0f));
     addText(note, "Ride a race to set your first records.", 26, lr::TextAnchor::MiddleCenter, kMuted, false);
     page->Emptynote = note;
-    button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 56.0f), Vec2(260.0f, 76.0f), kBlue, "BACK", 32,
+    button(box, "Backbutton", Vec2(0.5f, 0.0f), Vec2(0.0f, 50.0f), Vec2(260.0f, 76.0f), kBlue, "BACK", 32,
            page, "RecordsDown");
 }
 
 void buildExitPopUp() {
     GameObject* root = GameObject::Create("ExitPopUp");
-    root->AddComponent<lr::Canvas>()->sortingOrder = 60;
+    auto* canvas = root->AddComponent<lr::Canvas>();
+    canvas->sortingOrder = 60;
+    canvas->uprightWidth = 660.0f;
     root->AddComponent<lr::RectTransform>()->stretch();
     auto* exit = root->AddComponent<ExitPopUp>();
     GameObject* whole = fullScreen(root, "ExitInNoNet");
@@ -1182,6 +1192,7 @@ void buildMenuScene() {
     buildProfile(shared);
     const Color shadeRecords(0.0f, 0.0f, 0.0f, 0.55f);
     Page recordsPage = makePage("Recordspage", 31, &shadeRecords);
+    recordsPage.root->GetComponent<lr::Canvas>()->uprightWidth = 1160.0f;
     shared.records = recordsPage.root->AddComponent<Recordspage>();
     shared.records->Setanim = recordsPage.anim;
     buildRecords(recordsPage, shared.records);
@@ -1219,6 +1230,7 @@ void buildMenuScene() {
 
     const Color shade(0.0f, 0.0f, 0.0f, 0.55f);
     Page settingsPage = makePage("Settingspage", 30, &shade);
+    settingsPage.root->GetComponent<lr::Canvas>()->uprightWidth = 1150.0f;
     auto* settings = settingsPage.root->AddComponent<Settingspage>();
     settings->Setanim = settingsPage.anim;
     // On the background, which every menu start wakes: the setting is in force before a race.

@@ -1,5 +1,8 @@
 #include "services/OverlayKit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/BackStop.h"
@@ -42,6 +45,12 @@ GameObject* OverlayKit::panel(GameObject* parent, const std::string& name, Vec2 
                               Vec2 anchor) {
     GameObject* g = Runtime::current().createObject(name, parent);
     place(g, size, offset, anchor);
+    // An upright screen is as wide as what stands on it (and a margin), so it draws larger there.
+    if (Canvas* screen = parent ? parent->GetComponent<Canvas>() : nullptr) {
+        const float across =
+            anchor.x == 0.5f ? size.x + 2.0f * std::abs(offset.x) + 48.0f : screen->referenceResolution.x;
+        screen->uprightWidth = std::max(screen->uprightWidth, across);
+    }
     auto* img = g->AddComponent<Image>();
     img->sprite = Sprites::roundedRect(18.0f);
     img->type = Image::Type::Sliced;

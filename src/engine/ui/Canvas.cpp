@@ -17,11 +17,18 @@ uint64_t nextSerial = 1;
 }  // namespace
 
 float Canvas::scaleFactor(int screenWidth, int screenHeight) const {
+    if (const GameObject* p = gameObject().parent())
+        if (const Canvas* outer = p->GetComponentInParent<Canvas>())
+            return outer->scaleFactor(screenWidth, screenHeight);
     if (screenWidth <= 0 || screenHeight <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0)
         return 1.0f;
     const float byWidth = static_cast<float>(screenWidth) / referenceResolution.x;
     const float byHeight = static_cast<float>(screenHeight) / referenceResolution.y;
-    if (screenMatch == ScreenMatch::Expand) return std::min(byWidth, byHeight);
+    if (screenMatch == ScreenMatch::Expand) {
+        const float whole = std::min(byWidth, byHeight);
+        if (screenHeight <= screenWidth || uprightWidth <= 0.0f) return whole;
+        return std::max(whole, std::min(static_cast<float>(screenWidth) / uprightWidth, byHeight));
+    }
     // Blend on a log scale so that matching halfway on a screen twice as wide and equally
     // tall gives the geometric mean, as players expect from phones of any shape.
     float logW = std::log2(byWidth);

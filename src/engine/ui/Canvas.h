@@ -32,6 +32,12 @@ class Canvas : public Component {
     ScreenMatch screenMatch = ScreenMatch::Expand;
     /// With Blend: 0 matches the width, 1 the height, in between blends them on a log scale.
     float matchWidthOrHeight = 0.5f;
+    /// With Expand, on a screen taller than wide: how many reference units its width is to
+    /// hold, for a tree that lays out narrower than the reference (a card in the middle, a
+    /// column), so that it draws larger there than the whole reference's width would allow; the
+    /// extra height goes to the top and bottom edges. 0 (or anything wider than the reference)
+    /// keeps the reference's rule.
+    float uprightWidth = 0.0f;
     /// Arrow keys may move a selection between this canvas's buttons (off for a HUD whose
     /// arrows steer).
     bool keyboardNavigation = true;
@@ -41,7 +47,8 @@ class Canvas : public Component {
     /// that belongs to a panel can stand above a page drawn after that panel.
     bool overrideSorting = false;
 
-    /// Screen pixels per reference unit for a screen of this size.
+    /// Screen pixels per reference unit for a screen of this size. A canvas inside another one
+    /// lays out in its parents' rectangles, so it takes the outermost canvas's scale.
     float scaleFactor(int screenWidth, int screenHeight) const;
     /// Every live canvas of the current runtime, in registration order (sorted by the caller).
     static std::vector<Canvas*> liveCanvases();

@@ -21,6 +21,7 @@ TEST(UiLayout, AnchorsPivotsAndCanvasScaling) {
         Vec2 anchorMin, anchorMax, pivot, size, pos;
         UiRect expect;  // screen pixels, y down
         Canvas::ScreenMatch match = Canvas::ScreenMatch::Expand;
+        float uprightWidth = 0.0f;
     };
     const float s = std::sqrt(1.25f);  // 1600x720 matches width 1.25 and height 1 halfway (log scale)
     const auto blend = Canvas::ScreenMatch::Blend;
@@ -99,6 +100,39 @@ TEST(UiLayout, AnchorsPivotsAndCanvasScaling) {
          {1280, 100},
          {0, 0},
          {0, 640 - 28.125f, 720, 56.25f}},
+        {"upright, a tree 640 units across: that width fills the screen",
+         720,
+         1280,
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {640, 100},
+         {0, 0},
+         {0, 640 - 56.25f, 720, 112.5f},
+         Canvas::ScreenMatch::Expand,
+         640.0f},
+        {"upright width on a landscape screen: no change",
+         1280,
+         720,
+         {1, 0},
+         {1, 0},
+         {1, 0},
+         {100, 50},
+         {-10, 20},
+         {1170, 650, 100, 50},
+         Canvas::ScreenMatch::Expand,
+         640.0f},
+        {"upright width wider than the reference never shrinks the tree",
+         720,
+         1280,
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {1280, 100},
+         {0, 0},
+         {0, 640 - 28.125f, 720, 56.25f},
+         Canvas::ScreenMatch::Expand,
+         2000.0f},
         {"squarer screen: the width fits, the top corner stays the top corner",
          800,
          600,
@@ -114,6 +148,7 @@ TEST(UiLayout, AnchorsPivotsAndCanvasScaling) {
         UiWorld u;
         u.ui->setScreenSize(c.sw, c.sh);
         u.canvas->screenMatch = c.match;
+        u.canvas->uprightWidth = c.uprightWidth;
         GameObject* g = u.element("e", nullptr, c.size, c.pos);
         auto* rt = g->GetComponent<RectTransform>();
         rt->anchorMin = c.anchorMin;
@@ -133,6 +168,13 @@ TEST(UiLayout, ChildrenLayOutInTheirParentAndFollowItsScale) {
     // A tween scaling the panel about its pivot (top-left) scales the child with it.
     panel->transform().setLocalScale({0.5f, 0.5f, 1.0f});
     expectRect(child->GetComponent<RectTransform>()->screenRect(), 200, 30, 50, 20);
+
+    // A canvas drawn on its own inside the tree lays out, and scales, as the tree does.
+    u.ui->setScreenSize(720, 1280);
+    u.canvas->uprightWidth = 640.0f;
+    auto* own = child->AddComponent<Canvas>();
+    own->overrideSorting = true;
+    EXPECT_FLOAT_EQ(own->scaleFactor(720, 1280), u.canvas->scaleFactor(720, 1280));
 }
 
 struct HitTest : ::testing::Test {

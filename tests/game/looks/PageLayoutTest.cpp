@@ -193,7 +193,8 @@ TEST(PageLayout, EveryScreenLaysOutAtEveryShape) {
         {"coins for the rating",
          [](GameWorld& g) { return g.click("RateClick") && shows(g, "CoinsAddedPopUp", 3.5); }},
         // The interstitial the results page asked for comes after the pop-ups.
-        {"results interstitial again", [](GameWorld& g) { return g.click("CloseBtn") && shows(g, "AdCard"); }},
+        {"results interstitial again",
+         [](GameWorld& g) { return g.click("CloseBtn") && shows(g, "AdCard"); }},
         {"results", [](GameWorld& g) { return g.click("AdClose", 10.0, 0.5); }, kPassing},
         // A third ride, left from the pause page: the share pop-up.
         {"share pop-up",
@@ -204,6 +205,12 @@ TEST(PageLayout, EveryScreenLaysOutAtEveryShape) {
          }},
         {"coins for sharing",
          [](GameWorld& g) { return g.click("ShareBtn") && shows(g, "CoinsAddedPopUp", 3.5, 10.0); }},
+        // Back in the main menu, the records of the three rides.
+        {"records",
+         [](GameWorld& g) {
+             return g.click("CloseBtn") && g.click("Nextbuttonclicked", 15.0) && g.click("Showmodespage") &&
+                    g.click("ShowMenunow") && g.click("Recordsup") && shows(g, "Recordscard");
+         }},
     };
     walk(g, flow);
 }
