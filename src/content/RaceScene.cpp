@@ -168,9 +168,9 @@ class Resultsmoregames : public lr::Behaviour {
 /// Where the riding help sits and when it is seen. It is up from the first "GO" until the rider
 /// answers it, and it must never hide what the rider rides into: in a wide window it lies low
 /// between the two thumbs' buttons, over the road the bike has already passed; in an upright
-/// one, whose road reaches the sides, it hangs in the sky under the top row. While the race is
-/// halted (a crash, its resume page, the results) its card steps aside for what the halt shows
-/// and comes back if the ride goes on.
+/// one, whose road reaches the sides, it hangs in the sky under the top row and the goal line.
+/// While the race is halted (a crash, its resume page, the results) its card steps aside for
+/// what the halt shows and comes back if the ride goes on.
 class Ridinghelp : public lr::Behaviour {
   public:
     lr::Ref<GameObject> panel;          // the HUD's helpObj: shown while the help is owed
@@ -186,7 +186,7 @@ class Ridinghelp : public lr::Behaviour {
     }
 
     static constexpr float kMargin = 8.0f;
-    static constexpr float kUnderTopRow = 112.0f;
+    static constexpr float kUnderTopRow = 160.0f;  // under the top row and a challenge's goal line
 
     static void place(lr::RectTransform& rt, bool wide) {
         const Vec2 anchor = wide ? Vec2(0.5f, 0.0f) : Vec2(0.5f, 1.0f);
@@ -385,9 +385,13 @@ class Rivalwatch : public lr::Behaviour {
     lr::Ref<GameObject> panel;  // the HUD's Multiplayerset
     lr::Ref<lr::Text> gapText;
     lr::Ref<GameObject> marker;
+    lr::Ref<GameObject> markName;          // the word over its arrow
+    lr::Ref<lr::RectTransform> keepUnder;  // the goal line across the top: the mark stays below it
 
     /// Farther than this (world units) the rival is lost in the haze and has no mark.
     static constexpr float kInSight = 260.0f;
+    /// The mark's name over its arrow, and the arrow alone (reference units, as built).
+    static constexpr float kMarkHeight = 60.0f, kArrowHeight = 32.0f;
 
     static std::string gapLine(float rivalAhead) {
         const int gap = static_cast<int>(std::lround(std::fabs(rivalAhead)));
@@ -421,8 +425,21 @@ class Rivalwatch : public lr::Behaviour {
             if (seen) {
                 const float scale = canvasScale(*ui);
                 auto* rt = m->GetComponent<lr::RectTransform>();
-                rt->setAnchoredPosition(Vec2(v.x * static_cast<float>(ui->screenWidth()) / scale,
-                                             v.y * static_cast<float>(ui->screenHeight()) / scale));
+                const float screenH = static_cast<float>(ui->screenHeight());
+                float y = v.y * screenH / scale;
+                // Never over the goal line's words: where the whole mark does not fit under the
+                // line it folds to its arrow, and the arrow stands no higher than the line.
+                bool whole = true;
+                if (const lr::RectTransform* top = keepUnder.get();
+                    top && top->gameObject().activeInHierarchy()) {
+                    const float ceiling = (screenH - top->screenRect().yMax()) / scale - 6.0f;
+                    whole = y + kMarkHeight <= ceiling;
+                    if (!whole) y = std::min(y, ceiling - kArrowHeight);
+                }
+                rt->sizeDelta.y = whole ? kMarkHeight : kArrowHeight;
+                if (GameObject* name = markName.get(); name && name->activeSelf() != whole)
+                    name->SetActive(whole);
+                rt->setAnchoredPosition(Vec2(v.x * static_cast<float>(ui->screenWidth()) / scale, y));
             }
         }
         if (m->activeSelf() != seen) m->SetActive(seen);
@@ -974,17 +991,20 @@ void buildChallengePanels(GameObject* canvas, UIcontrol* hud) {
     // Over the rival's head whenever it is in sight, so the rider knows which bike to beat.
     GameObject* marker =
         uiNode(canvas, "Rivalmarker", Vec2(0.0f), Vec2(0.0f), Vec2(96.0f, 60.0f), Vec2(0.5f, 0.0f));
-    label(marker, "Rivalmarkername", "RIVAL", 18, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
-          Vec2(0.0f, -12.0f), Vec2(96.0f, 24.0f), lr::hexColor(0xff6a5c))
-        ->outline = true;
+    lr::Text* markName =
+        label(marker, "Rivalmarkername", "RIVAL", 18, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
+              Vec2(0.0f, -12.0f), Vec2(96.0f, 24.0f), lr::hexColor(0xff6a5c));
+    markName->outline = true;
+    rival->markName = &markName->gameObject();
     label(marker, "Rivalmarkerarrow", "\u25BC", 26, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 0.0f),
           Vec2(0.0f, 16.0f), Vec2(40.0f, 32.0f), lr::hexColor(0xff6a5c))
         ->outline = true;
     hidden(marker);
     rival->marker = marker;
+    rival->keepUnder = mission->GetComponent<lr::RectTransform>();
 }
 
-const Vec2 kHelpSize(380.0f, 168.0f);
+const Vec2 kHelpSize(380.0f, 186.0f);
 
 // A page of a halted race (pause, crash, results): drawn on its own over the HUD, its buttons
 // walked with the arrows and Enter (the HUD's arrows steer), and the back key held by it.
@@ -1005,13 +1025,14 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
                                   kHelpSize, Vec2(0.5f, 0.0f));
         GameObject* helpCard = fullScreen(help, "Helpcard");
         addImage(helpCard, Color(0.09f, 0.11f, 0.16f, 0.88f), lr::Sprites::roundedRect(20.0f));
+        // Its words keep 20 units from the card's edges, as the other cards' do.
         label(helpCard, "Helptitle", "HOW TO RIDE", 26, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 1.0f),
-              Vec2(122.0f, -42.0f), Vec2(220.0f, 40.0f));
+              Vec2(130.0f, -42.0f), Vec2(220.0f, 40.0f));
         lr::Text* body = label(helpCard, "Helptext",
                                "Tilt to steer, or switch to \u25C0 \u25B6\nHold GAS to go, BRAKE to slow\n"
                                "Overtakes charge BOOST: hold it",
-                               18, lr::TextAnchor::UpperLeft, Vec2(0.0f, 1.0f), Vec2(192.0f, -130.0f),
-                               Vec2(360.0f, 66.0f), kWhite, false);
+                               18, lr::TextAnchor::UpperLeft, Vec2(0.0f, 1.0f), Vec2(196.0f, -132.0f),
+                               Vec2(352.0f, 68.0f), kWhite, false);
         body->lineSpacing = 1.15f;
         // 86 units: a thumb's 48 pixels even on the smallest upright screen.
         lr::Button* gotIt =
@@ -1257,7 +1278,9 @@ void buildRecords(GameObject* canvas, UIcontrol* hud) {
 void buildPopups(UIcontrol* hud) {
     (void)hud;
     GameObject* canvasObj = GameObject::Create("Popups");
-    canvasObj->AddComponent<lr::Canvas>()->sortingOrder = 20;
+    auto* canvas = canvasObj->AddComponent<lr::Canvas>();
+    canvas->sortingOrder = 20;
+    canvas->uprightWidth = 700.0f;  // the widest card and a margin
     canvasObj->AddComponent<lr::RectTransform>()->stretch();
     auto* manager = canvasObj->AddComponent<PopupManager>();
     const Vec2 c(0.5f);

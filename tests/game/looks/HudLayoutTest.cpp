@@ -148,7 +148,8 @@ TEST(HudLayout, EveryRaceButtonIsAtLeastAThumbWide) {
 // The riding help is up while the bike rides; on every shape of window it keeps clear of the
 // readouts and of the buttons of either layout.
 TEST(HudLayout, TheRidingHelpKeepsClearOfTheHud) {
-    for (ScreenSize screen : kScreens) {
+    for (ScreenSize screen :
+         {kScreens[0], kScreens[1], kScreens[2], ScreenSize{720, 1280}, ScreenSize{1080, 2400}}) {
         const std::string where = std::to_string(screen.width) + "x" + std::to_string(screen.height) + ": ";
         RaceHud r;
         r.ui->setScreenSize(screen.width, screen.height);
@@ -162,10 +163,23 @@ TEST(HudLayout, TheRidingHelpKeepsClearOfTheHud) {
             for (auto& [name, rect] :
                  rectsOf(*root, {"Hornbutton", "Boosterbutton", "Speedpanel", "Distancepanel", "Coinpanel",
                                  "Missiontimerobj", "Missionobj", "missionToggleButton", "Boostergauge",
-                                 "Pausebutton", "Camerabutton", "Camerahelpobj"}))
+                                 "Pausebutton", "Camerabutton", "Camerahelpobj", "Nearmisstext"}))
                 rects[name] = rect;
             for (auto& [name, rect] : rects)
                 EXPECT_FALSE(overlap(help, rect)) << where << "the help covers " << name;
+        }
+        // Its words keep a card's margin from its edges (16 units), not the few pixels that
+        // read as touching on a phone.
+        const float scale =
+            hud->helpObj->GetComponent<RectTransform>()->canvas()->scaleFactor(screen.width, screen.height);
+        for (const char* words : {"Helptitle", "Helptext"}) {
+            Text* t = hud->helpObj->findDeep(words)->GetComponent<Text>();
+            const UiRect glyphs =
+                test::glyphBox(*t, t->gameObject().GetComponent<RectTransform>()->screenRect(), scale);
+            const float margin = 16.0f * scale - 0.5f;
+            EXPECT_TRUE(glyphs.x >= help.x + margin && glyphs.y >= help.y + margin &&
+                        glyphs.xMax() <= help.xMax() - margin && glyphs.yMax() <= help.yMax() - margin)
+                << where << words << " within 16 units of the card's edge";
         }
     }
 }

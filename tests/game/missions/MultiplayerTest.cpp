@@ -86,6 +86,21 @@ TEST(Multiplayer, TheRiderSeesWhereTheRivalIs) {
         EXPECT_NEAR(box.center().x, head.x, 12.0f) << "over the rival";
         EXPECT_NEAR(box.yMax(), head.y, 12.0f) << "its foot at the rival's head";
     }
+    // High in the frame (off a ramp, or near the camera) the mark stays under the goal line,
+    // so "REACH CHECK POINT!" is never written over.
+    const UiRect goal = hud->Missionobj->GetComponent<RectTransform>()->screenRect();
+    int high = 0;
+    for (float lift = 0.0f; lift <= 14.0f; lift += 1.0f) {
+        const Vec3 bike = r.bike()->transform().position();
+        rival.setPosition(Vec3(bike.x + 2.0f, bike.y + lift, bike.z + 40.0f));
+        r.step(2);
+        if (!marker->activeSelf()) continue;
+        const Vec3 head = cam->worldToScreenPoint(rival.position() + Vec3(0.0f, 2.1f, 0.0f));
+        if (head.y < goal.yMax() + 60.0f) ++high;
+        const UiRect cut = UiRect::intersect(marker->GetComponent<RectTransform>()->screenRect(), goal);
+        EXPECT_FALSE(cut.width > 0.5f && cut.height > 0.5f) << "the mark over the goal line, lifted " << lift;
+    }
+    EXPECT_GT(high, 0) << "the rival was lifted high enough to meet the goal line";
 }
 
 TEST(Multiplayer, TheProgressBarPlacesBothRiders) {
