@@ -4,8 +4,6 @@
 
 #include <memory>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -27,10 +25,6 @@ constexpr float kPostX = 7.2f;  // outside the rails and the asphalt
 constexpr float kPostHeight = 6.6f;
 constexpr float kBannerY = 6.0f;
 
-Mat4 place(const Vec3& p, const Vec3& eulerDeg = Vec3(0.0f)) {
-    return glm::translate(Mat4(1.0f), p) * glm::mat4_cast(lr::math::euler(eulerDeg));
-}
-
 struct GateLook {
     Color post, band, banner, trim, lamp;
     bool chequered;  // the finish: a chequered banner and line
@@ -42,17 +36,19 @@ std::shared_ptr<lr::Mesh> gateMesh(const GateLook& k) {
     auto add = [&m](const lr::Mesh& part, const Mat4& at) { MeshBuilder::append(m, part, at); };
     for (float side : {-1.0f, 1.0f}) {
         const float x = side * kPostX;
-        add(MeshBuilder::box(Vec3(1.2f, 0.3f, 1.2f), k.trim), place(Vec3(x, 0.15f, 0.0f)));
+        add(MeshBuilder::box(Vec3(1.2f, 0.3f, 1.2f), k.trim), lr::math::trs(Vec3(x, 0.15f, 0.0f)));
         for (int i = 0; i < 8; ++i) {
             const float h = kPostHeight / 8.0f;
             add(MeshBuilder::cylinder(0.28f, h, 10, i % 2 ? k.band : k.post),
-                place(Vec3(x, 0.3f + h * (static_cast<float>(i) + 0.5f), 0.0f)));
+                lr::math::trs(Vec3(x, 0.3f + h * (static_cast<float>(i) + 0.5f), 0.0f)));
         }
     }
     const float span = kPostX * 2.0f + 0.6f;
-    add(MeshBuilder::box(Vec3(span, 1.5f, 0.35f), k.banner), place(Vec3(0.0f, kBannerY, 0.0f)));
-    add(MeshBuilder::box(Vec3(span + 0.2f, 0.14f, 0.45f), k.trim), place(Vec3(0.0f, kBannerY + 0.78f, 0.0f)));
-    add(MeshBuilder::box(Vec3(span + 0.2f, 0.14f, 0.45f), k.trim), place(Vec3(0.0f, kBannerY - 0.78f, 0.0f)));
+    add(MeshBuilder::box(Vec3(span, 1.5f, 0.35f), k.banner), lr::math::trs(Vec3(0.0f, kBannerY, 0.0f)));
+    add(MeshBuilder::box(Vec3(span + 0.2f, 0.14f, 0.45f), k.trim),
+        lr::math::trs(Vec3(0.0f, kBannerY + 0.78f, 0.0f)));
+    add(MeshBuilder::box(Vec3(span + 0.2f, 0.14f, 0.45f), k.trim),
+        lr::math::trs(Vec3(0.0f, kBannerY - 0.78f, 0.0f)));
     if (k.chequered) {
         // Two rows of squares on the banner's face, and a chequered line on the road.
         const float sq = 0.6f;
@@ -61,30 +57,30 @@ std::shared_ptr<lr::Mesh> gateMesh(const GateLook& k) {
                 if ((i + row) % 2) continue;
                 const float x = -span * 0.5f + sq * (static_cast<float>(i) + 0.5f);
                 add(MeshBuilder::box(Vec3(sq, sq, 0.04f), Color(0.05f, 0.05f, 0.06f, 1.0f)),
-                    place(Vec3(x, kBannerY + sq * (row ? -0.5f : 0.5f), -0.2f)));
+                    lr::math::trs(Vec3(x, kBannerY + sq * (row ? -0.5f : 0.5f), -0.2f)));
             }
         for (int row = 0; row < 3; ++row)
             for (int i = 0; i < 21; ++i) {
                 const Color c =
                     (i + row) % 2 ? Color(0.06f, 0.06f, 0.07f, 1.0f) : Color(0.96f, 0.96f, 0.96f, 1.0f);
                 add(MeshBuilder::plane(Vec2(0.6f, 0.6f), 1, 1, c),
-                    place(
+                    lr::math::trs(
                         Vec3(-6.0f + 0.6f * static_cast<float>(i), 0.015f, 0.6f * static_cast<float>(row))));
             }
         // Pennants on the posts.
         for (float side : {-1.0f, 1.0f})
             add(MeshBuilder::box(Vec3(0.05f, 0.7f, 1.1f), k.lamp),
-                place(Vec3(side * kPostX, kPostHeight + 0.6f, 0.55f)));
+                lr::math::trs(Vec3(side * kPostX, kPostHeight + 0.6f, 0.55f)));
     } else {
         // Forward chevrons on the banner and a bright line across the road.
         for (int i = -3; i <= 3; ++i) {
             const float x = static_cast<float>(i) * 1.9f;
             add(MeshBuilder::box(Vec3(0.16f, 0.9f, 0.05f), k.trim),
-                place(Vec3(x - 0.2f, kBannerY, -0.2f), Vec3(0, 0, 35)));
+                lr::math::trs(Vec3(x - 0.2f, kBannerY, -0.2f), Vec3(0, 0, 35)));
             add(MeshBuilder::box(Vec3(0.16f, 0.9f, 0.05f), k.trim),
-                place(Vec3(x + 0.2f, kBannerY, -0.2f), Vec3(0, 0, -35)));
+                lr::math::trs(Vec3(x + 0.2f, kBannerY, -0.2f), Vec3(0, 0, -35)));
         }
-        add(MeshBuilder::plane(Vec2(12.4f, 0.8f), 1, 1, k.banner), place(Vec3(0.0f, 0.015f, 0.0f)));
+        add(MeshBuilder::plane(Vec2(12.4f, 0.8f), 1, 1, k.banner), lr::math::trs(Vec3(0.0f, 0.015f, 0.0f)));
     }
     m.name = k.chequered ? "Finishgate" : "Checkpointgate";
     return MeshBuilder::share(std::move(m));
@@ -96,7 +92,7 @@ std::shared_ptr<lr::Mesh> lampMesh() {
         lr::Mesh m;
         for (int i = -6; i <= 6; ++i)
             MeshBuilder::append(m, MeshBuilder::sphere(0.16f, 8, 4),
-                                place(Vec3(static_cast<float>(i) * 1.15f, kBannerY - 0.95f, -0.1f)));
+                                lr::math::trs(Vec3(static_cast<float>(i) * 1.15f, kBannerY - 0.95f, -0.1f)));
         m.name = "Gatelamps";
         return MeshBuilder::share(std::move(m));
     }();

@@ -1,7 +1,5 @@
 #include "content/DemoScene.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/Engine.h"
@@ -18,11 +16,6 @@ namespace {
 
 using namespace lr;
 
-Mat4 at(const Vec3& p, const Vec3& eulerDeg = Vec3(0.0f), const Vec3& scale = Vec3(1.0f)) {
-    return glm::translate(Mat4(1.0f), p) * glm::mat4_cast(math::euler(eulerDeg)) *
-           glm::scale(Mat4(1.0f), scale);
-}
-
 // The bike is one mesh merged from parts, coloured per vertex: one draw call.
 std::shared_ptr<Mesh> bikeMesh() {
     const Color paint = hexColor(0xE8462B), dark = hexColor(0x24262B), chrome = hexColor(0xC9CED6),
@@ -31,26 +24,28 @@ std::shared_ptr<Mesh> bikeMesh() {
     Mesh wheel = MeshBuilder::torus(0.34f, 0.1f, 14, 6);
     Mesh hub = MeshBuilder::cylinder(0.12f, 0.14f, 8);
     for (float z : {-0.72f, 0.74f}) {
-        MeshBuilder::append(m, wheel, at({0, 0.44f, z}, {0, 0, 90}), tyre);
-        MeshBuilder::append(m, hub, at({0, 0.44f, z}, {0, 0, 90}), chrome);
+        MeshBuilder::append(m, wheel, math::trs({0, 0.44f, z}, {0, 0, 90}), tyre);
+        MeshBuilder::append(m, hub, math::trs({0, 0.44f, z}, {0, 0, 90}), chrome);
     }
-    MeshBuilder::append(m, MeshBuilder::box({0.3f, 0.34f, 0.8f}), at({0, 0.72f, 0.02f}, {-8, 0, 0}),
+    MeshBuilder::append(m, MeshBuilder::box({0.3f, 0.34f, 0.8f}), math::trs({0, 0.72f, 0.02f}, {-8, 0, 0}),
                         dark);  // engine
-    MeshBuilder::append(m, MeshBuilder::box({0.12f, 0.1f, 1.3f}), at({0, 0.9f, 0.0f}, {-10, 0, 0}),
+    MeshBuilder::append(m, MeshBuilder::box({0.12f, 0.1f, 1.3f}), math::trs({0, 0.9f, 0.0f}, {-10, 0, 0}),
                         dark);  // frame
-    MeshBuilder::append(m, MeshBuilder::box({0.4f, 0.28f, 0.66f}), at({0, 1.02f, 0.24f}, {-6, 0, 0}),
+    MeshBuilder::append(m, MeshBuilder::box({0.4f, 0.28f, 0.66f}), math::trs({0, 1.02f, 0.24f}, {-6, 0, 0}),
                         paint);  // tank
-    MeshBuilder::append(m, MeshBuilder::wedge({0.34f, 0.22f, 0.5f}), at({0, 1.02f, 0.62f}, {0, 0, 0}),
+    MeshBuilder::append(m, MeshBuilder::wedge({0.34f, 0.22f, 0.5f}), math::trs({0, 1.02f, 0.62f}, {0, 0, 0}),
                         paint);  // nose
-    MeshBuilder::append(m, MeshBuilder::box({0.3f, 0.1f, 0.6f}), at({0, 1.02f, -0.34f}), seat);
-    MeshBuilder::append(m, MeshBuilder::wedge({0.3f, 0.16f, 0.5f}), at({0, 1.0f, -0.72f}, {0, 180, 0}),
+    MeshBuilder::append(m, MeshBuilder::box({0.3f, 0.1f, 0.6f}), math::trs({0, 1.02f, -0.34f}), seat);
+    MeshBuilder::append(m, MeshBuilder::wedge({0.3f, 0.16f, 0.5f}), math::trs({0, 1.0f, -0.72f}, {0, 180, 0}),
                         paint);  // tail
-    MeshBuilder::append(m, MeshBuilder::cylinder(0.035f, 0.95f, 6), at({0, 0.86f, 0.64f}, {-25, 0, 0}),
+    MeshBuilder::append(m, MeshBuilder::cylinder(0.035f, 0.95f, 6), math::trs({0, 0.86f, 0.64f}, {-25, 0, 0}),
                         chrome);  // fork
-    MeshBuilder::append(m, MeshBuilder::cylinder(0.03f, 0.7f, 6), at({0, 1.28f, 0.5f}, {0, 0, 90}),
+    MeshBuilder::append(m, MeshBuilder::cylinder(0.03f, 0.7f, 6), math::trs({0, 1.28f, 0.5f}, {0, 0, 90}),
                         chrome);  // bars
-    MeshBuilder::append(m, MeshBuilder::cylinder(0.09f, 0.08f, 10), at({0, 1.12f, 0.9f}, {90, 0, 0}), glass);
-    MeshBuilder::append(m, MeshBuilder::cylinder(0.06f, 0.7f, 8), at({0.2f, 0.58f, -0.45f}, {100, 0, 0}),
+    MeshBuilder::append(m, MeshBuilder::cylinder(0.09f, 0.08f, 10), math::trs({0, 1.12f, 0.9f}, {90, 0, 0}),
+                        glass);
+    MeshBuilder::append(m, MeshBuilder::cylinder(0.06f, 0.7f, 8),
+                        math::trs({0.2f, 0.58f, -0.45f}, {100, 0, 0}),
                         chrome);  // pipe
     m.name = "DemoBike";
     return MeshBuilder::share(std::move(m));
@@ -58,9 +53,10 @@ std::shared_ptr<Mesh> bikeMesh() {
 
 std::shared_ptr<Mesh> treeMesh() {
     Mesh m;
-    MeshBuilder::append(m, MeshBuilder::cylinder(0.18f, 1.2f, 6), at({0, 0.6f, 0}), hexColor(0x6B4A2E));
-    MeshBuilder::append(m, MeshBuilder::cone(1.1f, 2.2f, 7), at({0, 2.0f, 0}), hexColor(0x2F8F4E));
-    MeshBuilder::append(m, MeshBuilder::cone(0.8f, 1.6f, 7), at({0, 2.9f, 0}), hexColor(0x3BA55C));
+    MeshBuilder::append(m, MeshBuilder::cylinder(0.18f, 1.2f, 6), math::trs({0, 0.6f, 0}),
+                        hexColor(0x6B4A2E));
+    MeshBuilder::append(m, MeshBuilder::cone(1.1f, 2.2f, 7), math::trs({0, 2.0f, 0}), hexColor(0x2F8F4E));
+    MeshBuilder::append(m, MeshBuilder::cone(0.8f, 1.6f, 7), math::trs({0, 2.9f, 0}), hexColor(0x3BA55C));
     return MeshBuilder::share(std::move(m));
 }
 
@@ -109,9 +105,9 @@ DemoWorld buildWorld() {
     for (int i = 0; i < 60; ++i)
         for (float x : {-1.7f, 1.7f})
             MeshBuilder::append(dashes, MeshBuilder::box({0.15f, 0.02f, 3.0f}),
-                                at({x, 0.03f, -30.0f + i * 10.0f}), hexColor(0xF2F2F2));
+                                math::trs({x, 0.03f, -30.0f + i * 10.0f}), hexColor(0xF2F2F2));
     for (float x : {-4.7f, 4.7f})
-        MeshBuilder::append(dashes, MeshBuilder::box({0.2f, 0.02f, 600.0f}), at({x, 0.03f, 200.0f}),
+        MeshBuilder::append(dashes, MeshBuilder::box({0.2f, 0.02f, 600.0f}), math::trs({x, 0.03f, 200.0f}),
                             hexColor(0xF2C94C));
     meshObject("Lane markings", MeshBuilder::share(std::move(dashes)), vertexColoured, {0, 0, 0});
 
@@ -128,8 +124,10 @@ DemoWorld buildWorld() {
         }
 
     Mesh table;
-    MeshBuilder::append(table, MeshBuilder::cylinder(1.8f, 0.1f, 24), at({0, 0.05f, 0}), hexColor(0x6F7886));
-    MeshBuilder::append(table, MeshBuilder::cylinder(1.6f, 0.08f, 24), at({0, 0.13f, 0}), hexColor(0x9CA4B1));
+    MeshBuilder::append(table, MeshBuilder::cylinder(1.8f, 0.1f, 24), math::trs({0, 0.05f, 0}),
+                        hexColor(0x6F7886));
+    MeshBuilder::append(table, MeshBuilder::cylinder(1.6f, 0.08f, 24), math::trs({0, 0.13f, 0}),
+                        hexColor(0x9CA4B1));
     meshObject("Turntable", MeshBuilder::share(std::move(table)), vertexColoured, {0, 0, 0.6f});
 
     // Hills far off: half lost in the fog, they give the horizon a shape.

@@ -1,7 +1,5 @@
 #include "content/MotoLab.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -44,11 +42,6 @@ constexpr float kPadDepth = 1.0f;
 const Vec3 kStart(0.0f, 0.05f, 6.0f);
 
 constexpr const char* kDustPrefab = "MotoLab/WheelDust";
-
-Mat4 at(const Vec3& p, const Vec3& eulerDeg = Vec3(0.0f), const Vec3& scale = Vec3(1.0f)) {
-    return glm::translate(Mat4(1.0f), p) * glm::mat4_cast(math::euler(eulerDeg)) *
-           glm::scale(Mat4(1.0f), scale);
-}
 
 std::shared_ptr<Material> vertexColoured() {
     static std::shared_ptr<Material> m = Material::create(Color(1.0f), "MotoLabVertexColour");
@@ -123,30 +116,33 @@ Mesh bodyMesh() {
                 seat = hexColor(0x2A2320), suit = hexColor(0xE8462B), skin = hexColor(0x2B2D33),
                 lamp = hexColor(0xFF3B30);
     Mesh m;
-    MeshBuilder::append(m, MeshBuilder::box({0.3f, 0.36f, 0.7f}), at({0, 0.62f, 0.02f}, {-8, 0, 0}), dark);
-    MeshBuilder::append(m, MeshBuilder::box({0.12f, 0.1f, 1.2f}), at({0, 0.86f, 0.0f}, {-10, 0, 0}), dark);
-    MeshBuilder::append(m, MeshBuilder::box({0.42f, 0.3f, 0.62f}), at({0, 0.98f, 0.22f}, {-6, 0, 0}), paint);
-    MeshBuilder::append(m, MeshBuilder::wedge({0.36f, 0.26f, 0.44f}), at({0, 1.0f, 0.62f}), paint);
-    MeshBuilder::append(m, MeshBuilder::box({0.3f, 0.1f, 0.56f}), at({0, 0.98f, -0.34f}), seat);
-    MeshBuilder::append(m, MeshBuilder::wedge({0.3f, 0.18f, 0.46f}), at({0, 0.96f, -0.74f}, {0, 180, 0}),
+    MeshBuilder::append(m, MeshBuilder::box({0.3f, 0.36f, 0.7f}), math::trs({0, 0.62f, 0.02f}, {-8, 0, 0}),
+                        dark);
+    MeshBuilder::append(m, MeshBuilder::box({0.12f, 0.1f, 1.2f}), math::trs({0, 0.86f, 0.0f}, {-10, 0, 0}),
+                        dark);
+    MeshBuilder::append(m, MeshBuilder::box({0.42f, 0.3f, 0.62f}), math::trs({0, 0.98f, 0.22f}, {-6, 0, 0}),
                         paint);
-    MeshBuilder::append(m, MeshBuilder::box({0.16f, 0.06f, 0.04f}), at({0, 0.98f, -0.97f}), lamp);
-    MeshBuilder::append(m, MeshBuilder::cylinder(0.06f, 0.7f, 8), at({0.19f, 0.5f, -0.5f}, {100, 0, 0}),
-                        chrome);
+    MeshBuilder::append(m, MeshBuilder::wedge({0.36f, 0.26f, 0.44f}), math::trs({0, 1.0f, 0.62f}), paint);
+    MeshBuilder::append(m, MeshBuilder::box({0.3f, 0.1f, 0.56f}), math::trs({0, 0.98f, -0.34f}), seat);
+    MeshBuilder::append(m, MeshBuilder::wedge({0.3f, 0.18f, 0.46f}),
+                        math::trs({0, 0.96f, -0.74f}, {0, 180, 0}), paint);
+    MeshBuilder::append(m, MeshBuilder::box({0.16f, 0.06f, 0.04f}), math::trs({0, 0.98f, -0.97f}), lamp);
+    MeshBuilder::append(m, MeshBuilder::cylinder(0.06f, 0.7f, 8),
+                        math::trs({0.19f, 0.5f, -0.5f}, {100, 0, 0}), chrome);
     // The rider, tucked in.
-    MeshBuilder::append(m, MeshBuilder::box({0.36f, 0.52f, 0.26f}), at({0, 1.32f, -0.16f}, {-35, 0, 0}),
-                        suit);
-    MeshBuilder::append(m, MeshBuilder::sphere(0.17f, 10, 6), at({0, 1.66f, 0.08f}), paint);
-    MeshBuilder::append(m, MeshBuilder::box({0.22f, 0.08f, 0.1f}), at({0, 1.66f, 0.22f}), skin);
+    MeshBuilder::append(m, MeshBuilder::box({0.36f, 0.52f, 0.26f}),
+                        math::trs({0, 1.32f, -0.16f}, {-35, 0, 0}), suit);
+    MeshBuilder::append(m, MeshBuilder::sphere(0.17f, 10, 6), math::trs({0, 1.66f, 0.08f}), paint);
+    MeshBuilder::append(m, MeshBuilder::box({0.22f, 0.08f, 0.1f}), math::trs({0, 1.66f, 0.22f}), skin);
     for (float side : {-1.0f, 1.0f}) {
         MeshBuilder::append(m, MeshBuilder::box({0.1f, 0.1f, 0.5f}),
-                            at({side * 0.2f, 1.3f, 0.22f}, {25, 0, 0}),
+                            math::trs({side * 0.2f, 1.3f, 0.22f}, {25, 0, 0}),
                             suit);  // arms
         MeshBuilder::append(m, MeshBuilder::box({0.13f, 0.13f, 0.5f}),
-                            at({side * 0.2f, 1.0f, -0.1f}, {-20, 0, 0}),
+                            math::trs({side * 0.2f, 1.0f, -0.1f}, {-20, 0, 0}),
                             skin);  // thighs
         MeshBuilder::append(m, MeshBuilder::box({0.11f, 0.42f, 0.12f}),
-                            at({side * 0.22f, 0.78f, 0.12f}, {20, 0, 0}),
+                            math::trs({side * 0.22f, 0.78f, 0.12f}, {20, 0, 0}),
                             skin);  // shins
     }
     return m;
@@ -156,24 +152,25 @@ Mesh barsMesh() {
     const Color chrome = hexColor(0xC9CED6), dark = hexColor(0x25282E), glass = hexColor(0xFFF3C4);
     Mesh m;
     for (float side : {-1.0f, 1.0f})
-        MeshBuilder::append(m, MeshBuilder::cylinder(0.035f, 0.78f, 6), at({side * 0.09f, -0.38f, 0}),
+        MeshBuilder::append(m, MeshBuilder::cylinder(0.035f, 0.78f, 6), math::trs({side * 0.09f, -0.38f, 0}),
                             chrome);
-    MeshBuilder::append(m, MeshBuilder::cylinder(0.03f, 0.66f, 6), at({0, 0.02f, -0.02f}, {0, 0, 90}), dark);
-    MeshBuilder::append(m, MeshBuilder::cylinder(0.09f, 0.08f, 10), at({0, -0.08f, 0.14f}, {90, 0, 0}),
+    MeshBuilder::append(m, MeshBuilder::cylinder(0.03f, 0.66f, 6), math::trs({0, 0.02f, -0.02f}, {0, 0, 90}),
+                        dark);
+    MeshBuilder::append(m, MeshBuilder::cylinder(0.09f, 0.08f, 10), math::trs({0, -0.08f, 0.14f}, {90, 0, 0}),
                         glass);
     return m;
 }
 
 Mesh wheelMesh() {
     Mesh m;
-    MeshBuilder::append(m, MeshBuilder::torus(0.235f, 0.07f, 16, 6), at(Vec3(0.0f), {0, 0, 90}),
+    MeshBuilder::append(m, MeshBuilder::torus(0.235f, 0.07f, 16, 6), math::trs(Vec3(0.0f), {0, 0, 90}),
                         hexColor(0x1A1A1C));
-    MeshBuilder::append(m, MeshBuilder::cylinder(0.11f, 0.12f, 8), at(Vec3(0.0f), {0, 0, 90}),
+    MeshBuilder::append(m, MeshBuilder::cylinder(0.11f, 0.12f, 8), math::trs(Vec3(0.0f), {0, 0, 90}),
                         hexColor(0xC9CED6));
     // Spokes, so the spin shows.
     for (int i = 0; i < 3; ++i)
-        MeshBuilder::append(m, MeshBuilder::box({0.03f, 0.44f, 0.04f}), at(Vec3(0.0f), {60.0f * i, 0, 0}),
-                            hexColor(0x8E949C));
+        MeshBuilder::append(m, MeshBuilder::box({0.03f, 0.44f, 0.04f}),
+                            math::trs(Vec3(0.0f), {60.0f * i, 0, 0}), hexColor(0x8E949C));
     return m;
 }
 
@@ -234,7 +231,7 @@ AIControl* buildBike() {
         [] {
             Mesh m;
             MeshBuilder::append(m, MeshBuilder::box({0.06f, 0.08f, 0.62f}),
-                                at({0.12f, 0.04f, 0.3f}, {-8, 0, 0}), hexColor(0x4A4E55));
+                                math::trs({0.12f, 0.04f, 0.3f}, {-8, 0, 0}), hexColor(0x4A4E55));
             return m;
         }(),
         axleBack);
@@ -325,15 +322,15 @@ void paintStraight(Mesh& road, Mesh& lines, Vec3 a, Vec3 b, bool dashes) {
     Vec3 mid = (a + b) * 0.5f;
     const Color tarmac = hexColor(0x50545B), white = hexColor(0xF2F2F2);
     MeshBuilder::append(road, MeshBuilder::box({kRoadWidth, 0.02f, len + 0.05f}),
-                        at(mid + Vec3(0, 0.01f, 0), {0, yaw, 0}), tarmac);
+                        math::trs(mid + Vec3(0, 0.01f, 0), {0, yaw, 0}), tarmac);
     for (float side : {-1.0f, 1.0f}) {
         Vec3 off = math::euler(0.0f, yaw, 0.0f) * Vec3(side * (kRoadWidth * 0.5f - 0.3f), 0.025f, 0.0f);
-        MeshBuilder::append(lines, MeshBuilder::box({0.2f, 0.01f, len + 0.05f}), at(mid + off, {0, yaw, 0}),
-                            white);
+        MeshBuilder::append(lines, MeshBuilder::box({0.2f, 0.01f, len + 0.05f}),
+                            math::trs(mid + off, {0, yaw, 0}), white);
     }
     if (dashes)
         MeshBuilder::append(lines, MeshBuilder::box({0.18f, 0.01f, len * 0.5f}),
-                            at(mid + Vec3(0, 0.025f, 0), {0, yaw, 0}), white);
+                            math::trs(mid + Vec3(0, 0.025f, 0), {0, yaw, 0}), white);
 }
 
 void buildCourse() {
@@ -367,7 +364,7 @@ void buildCourse() {
             Vec3 d = b - a;
             MeshBuilder::append(
                 kerbs, MeshBuilder::box({0.8f, 0.08f, glm::length(d)}),
-                at((a + b) * 0.5f + Vec3(0, 0.04f, 0), {0, std::atan2(d.x, d.z) * math::kRad2Deg, 0}),
+                math::trs((a + b) * 0.5f + Vec3(0, 0.04f, 0), {0, std::atan2(d.x, d.z) * math::kRad2Deg, 0}),
                 i % 2 ? hexColor(0xE53935) : hexColor(0xF5F5F5));
         }
     }
@@ -375,7 +372,7 @@ void buildCourse() {
     for (int i = 0; i < 12; ++i)
         for (int row = 0; row < 2; ++row)
             MeshBuilder::append(lines, MeshBuilder::box({1.0f, 0.01f, 0.8f}),
-                                at({-5.5f + i, 0.03f, 2.0f + row * 0.8f}),
+                                math::trs({-5.5f + i, 0.03f, 2.0f + row * 0.8f}),
                                 (i + row) % 2 ? hexColor(0x111111) : hexColor(0xF2F2F2));
     meshObject("Course", std::move(road));
     meshObject("Lines", std::move(lines));
@@ -385,8 +382,8 @@ void buildCourse() {
     Mesh ramp = MeshBuilder::wedge(kRampSize, hexColor(0xF2A93B));
     for (int i = 0; i < 3; ++i)
         MeshBuilder::append(ramp, MeshBuilder::box({kRampSize.x + 0.02f, 0.05f, 0.5f}),
-                            at({0, -0.15f + i * 0.33f, -2.5f + i * 3.0f},
-                               {-std::atan2(kRampSize.y, kRampSize.z) * math::kRad2Deg, 0, 0}),
+                            math::trs({0, -0.15f + i * 0.33f, -2.5f + i * 3.0f},
+                                      {-std::atan2(kRampSize.y, kRampSize.z) * math::kRad2Deg, 0, 0}),
                             hexColor(0x2B2D33));
     GameObject* rampObj = meshObject("Ramp", std::move(ramp), nullptr, {0.0f, kRampSize.y * 0.5f, kRampZ});
     rampObj->tag = "street";
@@ -416,10 +413,10 @@ void buildCourse() {
     for (int i = 0; i <= 5; ++i)
         for (float side : {-1.0f, 1.0f}) {
             Vec3 p(side * (kRoadWidth * 0.5f + 1.5f), 0.0f, kSandStart + i * (kSandEnd - kSandStart) / 5.0f);
-            MeshBuilder::append(cones, MeshBuilder::cone(0.25f, 0.7f, 8), at(p + Vec3(0, 0.35f, 0)),
+            MeshBuilder::append(cones, MeshBuilder::cone(0.25f, 0.7f, 8), math::trs(p + Vec3(0, 0.35f, 0)),
                                 hexColor(0xFF7A1A));
-            MeshBuilder::append(cones, MeshBuilder::cylinder(0.2f, 0.06f, 8), at(p + Vec3(0, 0.38f, 0)),
-                                hexColor(0xF5F5F5));
+            MeshBuilder::append(cones, MeshBuilder::cylinder(0.2f, 0.06f, 8),
+                                math::trs(p + Vec3(0, 0.38f, 0)), hexColor(0xF5F5F5));
         }
     meshObject("Cones", std::move(cones));
     // Grass all round; it catches a bike that jumps the wall.
@@ -435,9 +432,9 @@ void buildCourse() {
         for (float x : {kPadMinX - 9.0f - float(i * 7 % 5), kPadMaxX + 9.0f + float(i * 3 % 6)}) {
             float s = 0.8f + 0.1f * float(i * 5 % 4);
             MeshBuilder::append(trees, MeshBuilder::cylinder(0.2f, 1.4f, 6),
-                                at({x, 0.7f * s, z}, {}, Vec3(s)), hexColor(0x6B4A2E));
-            MeshBuilder::append(trees, MeshBuilder::cone(1.3f, 2.8f, 7), at({x, 2.6f * s, z}, {}, Vec3(s)),
-                                hexColor(0x2F8F4E));
+                                math::trs({x, 0.7f * s, z}, {}, Vec3(s)), hexColor(0x6B4A2E));
+            MeshBuilder::append(trees, MeshBuilder::cone(1.3f, 2.8f, 7),
+                                math::trs({x, 2.6f * s, z}, {}, Vec3(s)), hexColor(0x2F8F4E));
         }
     }
     meshObject("Trees", std::move(trees));
@@ -446,7 +443,8 @@ void buildCourse() {
                               {260, 120, 80, 35},  {-170, 60, 70, 30}, {60, -260, 110, 40}};
     for (const Vec4& p : hillSpots)
         MeshBuilder::append(hills, MeshBuilder::cone(1.0f, 1.0f, 7),
-                            at({p.x, p.w * 0.5f - 0.5f, p.y}, {}, {p.z, p.w, p.z}), hexColor(0x6E8F7A));
+                            math::trs({p.x, p.w * 0.5f - 0.5f, p.y}, {}, {p.z, p.w, p.z}),
+                            hexColor(0x6E8F7A));
     meshObject("Hills", std::move(hills));
 }
 

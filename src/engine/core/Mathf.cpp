@@ -1,5 +1,7 @@
 #include "engine/core/Mathf.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace lr::math {
 
 float deltaAngle(float current, float target) {
@@ -48,6 +50,11 @@ Quat euler(float x, float y, float z) {
     Quat qy = glm::angleAxis(y * kDeg2Rad, Vec3(0, 1, 0));
     Quat qz = glm::angleAxis(z * kDeg2Rad, Vec3(0, 0, 1));
     return qy * qx * qz;
+}
+
+Mat4 trs(const Vec3& position, const Vec3& eulerDeg, const Vec3& scale) {
+    return glm::translate(Mat4(1.0f), position) * glm::mat4_cast(euler(eulerDeg)) *
+           glm::scale(Mat4(1.0f), scale);
 }
 
 Vec3 toEuler(const Quat& qIn) {

@@ -56,6 +56,9 @@ inline float distance(const Vec3& a, const Vec3& b) { return glm::length(a - b);
 /// Rotation from Euler angles in degrees, applied z, then x, then y.
 Quat euler(float x, float y, float z);
 inline Quat euler(const Vec3& e) { return euler(e.x, e.y, e.z); }
+/// The matrix that scales, then turns by Euler angles in degrees, then moves to `position`:
+/// where a part sits in the mesh it is merged into.
+Mat4 trs(const Vec3& position, const Vec3& eulerDeg = Vec3(0.0f), const Vec3& scale = Vec3(1.0f));
 /// Euler angles (degrees, each in 0..360) of a rotation, inverse of euler().
 Vec3 toEuler(const Quat& q);
 /// Rotation of angle degrees about an axis.
