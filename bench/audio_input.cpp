@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "FrameBudget.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundBank.h"
@@ -16,13 +17,9 @@
 
 namespace {
 
-constexpr double kFrameBudget = 1.0 / 60.0;
-constexpr double kStartupBudget = 0.2;
+using lr::bench::kFrameBudget;
 
-void shareOf(benchmark::State& state, const char* name, double budget) {
-    state.counters[name] = benchmark::Counter(
-        budget / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+constexpr double kStartupBudget = 0.2;
 
 void BM_GenerateAllSounds(benchmark::State& state) {
     size_t bytes = 0;
@@ -38,7 +35,7 @@ void BM_GenerateAllSounds(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(bytes);
     }
-    shareOf(state, "budget_pct", kStartupBudget);
+    lr::bench::budgetShare(state, "budget_pct", kStartupBudget);
     state.counters["kib"] = static_cast<double>(bytes) / 1024.0;
     state.counters["audio_s"] = seconds;
 }
@@ -75,7 +72,7 @@ void BM_AudioPass(benchmark::State& state) {
         rt->tick(static_cast<float>(kFrameBudget));
     }
     benchmark::DoNotOptimize(z);
-    shareOf(state, "frame_pct", kFrameBudget);
+    lr::bench::budgetShare(state);
 }
 BENCHMARK(BM_AudioPass)->Arg(16)->Arg(64)->Arg(256);
 
@@ -98,7 +95,7 @@ void BM_InputFrame(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(seen);
-    shareOf(state, "frame_pct", kFrameBudget);
+    lr::bench::budgetShare(state);
 }
 BENCHMARK(BM_InputFrame);
 

@@ -4,9 +4,9 @@
 // 60 Hz frames. Goals: a frame well under 5 %, a load within a few frames.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
+#include "FrameBudget.h"
 #include "content/MenuScene.h"
 #include "engine/core/Engine.h"
 #include "engine/store/Store.h"
@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr double kFrameBudget = 1.0 / 60.0;
+using lr::bench::kFrameBudget;
+
 
 struct MenuRun {
     std::unique_ptr<lr::Runtime> rt = std::make_unique<lr::Runtime>();
@@ -57,28 +58,24 @@ void BM_MenuFrame(benchmark::State& state) {
         // Keep the row gliding through the measurement.
         Upgradepage::Obj->Nextbuttonclicked();
     }
-    const auto began = std::chrono::steady_clock::now();
+    const lr::bench::WallClock clock;
     for (auto _ : state) {
         m.frame();
         benchmark::ClobberMemory();
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    state.counters["frame_pct"] =
-        state.iterations() ? seconds / static_cast<double>(state.iterations()) / kFrameBudget * 100.0 : 0.0;
+    state.counters["frame_pct"] = clock.framesPerIteration(state) * 100.0;
     state.counters["objects"] = static_cast<double>(m.rt->objectCount());
 }
 
 void BM_MenuLoad(benchmark::State& state) {
     MenuRun m;
     m.frame();
-    const auto began = std::chrono::steady_clock::now();
+    const lr::bench::WallClock clock;
     for (auto _ : state) {
         m.load();
         m.frame();
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    state.counters["load_frames"] =
-        state.iterations() ? seconds / static_cast<double>(state.iterations()) / kFrameBudget : 0.0;
+    state.counters["load_frames"] = clock.framesPerIteration(state);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 // arrives, so it must stay a small part of it. The goal is well under 5 %.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "FrameBudget.h"
 #include "engine/core/Engine.h"
 #include "engine/net/Xml.h"
 #include "game/engagement/AdManager.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double kFrameBudget = 1.0 / 60.0;
 
 std::string sample() {
     std::ifstream in(std::string(LR_SOURCE_DATA_DIR) + "/remote-config/ads2018/allcomman.xml");
@@ -41,15 +40,13 @@ void BM_ReadCommonDocument(benchmark::State& state) {
     }
     // No HTTP client runs here: the picture chain fails at once, which keeps the measure on
     // the reading itself.
-    const auto began = std::chrono::steady_clock::now();
+    const lr::bench::WallClock clock;
     for (auto _ : state) {
         auto doc = lr::XmlDocument::parse(text);
         reader->MainNode = doc->child("GameData");
         benchmark::DoNotOptimize(reader->ReadAllCommonXmlData());
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    state.counters["frame_pct"] =
-        state.iterations() ? seconds / static_cast<double>(state.iterations()) / kFrameBudget * 100.0 : 0.0;
+    state.counters["frame_pct"] = clock.framesPerIteration(state) * 100.0;
     lr::Log::setSink({});
 }
 

@@ -2,15 +2,14 @@
 // the 16.7 ms a 60 Hz frame has. The goal is well under 1 %.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
+#include "FrameBudget.h"
 #include "engine/core/Engine.h"
 
 namespace {
 
-constexpr double kFrameBudget = 1.0 / 60.0;
 
 struct Ticker : lr::Behaviour {
     int updates = 0;
@@ -37,15 +36,13 @@ void BM_RuntimeFrame(benchmark::State& state) {
     for (int i = 0; i < timers; ++i) all[static_cast<size_t>(i) % all.size()]->Invoke("Ping", 1e6f);
     rt->tick(1.0f / 60.0f);  // the Start pass happens once, outside the measurement
 
-    const auto began = std::chrono::steady_clock::now();
+    const lr::bench::WallClock clock;
     for (auto _ : state) {
         rt->tick(1.0f / 60.0f);
         benchmark::ClobberMemory();
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     // Wall time of one frame as a percentage of the 60 Hz budget.
-    state.counters["frame_pct"] =
-        state.iterations() ? seconds / static_cast<double>(state.iterations()) / kFrameBudget * 100.0 : 0.0;
+    state.counters["frame_pct"] = clock.framesPerIteration(state) * 100.0;
     state.counters["pending_timers"] = static_cast<double>(rt->timers().size());
 }
 

@@ -6,18 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "FrameBudget.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/tween/Tween.h"
 
 namespace {
-
-constexpr double kFrameBudget = 1.0 / 60.0;
-
-void frameShare(benchmark::State& state) {
-    state.counters["frame_pct"] = benchmark::Counter(
-        kFrameBudget / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 // Looping scale pulses and path moves, the two kinds menus and the intro camera use.
 void BM_Tweens(benchmark::State& state) {
@@ -40,7 +34,7 @@ void BM_Tweens(benchmark::State& state) {
         rt->tick(1.0f / 60.0f);
         benchmark::ClobberMemory();
     }
-    frameShare(state);
+    lr::bench::budgetShare(state);
 }
 
 // A rider: a looping body clip on the spine and both arms pulled onto grips by IK.
@@ -91,7 +85,7 @@ void BM_Riders(benchmark::State& state) {
         rt->tick(1.0f / 60.0f);
         benchmark::ClobberMemory();
     }
-    frameShare(state);
+    lr::bench::budgetShare(state);
 }
 
 }  // namespace

@@ -7,18 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "FrameBudget.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/NullPainter.h"
 #include "engine/ui/Ui.h"
 
 namespace {
-
-constexpr double kFrameBudget = 1.0 / 60.0;
-
-void frameShare(benchmark::State& state) {
-    state.counters["frame_pct"] = benchmark::Counter(
-        kFrameBudget / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 struct Hud {
     std::unique_ptr<lr::Runtime> rt = std::make_unique<lr::Runtime>();
@@ -54,7 +48,7 @@ void BM_HudDraw(benchmark::State& state) {
     lr::NullPainter painter;
     hud.ui->draw(painter, 1280, 720);
     for (auto _ : state) hud.ui->draw(painter, 1280, 720);
-    frameShare(state);
+    lr::bench::budgetShare(state);
 }
 BENCHMARK(BM_HudDraw)->Arg(16)->Arg(48);
 
@@ -66,7 +60,7 @@ void BM_HudDrawSpeedLabelChanging(benchmark::State& state) {
         hud.speed->text = std::to_string(kmh++ % 300) + " KM/H";
         hud.ui->draw(painter, 1280, 720);
     }
-    frameShare(state);
+    lr::bench::budgetShare(state);
 }
 BENCHMARK(BM_HudDrawSpeedLabelChanging)->Arg(16)->Arg(48);
 
@@ -77,7 +71,7 @@ void BM_HitTest(benchmark::State& state) {
         benchmark::DoNotOptimize(hud.ui->hitTest({x, 360.0f}));
         x = x >= 1280.0f ? 0.0f : x + 7.0f;
     }
-    frameShare(state);
+    lr::bench::budgetShare(state);
 }
 BENCHMARK(BM_HitTest)->Arg(16)->Arg(48);
 
