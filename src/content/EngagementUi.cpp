@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/HudParts.h"
 #include "content/Pictures.h"
 #include "engine/core/DataFiles.h"
 #include "engine/core/Engine.h"
@@ -295,7 +296,9 @@ void buildEngagementPages(GameObject* hub, const lr::services::ServiceSettings& 
 
     GameObject* canvas = GameObject::Create("EngagementCanvas", hub);
     // Above the loading screen, below the services' own overlays (adverts, banners, web pages).
-    canvas->AddComponent<lr::Canvas>()->sortingOrder = 9500;
+    auto* layer = canvas->AddComponent<lr::Canvas>();
+    layer->sortingOrder = 9500;
+    layer->uprightWidth = hudparts::kUprightWidth;  // its corner panel lines up with the results' button
     canvas->AddComponent<lr::RectTransform>()->stretch();
     buildMoreGames(canvas);
     buildMenuAd(canvas);

@@ -9,6 +9,11 @@
 
 namespace hudparts {
 
+/// Reference units across an upright screen for the race HUD and the engagement layer's panels
+/// that stand beside its results (see Canvas::uprightWidth): the top row's readouts, booster
+/// gauge and corner buttons side by side, so the HUD draws as large as that row allows.
+constexpr float kUprightWidth = 1140.0f;
+
 /// A node of `size` whose `pivot` sits at `anchor` of its parent, moved by `at`.
 inline lr::GameObject* node(lr::GameObject* parent, const char* name, lr::Vec2 anchor, lr::Vec2 at,
                             lr::Vec2 size, lr::Vec2 pivot = lr::Vec2(0.5f)) {

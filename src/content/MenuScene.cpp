@@ -1207,12 +1207,14 @@ void buildMenuScene() {
     buildModeSelection(modePage, mode);
 
     Page dayPage = makePage("Daynightmodeselection", 12, &dim);
+    dayPage.root->GetComponent<lr::Canvas>()->uprightWidth = 960.0f;  // the two by two cards
     auto* daynight = dayPage.root->AddComponent<Daynightmodeselection>();
     dayPage.root->AddComponent<Dailyroute>()->Endsdaily = true;
     daynight->Setanim = dayPage.anim;
     buildDayNight(dayPage, daynight);
 
     Page missionPage = makePage("Missionselectionpage", 13, &dim);
+    missionPage.root->GetComponent<lr::Canvas>()->uprightWidth = 1100.0f;  // the grid of fifteen
     auto* missions = missionPage.root->AddComponent<Missionselectionpage>();
     missions->Setanim = missionPage.anim;
     buildChallenges(missionPage, missions);

@@ -17,6 +17,7 @@
 
 #include "content/CameraRig.h"
 #include "content/Challenges.h"
+#include "content/HudParts.h"
 #include "content/NearmissHud.h"
 #include "content/Pictures.h"
 #include "content/RaceComfort.h"
@@ -1363,7 +1364,9 @@ void buildRaceScene() {
     buildTrack(themes, &chase->gameObject());
 
     GameObject* hudObj = GameObject::Create("HUD");
-    hudObj->AddComponent<lr::Canvas>()->sortingOrder = kHudSortingOrder;
+    auto* hudCanvas = hudObj->AddComponent<lr::Canvas>();
+    hudCanvas->sortingOrder = kHudSortingOrder;
+    hudCanvas->uprightWidth = hudparts::kUprightWidth;
     hudObj->AddComponent<lr::RectTransform>()->stretch();
     auto* hud = hudObj->AddComponent<UIcontrol>();
     hud->Directionlightref = sun;
