@@ -9,23 +9,13 @@ class GameObject;
 class Resources;
 }  // namespace lr
 
-/// Body style of a bike model: changes the fairing, tank, seat and bars.
-enum class BikeShape { Naked, Sport, Dirt, Cruiser };
-
-/// How many builds each body style comes in: naked roadster, cafe racer, scrambler; dirt
-/// enduro, supermoto; sport full fairing, race replica, tourer, streetfighter; cruiser classic,
-/// bagger, chopper.
-int bikeStyleCount(BikeShape shape);
-
-/// Colours (RGB, 0..1) and shape of one bike model.
+/// Colours (RGB, 0..1) and build of one bike model: the build is one of bikeBuildNames()
+/// ("commuter", "scooter", ... "hypersport"), the class of bike it is drawn as.
 struct BikeLooks {
-    BikeShape shape = BikeShape::Naked;
-    int style = 0;  // which build of the shape, 0 .. bikeStyleCount(shape) - 1
+    std::string build = "commuter";
     lr::Vec3 body{0.8f, 0.2f, 0.2f};
     lr::Vec3 accent{0.95f, 0.95f, 0.95f};
     lr::Vec3 rider{0.15f, 0.2f, 0.4f};
-    int exhausts = 1;           // 1 or 2 silencers
-    float wheelRadius = 0.33f;  // world units
 };
 
 /// One row of data/bikes.json: top speed (world units per second), garage price in coins,
@@ -67,17 +57,3 @@ void registerBikes(lr::Resources& resources, const BikeTable& table);
 /// rider, with no physics, controllers, sound or effects. Null (and an error) for an index
 /// outside 0..19. Built at the origin, facing +z, into the current runtime.
 lr::GameObject* buildBikeDisplayModel(int index);
-
-/// A bike model's pieces as the boxes they fill, and its wheels, in the bike's own frame (at
-/// rest, the bars straight): what a check of the model's soundness reads, for no piece may run
-/// into a wheel.
-struct BikePieces {
-    struct Piece {
-        lr::Mat4 at{1.0f};  // from the box's own frame (centred on it) to the bike's
-        lr::Vec3 half{0.0f};
-    };
-    std::vector<Piece> pieces;
-    lr::Vec3 rearWheel{0.0f}, frontWheel{0.0f};  // wheel centres
-    float wheelRadius = 0.0f, tyreHalfWidth = 0.0f;
-};
-BikePieces bikePieces(const BikeSpec& spec);

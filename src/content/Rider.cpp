@@ -78,6 +78,82 @@ lr::Mesh fingersMesh(float scale) {
                 place(Vec3(0.0f, -0.02f, 0.085f) * scale));
 }
 
+/// A rod from a to b: a cylinder (which stands on y) laid along the segment.
+Mat4 rodAlong(const Vec3& a, const Vec3& b) {
+    return glm::translate(Mat4(1.0f), (a + b) * 0.5f) * glm::mat4_cast(lr::math::lookRotation(b - a)) *
+           glm::mat4_cast(lr::math::euler(Vec3(90.0f, 0.0f, 0.0f)));
+}
+
+/// A box whose z runs from a to b.
+Mat4 boxAlong(const Vec3& a, const Vec3& b) {
+    return glm::translate(Mat4(1.0f), (a + b) * 0.5f) * glm::mat4_cast(lr::math::lookRotation(b - a));
+}
+
+void rod(lr::Mesh& m, const Vec3& a, const Vec3& b, float radius, const Color& c, int sides = 6) {
+    MeshBuilder::append(m, MeshBuilder::cylinder(radius, glm::length(b - a), sides, c), rodAlong(a, b));
+}
+
+/// The handlebar in its own frame: the grips on the x axis, the clamp `barRise` below.
+lr::Mesh handlebarMesh(const RiderFit& fit) {
+    lr::Mesh m;
+    const float grip = fit.barWidth * 0.5f - 0.07f;
+    const float inner = grip - 0.07f;  // where a grip's rubber begins
+    const float clampY = -fit.barRise;
+    auto clampBlock = [&](float z) {
+        MeshBuilder::append(m, MeshBuilder::box(Vec3(0.12f, 0.05f, 0.08f), kChrome), place(Vec3(0.0f, clampY, z)));
+    };
+    switch (fit.bars) {
+        case BarStyle::Straight:
+        case BarStyle::Braced:
+            rod(m, Vec3(-inner, 0.0f, 0.0f), Vec3(inner, 0.0f, 0.0f), 0.022f, kBar);
+            clampBlock(0.0f);
+            if (fit.barRise > 0.06f)
+                for (float side : {-1.0f, 1.0f})
+                    rod(m, Vec3(side * 0.05f, clampY, 0.0f), Vec3(side * 0.05f, -0.01f, 0.0f), 0.018f, kChrome, 5);
+            if (fit.bars == BarStyle::Braced) {
+                rod(m, Vec3(-0.15f, 0.06f, 0.0f), Vec3(0.15f, 0.06f, 0.0f), 0.016f, kBar, 5);
+                MeshBuilder::append(m, MeshBuilder::box(Vec3(0.14f, 0.05f, 0.05f), kGrip), place(Vec3(0.0f, 0.06f, 0.0f)));
+                for (float side : {-1.0f, 1.0f})
+                    rod(m, Vec3(side * 0.15f, 0.06f, 0.0f), Vec3(side * 0.22f, 0.0f, 0.0f), 0.016f, kBar, 5);
+            }
+            break;
+        case BarStyle::Pullback: {
+            const float ahead = 0.12f;
+            rod(m, Vec3(-0.15f, 0.0f, ahead), Vec3(0.15f, 0.0f, ahead), 0.022f, kChrome);
+            for (float side : {-1.0f, 1.0f})
+                rod(m, Vec3(side * 0.15f, 0.0f, ahead), Vec3(side * inner, 0.0f, 0.0f), 0.022f, kChrome);
+            clampBlock(ahead);
+            if (fit.barRise > 0.06f)
+                for (float side : {-1.0f, 1.0f})
+                    rod(m, Vec3(side * 0.05f, clampY, ahead), Vec3(side * 0.05f, -0.01f, ahead), 0.018f, kChrome, 5);
+            break;
+        }
+        case BarStyle::Apes:
+            clampBlock(0.02f);
+            for (float side : {-1.0f, 1.0f}) {
+                rod(m, Vec3(side * 0.07f, clampY, 0.02f), Vec3(side * (inner - 0.03f), -0.01f, 0.0f), 0.022f, kChrome);
+                rod(m, Vec3(side * (inner - 0.04f), 0.0f, 0.0f), Vec3(side * inner, 0.0f, 0.0f), 0.022f, kChrome);
+            }
+            rod(m, Vec3(-0.1f, clampY + 0.12f, 0.02f), Vec3(0.1f, clampY + 0.12f, 0.02f), 0.014f, kChrome, 5);
+            break;
+        case BarStyle::Clipons:
+            // Clamped to the fork legs just under the top clamp.
+            for (float side : {-1.0f, 1.0f}) {
+                const Vec3 clamp(side * fit.clampSpread, clampY - 0.07f, 0.02f);
+                MeshBuilder::append(m, MeshBuilder::cylinder(0.042f, 0.06f, 8, kBar), place(clamp));
+                rod(m, clamp, Vec3(side * inner, 0.0f, 0.0f), 0.02f, kBar);
+            }
+            break;
+    }
+    for (float side : {-1.0f, 1.0f}) {
+        rod(m, Vec3(side * (grip - 0.07f), 0.0f, 0.0f), Vec3(side * (grip + 0.07f), 0.0f, 0.0f), 0.032f, kGrip, 8);
+        // Levers in front of the grips.
+        MeshBuilder::append(m, MeshBuilder::box(Vec3(0.16f, 0.012f, 0.02f), kChrome),
+                            place(Vec3(side * (grip - 0.02f), 0.0f, 0.07f), Vec3(0.0f, side * 12.0f, 0.0f)));
+    }
+    return m;
+}
+
 /// The riding loop (a little breathing of the torso) and the hands open or closed on the
 /// grips. One clip per pair of hand states, because the machine plays one state at a time.
 std::shared_ptr<const lr::AnimatorController> riderController(const Vec3& hips, float lean) {
@@ -152,6 +228,37 @@ Arm buildArm(GameObject* torso, GameObject* pose, float side, const Vec3& should
 
 }  // namespace
 
+void riderLegs(const RiderFit& fit, const std::function<void(const lr::Mesh&, const Mat4&, bool)>& add) {
+    // Thigh and shin of fixed length, the knee bent forward and up to meet both the seat and
+    // the peg; a leg that cannot reach is laid straight along the way.
+    const float thigh = 0.45f, shin = 0.43f;
+    for (float side : {-1.0f, 1.0f}) {
+        const Vec3 hip(side * 0.16f, fit.seatY + 0.07f, fit.hipZ + 0.06f);
+        const Vec3 ankle(side * 0.2f, fit.pegY + 0.12f, fit.pegZ - 0.05f);
+        const glm::vec2 h(hip.z, hip.y), a(ankle.z, ankle.y);
+        const glm::vec2 d = a - h;
+        const float reach = glm::length(d);
+        const glm::vec2 dir = d / std::max(reach, 1e-4f);
+        glm::vec2 k;
+        if (reach >= thigh + shin - 1e-3f) {
+            k = h + dir * (reach * thigh / (thigh + shin));
+        } else {
+            const float along = (thigh * thigh - shin * shin + reach * reach) / (2.0f * reach);
+            const float out = std::sqrt(std::max(thigh * thigh - along * along, 0.0f));
+            k = h + dir * along + glm::vec2(-dir.y, dir.x) * out;
+        }
+        const Vec3 knee(side * fit.kneeOut, k.y, k.x);
+        // Each bone a little long, so the joints close.
+        const Vec3 hk = glm::normalize(knee - hip), ka = glm::normalize(ankle - knee);
+        add(MeshBuilder::box(Vec3(0.15f, 0.15f, glm::length(knee - hip) + 0.1f)),
+            boxAlong(hip - hk * 0.02f, knee + hk * 0.04f), false);
+        add(MeshBuilder::box(Vec3(0.12f, 0.13f, glm::length(ankle - knee) + 0.08f)),
+            boxAlong(knee - ka * 0.04f, ankle + ka * 0.02f), false);
+        add(MeshBuilder::box(Vec3(0.12f, 0.1f, 0.24f), kBoot),
+            place(Vec3(side * 0.2f, fit.pegY + 0.05f, fit.pegZ + 0.03f)), true);
+    }
+}
+
 RiderParts buildRider(GameObject* pose, GameObject* front, const RiderFit& fit) {
     const Color suit(fit.suit, 1.0f), helmet(fit.helmet, 1.0f), accent(fit.accent, 1.0f);
     RiderParts out;
@@ -160,21 +267,7 @@ RiderParts buildRider(GameObject* pose, GameObject* front, const RiderFit& fit) 
     GameObject* bar = GameObject::Create("Steeringobj", front);
     bar->transform().setLocalPosition(Vec3(0.0f, fit.barY, fit.barZ));
     {
-        lr::Mesh m;
-        const Vec3 across(0.0f, 0.0f, 90.0f);  // cylinders stand on y; the bar runs along x
-        const float grip = fit.barWidth * 0.5f - 0.07f;
-        MeshBuilder::append(m, MeshBuilder::cylinder(0.022f, fit.barWidth - 0.2f, 6, kBar),
-                            place(Vec3(0.0f), across));
-        for (float side : {-1.0f, 1.0f}) {
-            MeshBuilder::append(m, MeshBuilder::cylinder(0.032f, 0.14f, 8, kGrip),
-                                place(Vec3(side * grip, 0.0f, 0.0f), across));
-            // Levers in front of the grips.
-            MeshBuilder::append(
-                m, MeshBuilder::box(Vec3(0.16f, 0.012f, 0.02f), kChrome),
-                place(Vec3(side * (grip - 0.02f), 0.0f, 0.07f), Vec3(0.0f, side * 12.0f, 0.0f)));
-        }
-        MeshBuilder::append(m, MeshBuilder::box(Vec3(0.12f, 0.05f, 0.08f), kChrome),
-                            place(Vec3(0.0f, -0.02f, 0.0f)));
+        lr::Mesh m = handlebarMesh(fit);
         m.name = "Handlebar";
         bar->AddComponent<lr::MeshRenderer>(MeshBuilder::share(std::move(m)), riderMaterial());
     }
@@ -200,18 +293,14 @@ RiderParts buildRider(GameObject* pose, GameObject* front, const RiderFit& fit) 
     out.rider = rider;
     {
         lr::Mesh legs;
-        for (float side : {-1.0f, 1.0f}) {
-            MeshBuilder::append(legs, MeshBuilder::box(Vec3(0.14f, 0.14f, 0.44f), suit),
-                                place(Vec3(side * 0.17f, fit.seatY + 0.05f, -0.1f), Vec3(12.0f, 0.0f, 0.0f)));
-            MeshBuilder::append(legs, MeshBuilder::box(Vec3(0.12f, 0.42f, 0.13f), suit),
-                                place(Vec3(side * 0.2f, fit.seatY - 0.18f, 0.08f), Vec3(-25.0f, 0.0f, 0.0f)));
-            MeshBuilder::append(legs, MeshBuilder::box(Vec3(0.12f, 0.1f, 0.22f), kBoot),
-                                place(Vec3(side * 0.2f, fit.seatY - 0.42f, 0.16f)));
-        }
+        // The legs come white, to take the suit's colour; the boots in their own.
+        riderLegs(fit, [&](const lr::Mesh& box, const Mat4& at, bool boot) {
+            MeshBuilder::append(legs, box, at, boot ? Color(1.0f) : suit);
+        });
         meshChild(rider, "Legs", std::move(legs));
     }
 
-    const Vec3 hips(0.0f, fit.seatY + 0.1f, -0.3f);
+    const Vec3 hips(0.0f, fit.seatY + 0.1f, fit.hipZ);
     GameObject* torso = GameObject::Create("Torso", rider);
     torso->transform().setLocalPosition(hips);
     torso->transform().setLocalEulerAngles(Vec3(fit.lean, 0.0f, 0.0f));

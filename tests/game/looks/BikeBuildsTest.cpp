@@ -1,16 +1,17 @@
-// The twenty bikes must tell apart by their outline, not only by their paint: every build of
-// every body style makes its own frame and front, and the garage never shows the same build
-// twice in a row.
+// The twenty bikes must tell apart by their outline, not only by their paint, and each must be
+// sound: no part through a wheel, the rider's boots on the pegs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "content/BikeModels.h"
 #include "content/Bikes.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/shared/GameNames.h"
@@ -23,201 +24,242 @@ namespace {
 
 const std::string kShippedTable = std::string(LR_SOURCE_DATA_DIR) + "/bikes.json";
 
-// What a frame and a front look like, coarsely: how many corners and how big.
-struct Outline {
-    size_t vertices = 0;
-    int x = 0, y = 0, z = 0;  // extent in centimetres
-    auto key() const { return std::tuple(vertices, x, y, z); }
-    bool operator<(const Outline& o) const { return key() < o.key(); }
-    bool operator==(const Outline& o) const { return key() == o.key(); }
-};
-
-Outline outlineOf(GameObject& bike) {
-    Outline o;
-    Vec3 lo(1e9f), hi(-1e9f);
-    for (MeshRenderer* m : bike.GetComponentsInChildren<MeshRenderer>(true)) {
-        const std::string& name = m->gameObject().name;
-        if (name != "Frame" && name != "Fork") continue;
-        o.vertices += m->mesh->vertices.size();
-        for (const MeshVertex& v : m->mesh->vertices) {
-            lo = glm::min(lo, v.position);
-            hi = glm::max(hi, v.position);
-        }
-    }
-    const Vec3 size = (hi - lo) * 100.0f;
-    o.x = static_cast<int>(size.x + 0.5f);
-    o.y = static_cast<int>(size.y + 0.5f);
-    o.z = static_cast<int>(size.z + 0.5f);
-    return o;
+BikeTable shippedTable() {
+    BikeTable t;
+    std::string error;
+    EXPECT_TRUE(BikeTable::load(kShippedTable, t, error)) << error;
+    return t;
 }
 
-const char* shapeName(BikeShape s) {
-    switch (s) {
-        case BikeShape::Naked:
-            return "naked";
-        case BikeShape::Sport:
-            return "sport";
-        case BikeShape::Dirt:
-            return "dirt";
-        case BikeShape::Cruiser:
-            return "cruiser";
+// The bike seen from the side as a grid of 4 cm cells: those its frame, front and wheels cover.
+struct Silhouette {
+    static constexpr float kCell = 0.04f, kZ0 = -1.5f, kY0 = -0.05f;
+    static constexpr int kCols = 75, kRows = 50;
+    std::vector<bool> cells = std::vector<bool>(kCols * kRows, false);
+
+    void fill(Vec2 a, Vec2 b, Vec2 c) {
+        const Vec2 lo = glm::min(a, glm::min(b, c)), hi = glm::max(a, glm::max(b, c));
+        auto edge = [](Vec2 p, Vec2 q, Vec2 r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+        const float area = edge(a, b, c);
+        if (std::abs(area) < 1e-9f) return;
+        for (int row = std::max(0, int((lo.y - kY0) / kCell)); row < kRows && kY0 + row * kCell <= hi.y; ++row)
+            for (int col = std::max(0, int((lo.x - kZ0) / kCell)); col < kCols && kZ0 + col * kCell <= hi.x; ++col) {
+                const Vec2 p(kZ0 + (col + 0.5f) * kCell, kY0 + (row + 0.5f) * kCell);
+                const float w0 = edge(b, c, p) / area, w1 = edge(c, a, p) / area, w2 = edge(a, b, p) / area;
+                if (w0 >= 0.0f && w1 >= 0.0f && w2 >= 0.0f) cells[size_t(row * kCols + col)] = true;
+            }
     }
-    return "?";
+    /// How much of the two outlines' union only one of them covers.
+    float differenceFrom(const Silhouette& o) const {
+        int either = 0, one = 0;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            either += cells[i] || o.cells[i];
+            one += cells[i] != o.cells[i];
+        }
+        return either ? float(one) / float(either) : 0.0f;
+    }
+};
+
+Silhouette silhouetteOf(GameObject& bike) {
+    Silhouette s;
+    const Vec3 origin = bike.transform().position();
+    for (MeshRenderer* m : bike.GetComponentsInChildren<MeshRenderer>(true)) {
+        const std::string& name = m->gameObject().name;
+        if (name != "Frame" && name != "Fork" && name != "Rearwheel" && name != "Frontwheel") continue;
+        const Transform& t = m->gameObject().transform();
+        const auto& v = m->mesh->vertices;
+        const auto& idx = m->mesh->indices;
+        auto side = [&](uint32_t i) {
+            const Vec3 p = t.transformPoint(v[i].position) - origin;
+            return Vec2(p.z, p.y);
+        };
+        for (size_t i = 0; i + 2 < idx.size(); i += 3) s.fill(side(idx[i]), side(idx[i + 1]), side(idx[i + 2]));
+    }
+    return s;
 }
 
 }  // namespace
 
-TEST(BikeBuilds, EveryStyleOfEveryShapeHasItsOwnOutline) {
+// Side on, as a player first meets a bike in the garage, no two of the twenty share an outline:
+// the race's bikes as the table builds them, the paint left out of it.
+TEST(BikeBuilds, EveryBikeOfTheGarageHasItsOwnOutline) {
     test::TestWorld w;
-    BikeTable table = BikeTable::fallback();
-    std::vector<std::string> builds;
-    size_t i = 0;
-    for (BikeShape shape : {BikeShape::Naked, BikeShape::Dirt, BikeShape::Sport, BikeShape::Cruiser})
-        for (int style = 0; style < bikeStyleCount(shape); ++style, ++i) {
-            ASSERT_LT(i, table.bikes.size());
-            table.bikes[i].looks.shape = shape;
-            table.bikes[i].looks.style = style;
-            builds.push_back(std::string(shapeName(shape)) + " " + std::to_string(style));
-        }
-    ASSERT_GE(builds.size(), 12u) << "four shapes, twelve builds between them";
+    const BikeTable table = shippedTable();
+    std::set<std::string> builds;
+    for (const BikeSpec& b : table.bikes) builds.insert(b.looks.build);
+    EXPECT_EQ(builds.size(), table.bikes.size()) << "every bike of the garage is a build of its own";
     registerBikes(w.rt.resources(), table);
-    std::map<Outline, std::string> seen;
-    for (size_t b = 0; b < builds.size(); ++b) {
-        GameObject* g = Instantiate(Paths::Bike(static_cast<int>(b)), Vec3(0.0f, 0.0f, 10.0f * b));
-        ASSERT_NE(g, nullptr) << builds[b];
-        const Outline o = outlineOf(*g);
-        auto [it, fresh] = seen.emplace(o, builds[b]);
-        EXPECT_TRUE(fresh) << builds[b] << " looks just like " << it->second;
+    std::vector<Silhouette> outlines;
+    for (int i = 0; i < Paths::BikeCount; ++i) {
+        GameObject* g = Instantiate(Paths::Bike(i), Vec3(10.0f * float(i), 0.0f, 0.0f));
+        ASSERT_NE(g, nullptr) << Paths::Bike(i);
+        outlines.push_back(silhouetteOf(*g));
     }
+    for (size_t i = 0; i < outlines.size(); ++i)
+        for (size_t j = i + 1; j < outlines.size(); ++j)
+            EXPECT_GT(outlines[i].differenceFrom(outlines[j]), 0.15f)
+                << table.bikes[i].name << " (" << table.bikes[i].looks.build << ") looks much like "
+                << table.bikes[j].name << " (" << table.bikes[j].looks.build << ")";
 }
 
-TEST(BikeBuilds, TheShippedGarageVariesItsBuilds) {
-    BikeTable t;
-    std::string error;
-    ASSERT_TRUE(BikeTable::load(kShippedTable, t, error)) << error;
-    std::set<std::pair<BikeShape, int>> builds;
-    for (size_t i = 0; i < t.bikes.size(); ++i) {
-        const BikeLooks& k = t.bikes[i].looks;
-        builds.insert({k.shape, k.style});
-        if (i == 0) continue;
-        const BikeLooks& before = t.bikes[i - 1].looks;
-        EXPECT_FALSE(before.shape == k.shape && before.style == k.style)
-            << t.bikes[i - 1].name << " and " << t.bikes[i].name << " stand side by side as one build";
-    }
-    EXPECT_GE(builds.size(), 11u) << "twenty bikes, hardly any two alike";
-}
-
-TEST(BikeBuilds, StyleIsOptionalAndChecked) {
+TEST(BikeBuilds, TheBuildIsCheckedAndTheFallbackVariesIt) {
     std::ifstream in(kShippedTable);
     const json shipped = json::parse(in);
     struct Case {
         const char* what;
-        const char* shape;
-        json style;         // null: leave the field out
-        const char* error;  // null: reads, and the style is `expect`
-        int expect;
+        json build;         // null: leave the field out
+        const char* error;  // null: reads
     };
     const std::vector<Case> cases = {
-        {"left out: the shape's first build", "sport", nullptr, nullptr, 0},
-        {"the tourer", "sport", 2, nullptr, 2},
-        {"past the dirt bike's two builds", "dirt", 2,
-         "bikes.json: bikes[3].looks.style: expected a whole number from 0 to 1", 0},
-        {"below zero", "naked", -1, "bikes.json: bikes[3].looks.style: expected a whole number from 0 to 2",
-         0},
-        {"a word", "cruiser", "bagger", "bikes.json: bikes[3].looks.style: expected a whole number", 0},
+        {"a build", "chopper", nullptr},
+        {"left out", nullptr, "bikes.json: bikes[3].looks.build: missing"},
+        {"unknown", "tractor", "bikes.json: bikes[3].looks.build: expected one of commuter, scooter, "},
+        {"a number", 2, "bikes.json: bikes[3].looks.build: expected"},
     };
     for (const Case& c : cases) {
         json j = shipped;
         json& looks = j["bikes"][3]["looks"];
-        looks["shape"] = c.shape;
-        looks.erase("style");
-        if (!c.style.is_null()) looks["style"] = c.style;
+        looks.erase("build");
+        if (!c.build.is_null()) looks["build"] = c.build;
         BikeTable t;
         std::string error;
         const bool ok = BikeTable::parse(j.dump(), "bikes.json", t, error);
         if (!c.error) {
             ASSERT_TRUE(ok) << c.what << ": " << error;
-            EXPECT_EQ(t.bikes[3].looks.style, c.expect) << c.what;
+            EXPECT_EQ(t.bikes[3].looks.build, c.build.get<std::string>()) << c.what;
         } else {
             EXPECT_FALSE(ok) << c.what;
             EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.what << ": " << error;
         }
     }
+    std::set<std::string> plain;
+    for (const BikeSpec& b : BikeTable::fallback().bikes) plain.insert(b.looks.build);
+    EXPECT_EQ(plain.size(), bikeBuildNames().size()) << "the stand-in table still shows every build";
 }
 
 namespace {
 
-// Whether a point of the bike's frame lies inside a wheel: within its radius of the axle and
-// within the tyre's width of the bike's centre line.
-bool inWheel(Vec3 p, Vec3 centre, float radius, float halfWidth) {
-    const Vec2 d(p.y - centre.y, p.z - centre.z);
-    return std::abs(p.x - centre.x) < halfWidth && glm::length(d) < radius;
+// Whether a point lies inside a wheel at rest: within its radius of the axle and within the
+// tyre's half width of the centre line.
+bool inWheel(const Vec3& p, const BikeWheel& w) {
+    const Vec2 d(p.y - w.centre.y, p.z - w.centre.z);
+    return std::abs(p.x - w.centre.x) < w.halfWidth && glm::length(d) < w.radius;
 }
 
-bool inPiece(Vec3 p, const BikePieces::Piece& piece) {
-    const Vec3 local = Vec3(glm::inverse(piece.at) * glm::vec4(p, 1.0f));
-    return std::abs(local.x) < piece.half.x && std::abs(local.y) < piece.half.y &&
-           std::abs(local.z) < piece.half.z;
+// Whether every corner of a piece lies on or inside all its faces: a piece drawn from an outline
+// that bends inwards is not, and its faces then cover what it does not.
+bool convex(const BikePiece& piece) {
+    for (const Vec4& f : piece.faces)
+        for (const Vec3& p : piece.points)
+            if (glm::dot(Vec3(f), p) > f.w + 1e-4f) return false;
+    return true;
 }
 
-// Whether a piece and a wheel share any volume: points through each, tested in the other.
-bool meets(const BikePieces::Piece& piece, Vec3 wheel, float radius, float halfWidth) {
-    for (int i = 0; i <= 8; ++i)
-        for (int j = 0; j <= 8; ++j)
-            for (int k = 0; k <= 8; ++k) {
-                const Vec3 f = Vec3(i, j, k) / 4.0f - 1.0f;  // -1..1 through the box
-                if (inWheel(Vec3(piece.at * glm::vec4(f * piece.half, 1.0f)), wheel, radius, halfWidth))
-                    return true;
-            }
+bool inPiece(const Vec3& p, const BikePiece& piece) {
+    for (const Vec4& f : piece.faces)
+        if (glm::dot(Vec3(f), p) >= f.w) return false;
+    return true;
+}
+
+// Whether a piece and a wheel share any volume, the wheel taken by `turn` from its place at
+// rest into the bike's frame: points through the wheel tested in the piece, and points along
+// every chord between the piece's corners (all inside it, for it is convex) in the wheel.
+bool meets(const BikePiece& piece, const BikeWheel& w, const Mat4& turn) {
     for (int a = 0; a < 48; ++a)
-        for (float rr : {0.2f, 0.5f, 0.8f, 0.97f})
-            for (float x : {-0.9f, 0.0f, 0.9f}) {
-                const float t = static_cast<float>(a) * math::kPi * 2.0f / 48.0f;
-                const Vec3 p =
-                    wheel + Vec3(x * halfWidth, std::cos(t) * rr * radius, std::sin(t) * rr * radius);
-                if (inPiece(p, piece)) return true;
+        for (float r : {0.0f, 0.3f, 0.55f, 0.75f, 0.9f, 0.99f})
+            for (float x : {-0.98f, -0.5f, 0.0f, 0.5f, 0.98f}) {
+                const float t = float(a) * math::kPi * 2.0f / 48.0f;
+                const Vec3 p = w.centre + Vec3(x * w.halfWidth, std::cos(t) * r * w.radius, std::sin(t) * r * w.radius);
+                if (inPiece(Vec3(turn * Vec4(p, 1.0f)), piece)) return true;
+            }
+    const Mat4 back = glm::inverse(turn);
+    for (size_t i = 0; i < piece.points.size(); ++i)
+        for (size_t j = i; j < piece.points.size(); ++j)
+            for (int k = 0; k <= 10; ++k) {
+                const Vec3 p = glm::mix(piece.points[i], piece.points[j], float(k) / 10.0f);
+                if (inWheel(Vec3(back * Vec4(p, 1.0f)), w)) return true;
             }
     return false;
 }
 
-std::string describe(const BikePieces::Piece& p) {
-    const Vec3 c(p.at[3]);
-    char line[160];
-    std::snprintf(line, sizeof line, "a piece %.2f x %.2f x %.2f at (%.2f, %.2f, %.2f)", 2 * p.half.x,
-                  2 * p.half.y, 2 * p.half.z, c.x, c.y, c.z);
+std::string describe(const BikePiece& p) {
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const Vec3& q : p.points) {
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    char line[200];
+    std::snprintf(line, sizeof line, "%s from (%.2f, %.2f, %.2f) to (%.2f, %.2f, %.2f)", p.part.c_str(), lo.x, lo.y,
+                  lo.z, hi.x, hi.y, hi.z);
     return line;
+}
+
+BikeWheel grown(BikeWheel w, float by) {
+    w.radius += by;
+    w.halfWidth += by;
+    return w;
 }
 
 }  // namespace
 
-// No piece of any bike runs into a wheel: not the exhaust into the rear one, not a fairing or a
-// mudguard into the front one. The wheels are grown a little, so a piece that only grazes its
-// tyre counts too; the fork legs and the swingarm pass beside the tyre, clear of it.
+// No piece of any build runs into a wheel: not an exhaust into the rear one, not a fairing, a
+// mudguard or a knee into the front one, with the bars straight or on either lock. The wheels
+// are grown a little, so a piece that only grazes its tyre counts too; the fork legs and the
+// swingarm pass beside the tyre, clear of it, and only the axles go through.
 TEST(BikeBuilds, NoPieceRunsIntoAWheel) {
-    BikeTable shipped;
-    std::string error;
-    ASSERT_TRUE(BikeTable::load(kShippedTable, shipped, error)) << error;
-    std::vector<BikeSpec> bikes = shipped.bikes;
-    for (BikeShape shape : {BikeShape::Naked, BikeShape::Dirt, BikeShape::Sport, BikeShape::Cruiser})
-        for (int style = 0; style < bikeStyleCount(shape); ++style)
-            for (int exhausts : {1, 2})
-                for (float wheel : {0.32f, 0.38f}) {
-                    BikeSpec b;
-                    b.name = std::string(shapeName(shape)) + " " + std::to_string(style);
-                    b.looks.shape = shape;
-                    b.looks.style = style;
-                    b.looks.exhausts = exhausts;
-                    b.looks.wheelRadius = wheel;
-                    bikes.push_back(b);
+    const float clearance = 0.012f;
+    const float lock = 10.0f;  // the bars' furthest turn, degrees
+    for (const std::string& build : bikeBuildNames()) {
+        std::vector<BikePiece> pieces;
+        const BikeModel m = bikeModel(build, Vec3(0.5f), Vec3(0.9f), &pieces);
+        ASSERT_GT(pieces.size(), 20u) << build;
+        const BikeWheel rear = grown(m.rear, clearance), front = grown(m.frontAtRest, clearance);
+        const Vec3 pivot(0.0f, 0.0f, m.pivotZ);
+        for (const BikePiece& p : pieces) {
+            ASSERT_FALSE(p.faces.empty()) << build << ": " << p.part;
+            EXPECT_TRUE(convex(p)) << build << ": " << describe(p) << " bends inwards";
+            EXPECT_FALSE(meets(p, rear, Mat4(1.0f))) << build << ": " << describe(p) << " runs into the rear wheel";
+            // What turns with the bars keeps its place to the front wheel; the rest meets it
+            // turned either way.
+            for (float yaw : p.steers ? std::vector<float>{0.0f} : std::vector<float>{-lock, 0.0f, lock}) {
+                const Mat4 turn = glm::translate(Mat4(1.0f), pivot) *
+                                  glm::rotate(Mat4(1.0f), glm::radians(yaw), Vec3(0.0f, 1.0f, 0.0f)) *
+                                  glm::translate(Mat4(1.0f), -pivot);
+                EXPECT_FALSE(meets(p, front, turn))
+                    << build << ": " << describe(p) << " runs into the front wheel, the bars at " << yaw;
+            }
+        }
+    }
+}
+
+// The rider stands on the bike: each boot's sole on a peg, a board or the floor beneath it.
+TEST(BikeBuilds, EveryRidersBootsRestOnThePegs) {
+    for (const std::string& build : bikeBuildNames()) {
+        std::vector<BikePiece> pieces;
+        bikeModel(build, Vec3(0.5f), Vec3(0.9f), &pieces);
+        int boots = 0;
+        for (const BikePiece& boot : pieces) {
+            if (boot.part != "rider.boot") continue;
+            ++boots;
+            Vec3 lo(1e9f), hi(-1e9f);
+            for (const Vec3& q : boot.points) {
+                lo = glm::min(lo, q);
+                hi = glm::max(hi, q);
+            }
+            bool standing = false;
+            for (const BikePiece& under : pieces) {
+                if (under.part.rfind("pegs.", 0) != 0) continue;
+                Vec3 plo(1e9f), phi(-1e9f);
+                for (const Vec3& q : under.points) {
+                    plo = glm::min(plo, q);
+                    phi = glm::max(phi, q);
                 }
-    const float clearance = 0.015f;
-    for (const BikeSpec& b : bikes) {
-        const BikePieces model = bikePieces(b);
-        ASSERT_GT(model.pieces.size(), 12u) << b.name;
-        for (const BikePieces::Piece& p : model.pieces)
-            for (auto [which, centre] :
-                 {std::pair{"rear", model.rearWheel}, std::pair{"front", model.frontWheel}})
-                EXPECT_FALSE(meets(p, centre, model.wheelRadius + clearance, model.tyreHalfWidth + clearance))
-                    << b.name << ": " << describe(p) << " runs into the " << which << " wheel";
+                const bool beneath = plo.x < hi.x && phi.x > lo.x && plo.z < hi.z && phi.z > lo.z;
+                if (beneath && std::abs(phi.y - lo.y) < 0.025f) standing = true;
+            }
+            EXPECT_TRUE(standing) << build << ": a boot from (" << lo.x << ", " << lo.y << ", " << lo.z
+                                  << ") stands on no peg";
+        }
+        EXPECT_EQ(boots, 2) << build;
     }
 }
