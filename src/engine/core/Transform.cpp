@@ -27,19 +27,24 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::setPosition(const Vec3& p) {
     localPosition_ = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.0f)) : p;
+    localCached_ = false;
 }
 
 void Transform::setRotation(const Quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    localCached_ = false;
 }
 
 Mat4 Transform::localMatrix() const {
+    if (localCached_) return localMatrix_;
     // Translate * rotate * scale, written out: world poses walk this for every ancestor.
     Mat4 m = glm::mat4_cast(localRotation_);
     m[0] *= localScale_.x;
     m[1] *= localScale_.y;
     m[2] *= localScale_.z;
     m[3] = Vec4(localPosition_, 1.0f);
+    localMatrix_ = m;
+    localCached_ = true;
     return m;
 }
 
@@ -63,6 +68,7 @@ void Transform::rotate(const Vec3& e, bool worldSpace) {
         setRotation(r * rotation());
     else
         localRotation_ = glm::normalize(localRotation_ * r);
+    localCached_ = false;
 }
 
 void Transform::rotate(const Vec3& axis, float degrees, bool worldSpace) {
@@ -71,6 +77,7 @@ void Transform::rotate(const Vec3& axis, float degrees, bool worldSpace) {
         setRotation(r * rotation());
     else
         localRotation_ = glm::normalize(localRotation_ * r);
+    localCached_ = false;
 }
 
 void Transform::translate(const Vec3& d, bool worldSpace) {
@@ -104,6 +111,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
         localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                            ps.z != 0 ? ws.z / ps.z : ws.z);
+        localCached_ = false;
     }
     owner_->parentChanged();
 }

@@ -19,11 +19,23 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        localCached_ = false;
+    }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        localCached_ = false;
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        localCached_ = false;
+    }
     Vec3 localEulerAngles() const { return math::toEuler(localRotation_); }
-    void setLocalEulerAngles(const Vec3& e) { localRotation_ = math::euler(e); }
+    void setLocalEulerAngles(const Vec3& e) {
+        localRotation_ = math::euler(e);
+        localCached_ = false;
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -79,6 +91,10 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
+    // localMatrix() as last built: every world pose multiplies it in for each ancestor, and
+    // most ancestors stand still between one look and the next.
+    mutable Mat4 localMatrix_{1.0f};
+    mutable bool localCached_ = false;
 };
 
 }  // namespace lr
