@@ -30,9 +30,10 @@ struct ServiceTest : ::testing::Test {
     }
 };
 
-/// Clicks the live button of that name under `root` (its click listeners run at once).
+/// Clicks the live button of that name, `root` itself or below it (its click listeners run at
+/// once).
 inline bool clickButton(GameObject* root, const std::string& name) {
-    GameObject* g = root ? root->findDeep(name) : nullptr;
+    GameObject* g = !root ? nullptr : root->name == name ? root : root->findDeep(name);
     Button* b = g ? g->GetComponent<Button>() : nullptr;
     if (!b || !b->isInteractable()) return false;
     b->click();

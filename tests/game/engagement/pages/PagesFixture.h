@@ -90,13 +90,7 @@ struct PagesTest : ServiceTest {
     }
 
     /// Clicks the button of that name (`root` itself or below it) when it can be pressed.
-    static bool click(GameObject* root, const std::string& name) {
-        GameObject* g = !root ? nullptr : root->name == name ? root : root->findDeep(name);
-        Button* b = g ? g->GetComponent<Button>() : nullptr;
-        if (!b || !b->isInteractable()) return false;
-        b->click();
-        return true;
-    }
+    static bool click(GameObject* root, const std::string& name) { return clickButton(root, name); }
     static bool shown(const GameObject* g) { return g && g->activeInHierarchy(); }
     static bool shown(const Ref<GameObject>& g) { return shown(g.get()); }
 
