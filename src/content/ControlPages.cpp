@@ -171,8 +171,8 @@ lr::RectTransform* calibrationRow(GameObject* card, Comfortsettings* comfort) {
 
 GameObject* buildSettingsPage(Page& p, Settingspage* settings, Tiltemulation* tilt) {
     GameObject* box = card(p.content, "Settingscard", Vec2(600.0f, 540.0f));
-    label(box, "Title", "SETTINGS", 48, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f, -52.0f),
-          Vec2(560.0f, 70.0f));
+    label(box, "Title", "SETTINGS", 48, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f, -50.0f),
+          Vec2(560.0f, 64.0f));  // above the first rows' band
     auto* comfort = p.root->AddComponent<Comfortsettings>();
     auto* flow = box->AddComponent<Rowflow>();
     flow->card = box->GetComponent<lr::RectTransform>();
@@ -355,7 +355,7 @@ GameObject* buildHudlayoutPage(Page& p, Hudlayoutpage* page) {
     page->Shapetext = label(tools, "Layoutshape", "", 24, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
                             Vec2(0.0f, -24.0f), Vec2(560.0f, 34.0f), kGold);
     page->Choicetext = label(tools, "Layoutchoice", "", 19, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
-                             Vec2(0.0f, -54.0f), Vec2(560.0f, 28.0f), kMuted, false);
+                             Vec2(0.0f, -56.0f), Vec2(560.0f, 28.0f), kMuted, false);
     struct Tool {
         const char* name;
         const char* text;

@@ -210,7 +210,8 @@ void buildShare(GameObject* canvas) {
     auto [p, card] = page(canvas, "SharePage", size);
     auto* share = p->AddComponent<SharePage>();
     share->PopUp = card;
-    label(card, "Title", "SHARE THE RIDE", 42, Vec2(0.0f, 130.0f), Vec2(580.0f, 60.0f), kGold);
+    label(card, "Title", "SHARE THE RIDE", 42, Vec2(0.0f, 130.0f), Vec2(480.0f, 60.0f),
+          kGold);  // short of the close
     share->Desc = label(card, "Desc", "Tell your friends about Lanerush and race them on the highway!", 28,
                         Vec2(0.0f, 30.0f), Vec2(560.0f, 110.0f), kWhite, false);
     button(card, "ShareBtn", Vec2(0.0f, -120.0f), Vec2(360.0f, 84.0f), kBlue, "SHARE", share, "ShareClick")

@@ -480,7 +480,7 @@ void buildDailyCard(Page& p, Vec2 at, Vec2 size) {
     daily->Weekday = label(g, "Weekday", "", 26, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, 140.0f),
                            Vec2(260.0f, 40.0f), kGold);
     daily->Daynumber = label(g, "Daynumber", "", 92, lr::TextAnchor::MiddleCenter, Vec2(0.5f),
-                             Vec2(0.0f, 68.0f), Vec2(260.0f, 110.0f));
+                             Vec2(0.0f, 66.0f), Vec2(260.0f, 104.0f));
     label(g, "Name", "DAILY", 32, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -35.0f),
           Vec2(270.0f, 56.0f));
     label(g, "About", "Today's road, the same\nfor every rider.", 21, lr::TextAnchor::MiddleCenter,
@@ -497,10 +497,10 @@ void buildDailyCard(Page& p, Vec2 at, Vec2 size) {
         t.frame = addImage(tile, kGrey, lr::Sprites::roundedRect(16.0f), false);
         GameObject* inner = uiNode(tile, "Plate", Vec2(0.5f), Vec2(0.0f), Vec2(140.0f, 68.0f));
         addImage(inner, kCard, lr::Sprites::roundedRect(13.0f), false);
-        t.day = label(inner, "Day", "", 18, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, 16.0f),
-                      Vec2(136.0f, 26.0f), kMuted);
+        t.day = label(inner, "Day", "", 18, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, 18.0f),
+                      Vec2(136.0f, 24.0f), kMuted);
         t.best = label(inner, "Best", "", 26, lr::TextAnchor::MiddleCenter, Vec2(0.5f), Vec2(0.0f, -12.0f),
-                       Vec2(136.0f, 34.0f));
+                       Vec2(136.0f, 32.0f));
         daily->Week.push_back(t);
     }
 }
@@ -660,7 +660,7 @@ void buildChallenges(Page& p, Missionselectionpage* missions) {
         label(g, "Terms",
               std::to_string(static_cast<int>(m.Missiontime)) + " s  \u00b7  +" +
                   std::to_string(m.Missionrewardvalue),
-              18, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(196.0f, -18.0f), Vec2(180.0f, 30.0f),
+              18, lr::TextAnchor::MiddleLeft, Vec2(0.0f, 0.5f), Vec2(186.0f, -18.0f), Vec2(160.0f, 30.0f),
               kGold, false)
             ->wordWrap = false;
         missions->Totallocks.push_back(lock);
@@ -924,7 +924,7 @@ GameObject* buildMultiplayerLoading(Upgradepage* garage) {
     GameObject* root = GameObject::Create("Multiplayerloadingset");
     auto* canvas = root->AddComponent<lr::Canvas>();
     canvas->sortingOrder = 51;
-    canvas->uprightWidth = 930.0f;
+    canvas->uprightWidth = 1000.0f;
     root->AddComponent<lr::RectTransform>()->stretch();
     addImage(fullScreen(root, "Backdrop"), kWhite, menuBackgroundBlurred());
     label(root, "Title", "MULTIPLAYER", 54, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f),
@@ -936,7 +936,7 @@ GameObject* buildMultiplayerLoading(Upgradepage* garage) {
         pic->GetComponent<lr::RectTransform>()->sizeDelta = Vec2(-12.0f);
         picture = addImage(pic, kWhite, avatarPictures().front(), false);
         text = label(root, std::string(name) + "name", "", 36, lr::TextAnchor::MiddleCenter, Vec2(0.5f),
-                     Vec2(x, -140.0f), Vec2(420.0f, 60.0f));
+                     Vec2(x, -140.0f), Vec2(300.0f, 60.0f));
     };
     rider("Playerimg", -320.0f, garage->Playerimg, garage->Playername);
     rider("AIplayerimg", 320.0f, garage->AIplayerimg, garage->AIplayername);
@@ -965,10 +965,10 @@ GameObject* buildProfile(Shared& shared) {
     addImage(fullScreen(root, "Dimmer"), Color(0.0f, 0.0f, 0.0f, 0.6f));
     auto* page = root->AddComponent<Profilepage>();
     GameObject* box = card(root, "Profilecard", Vec2(900.0f, 560.0f));
-    label(box, "Title", "YOUR RIDER", 48, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f, -56.0f),
-          Vec2(700.0f, 70.0f));
+    label(box, "Title", "YOUR RIDER", 48, lr::TextAnchor::MiddleCenter, Vec2(0.5f, 1.0f), Vec2(0.0f, -54.0f),
+          Vec2(700.0f, 60.0f));
     label(box, "Pickhelp", "Pick a picture and give your name", 24, lr::TextAnchor::MiddleCenter,
-          Vec2(0.5f, 1.0f), Vec2(0.0f, -106.0f), Vec2(700.0f, 40.0f), kMuted, false);
+          Vec2(0.5f, 1.0f), Vec2(0.0f, -106.0f), Vec2(700.0f, 36.0f), kMuted, false);
 
     GameObject* ring = uiNode(box, "Chosenring", Vec2(0.5f), Vec2(0.0f), Vec2(112.0f));
     addImage(ring, kGold, lr::Sprites::ring(128, 10.0f), false);

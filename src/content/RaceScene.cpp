@@ -1105,9 +1105,11 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
     {
         GameObject* page = dimmer(canvas, "Levelcompleteset", 0.6f);
         GameObject* box = card(page, "Resultscard", Vec2(680.0f, 560.0f));
+        // Between the corner buttons (REPLAY, SAVE PICTURE), and over the rival's line, so
+        // larger text grows in room of its own.
         label(box, "Resultstitle", "RACE RESULTS", 48, lr::TextAnchor::MiddleCenter, c, Vec2(0.0f, 226.0f),
-              Vec2(640.0f, 70.0f));
-        GameObject* mp = uiNode(box, "Multiplayertextobj", c, Vec2(0.0f, 168.0f), Vec2(640.0f, 56.0f));
+              Vec2(420.0f, 70.0f));
+        GameObject* mp = uiNode(box, "Multiplayertextobj", c, Vec2(0.0f, 160.0f), Vec2(640.0f, 56.0f));
         hud->Multiplayertext = fill(mp, "Multiplayertext", "", 40, lr::hexColor(0xffe14d));
         hidden(mp);
         hud->Multiplayertextobj = mp;
@@ -1120,8 +1122,8 @@ void buildPages(GameObject* canvas, UIcontrol* hud) {
         for (int i = 0; i < 4; ++i) {
             // Rows a line apart, with room under them for the near misses and the new bests.
             const float y = 100.0f - 56.0f * static_cast<float>(i);
-            label(box, "Resultname", names[i], 30, lr::TextAnchor::MiddleLeft, c, Vec2(-130.0f, y),
-                  Vec2(340.0f, 56.0f), lr::hexColor(0xa9b4c6));
+            label(box, "Resultname", names[i], 30, lr::TextAnchor::MiddleLeft, c, Vec2(-165.0f, y),
+                  Vec2(270.0f, 56.0f), lr::hexColor(0xa9b4c6));  // short of the new bests' tags
             *values[i] = label(box, valueNames[i], "0", 36, lr::TextAnchor::MiddleRight, c, Vec2(130.0f, y),
                                Vec2(340.0f, 56.0f), i == 3 ? kGold : kWhite);
         }

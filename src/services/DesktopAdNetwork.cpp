@@ -130,7 +130,7 @@ void DesktopAdNetwork::buildOverlay(Showing& s) {
     OverlayKit::label(
         card, "AdHeader",
         std::string(rewarded ? "Rewarded video" : "Advertisement") + " \u00b7 " + name() + " network", 22,
-        {900, 40}, {0, 230}, TextAnchor::MiddleLeft, {1, 1, 1, 0.7f});
+        {560, 40}, {-170, 230}, TextAnchor::MiddleLeft, {1, 1, 1, 0.7f});  // short of the close
     const size_t pitch = static_cast<size_t>(shown_++) % std::size(kPitches);
     Text* title = OverlayKit::label(card, "AdTitle", kPitches[pitch], 44, {860, 200}, {0, 40});
     title->bold = true;

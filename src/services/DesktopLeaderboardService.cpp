@@ -257,7 +257,7 @@ void DesktopLeaderboardService::openScreen(const std::string& kind, const std::s
     GameObject* panel =
         OverlayKit::panel(root, kind + "Panel", {2 * tileW + 60, height}, {0, 0}, OverlayKit::kCard);
     const float top = height / 2;
-    OverlayKit::label(panel, kind + "Title", title, 38, {700, 56}, {0, top - 48}, TextAnchor::MiddleCenter,
+    OverlayKit::label(panel, kind + "Title", title, 38, {700, 52}, {0, top - 46}, TextAnchor::MiddleCenter,
                       OverlayKit::kGold)
         ->bold = true;
     OverlayKit::label(panel, kind + "Subtitle", subtitle, 22, {700, 30}, {0, top - 90},
@@ -276,10 +276,10 @@ void DesktopLeaderboardService::openScreen(const std::string& kind, const std::s
                                         : (r.lit ? OverlayKit::kGold : OverlayKit::kGrey);
         const Vec4 badgeInk = badgeColour == OverlayKit::kGrey ? OverlayKit::kWhite : OverlayKit::kCard;
         OverlayKit::badge(tile, "Badge", r.badge, 40, {-tileW / 2 + 32, 0}, badgeColour, badgeInk);
-        OverlayKit::label(tile, "Name", r.name, 22, {216, 40}, {-tileW / 2 + 64 + 108, 0},
+        OverlayKit::label(tile, "Name", r.name, 22, {208, 40}, {-tileW / 2 + 64 + 104, 0},
                           TextAnchor::MiddleLeft, r.lit || ranked ? OverlayKit::kWhite : OverlayKit::kMuted)
             ->wordWrap = false;
-        OverlayKit::label(tile, "Figure", r.figure, ranked ? 26 : 18, {110, 40}, {tileW / 2 - 14 - 55, 0},
+        OverlayKit::label(tile, "Figure", r.figure, ranked ? 26 : 18, {96, 40}, {tileW / 2 - 14 - 48, 0},
                           TextAnchor::MiddleRight,
                           ranked  ? OverlayKit::kGold
                           : r.lit ? OverlayKit::kGreen

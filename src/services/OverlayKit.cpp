@@ -91,8 +91,9 @@ GameObject* OverlayKit::badge(GameObject* parent, const std::string& name, const
     img->sprite = Sprites::circle(128);
     img->color = color;
     img->raycastTarget = false;
-    Text* t = label(g, name + "Text", text, static_cast<int>(size * 0.5f), {size, size}, {0.0f, 0.0f},
-                    TextAnchor::MiddleCenter, ink);
+    // Inside the disc, so larger text stays clear of its rim.
+    Text* t = label(g, name + "Text", text, static_cast<int>(size * 0.5f), {size - 10.0f, size - 10.0f},
+                    {0.0f, 0.0f}, TextAnchor::MiddleCenter, ink);
     t->bold = true;
     return g;
 }

@@ -52,7 +52,7 @@ void Text::rebuild(float canvasScale, float rectWidth, float rectHeight) {
         const FontLibrary::Layout own = fonts.layout(text, base, bold, wrap, lineSpacing);
         const float width = rectWidth > 0.0f ? rectWidth * canvasScale * 0.92f : 0.0f;
         auto fits = [&](const FontLibrary::Layout& l) {
-            return l.lines.size() <= own.lines.size() && (room <= 0 || l.height <= room + 1) &&
+            return l.lines.size() <= own.lines.size() && (room <= 0 || l.height <= room) &&
                    (width <= 0.0f || static_cast<float>(l.width) <= width);
         };
         while (px > base && !fits(lay)) {

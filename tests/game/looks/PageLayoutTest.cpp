@@ -1,8 +1,8 @@
 // Every screen of the game at every shape a player may hold it in, from 4:3 to 21:9 and
 // upright: nothing off the edge, nothing covering anything else, no word touching or leaving
-// the card or button it sits on. The screens come as a player meets them, online with the
-// sample configuration, so the menu advert, the more-games tiles and the pop-ups are the
-// game's own.
+// the card or button it sits on, at the settings' smallest text and at their largest. The
+// screens come as a player meets them, online with the sample configuration, so the menu
+// advert, the more-games tiles and the pop-ups are the game's own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,16 +35,21 @@ const Shape kShapes[] = {
 std::string faultsAtEveryShape(GameWorld& g, const std::set<std::string>& ignored,
                                const std::set<std::string>& only = {}) {
     std::string out;
-    for (const Shape& s : kShapes) {
-        g.ui->setScreenSize(s.width, s.height);
-        g.w.tick();  // what lays itself out from the screen's size does so
-        test::LayoutScan scan(s.width, s.height, ignored, only);
-        if (std::getenv("LR_LAYOUT_DUMP") && s.width == 1280 && s.height == 720)
-            for (const auto& i : scan.items())
-                std::printf("    %s %.0f,%.0f %.0fx%.0f\n", test::pathOf(i.obj).c_str(), i.box.x, i.box.y,
-                            i.box.width, i.box.height);
-        for (const std::string& f : scan.faults()) out += std::string("  ") + s.name + ": " + f + "\n";
-    }
+    for (const Shape& s : kShapes)
+        for (float textScale : {1.0f, 1.5f}) {  // the settings' smallest and largest text
+            Text::setScale(textScale);
+            g.ui->setScreenSize(s.width, s.height);
+            g.w.tick();  // what lays itself out from the screen's size does so
+            test::LayoutScan scan(s.width, s.height, ignored, only);
+            if (std::getenv("LR_LAYOUT_DUMP") && s.width == 1280 && s.height == 720)
+                for (const auto& i : scan.items())
+                    std::printf("    %s %.0f,%.0f %.0fx%.0f\n", test::pathOf(i.obj).c_str(), i.box.x, i.box.y,
+                                i.box.width, i.box.height);
+            const std::string at =
+                std::string("  ") + s.name + (textScale > 1.0f ? ", largest text: " : ": ");
+            for (const std::string& f : scan.faults()) out += at + f + "\n";
+        }
+    Text::setScale(1.0f);
     g.ui->setScreenSize(1280, 720);
     return out;
 }
