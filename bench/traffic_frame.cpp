@@ -93,7 +93,7 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
     double mainCpu = 0.0;
     long paced = 0;
     double cpu = 0.0, wall = 0.0, vehicles = 0.0, drawCalls = 0.0, triangles = 0.0, uiCalls = 0.0,
-           flushes = 0.0;
+           flushes = 0.0, uiPixels = 0.0;
     RenderMemory memory;
     int peakVehicles = 0, crashes = 0, restarts = 0;
     for (auto _ : state) {
@@ -160,6 +160,7 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
                 triangles += race.stats().triangles;
                 uiCalls += race.stats().uiDrawCalls;
                 flushes += race.stats().flushes;
+                uiPixels += race.stats().uiPixels;
                 peakVehicles = std::max(peakVehicles, n);
             }
             if (window) continue;  // the window presented it on its beat
@@ -197,6 +198,8 @@ void rideAndTime(benchmark::State& state, bool night, bool windowed) {
         state.counters["ui_draw_calls"] = uiCalls / frames;
         state.counters["triangles"] = triangles / frames;
         state.counters["flushes"] = flushes / frames;
+        // What the HUD covers, in screens of 1280x720, each layer counted.
+        state.counters["ui_screens"] = uiPixels / frames / (1280.0 * 720.0);
         state.counters["fps"] = static_cast<double>(paced) / wall;
         // What the renderer keeps for the driver, and the game's sounds, at the end of the ride.
         constexpr double kMB = 1024.0 * 1024.0;

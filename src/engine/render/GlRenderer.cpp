@@ -1060,6 +1060,7 @@ void GlRenderer::drawUi(Runtime& rt, int width, int height) {
     glDisable(GL_CULL_FACE);
     ui->draw(*ui_, width, height);
     stats_.uiDrawCalls = ui_->drawCalls();
+    stats_.uiPixels = int(ui_->coveredPixels());
     stats_.drawCalls += ui_->drawCalls();
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);

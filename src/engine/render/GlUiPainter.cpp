@@ -41,6 +41,9 @@ static_assert(GlUiPainter::kAtlasStartSize >= GlUiPainter::kAtlasMaxSide + 2, "t
 constexpr uint64_t kEvictAfterFrames = 600;
 // The white patch flat colour samples, at the atlas's top-left corner.
 constexpr int kWhiteSide = 4;
+// Side of the cells a picture's clear parts are found in, in texels; a picture smaller than
+// two cells a side is drawn whole.
+constexpr int kCell = 8;
 
 uint32_t makeTexture(int w, int h, const void* pixels) {
     uint32_t t = 0;
@@ -223,6 +226,117 @@ void GlUiPainter::begin(int screenWidth, int screenHeight) {
     clipStack_.clear();
 }
 
+void GlUiPainter::append(UiVertex v, const Vec4& uv) {
+    v.uv = Vec2(uv.x, uv.y) + v.uv * Vec2(uv.z, uv.w);
+    vertices_.push_back(v);
+}
+
+const GlUiPainter::Entry* GlUiPainter::clearCellsOf(const Bitmap& b) {
+    if (b.width < 2 * kCell || b.height < 2 * kCell || b.rgba.size() < size_t(b.width) * size_t(b.height) * 4)
+        return nullptr;
+    auto it = cache_.find(b.id);
+    if (it == cache_.end()) return nullptr;
+    Entry& e = it->second;
+    if (e.cellsKnown && e.cellsVersion == b.version) return &e;
+    e.cellsX = (b.width + kCell - 1) / kCell;
+    e.cellsY = (b.height + kCell - 1) / kCell;
+    e.clearCells.assign(size_t(e.cellsX) * size_t(e.cellsY), 1);
+    // Linear filtering reads a texel into any pixel within one texel of it, so a texel with
+    // any alpha keeps its own cell and every cell within a texel of it.
+    for (int y = 0; y < b.height; ++y) {
+        const uint8_t* row = b.rgba.data() + size_t(y) * size_t(b.width) * 4;
+        const int cy0 = std::max(y - 1, 0) / kCell, cy1 = std::min(y + 1, b.height - 1) / kCell;
+        for (int x = 0; x < b.width; ++x) {
+            if (row[size_t(x) * 4 + 3] == 0) continue;
+            const int cx0 = std::max(x - 1, 0) / kCell, cx1 = std::min(x + 1, b.width - 1) / kCell;
+            for (int cy = cy0; cy <= cy1; ++cy)
+                for (int cx = cx0; cx <= cx1; ++cx) e.clearCells[size_t(cy) * size_t(e.cellsX) + size_t(cx)] = 0;
+        }
+    }
+    e.cellsVersion = b.version;
+    e.cellsKnown = true;
+    return &e;
+}
+
+bool GlUiPainter::appendTrimmed(const UiVertex* q, const Entry& e, const Bitmap& b, const Vec4& uv) {
+    // Only a quad as UiMesh::rect makes it: tl, tr, br, tl, br, bl, upright, one colour.
+    const UiVertex &tl = q[0], &tr = q[1], &br = q[2], &bl = q[5];
+    auto same = [](const UiVertex& a, const UiVertex& c) {
+        return a.pos == c.pos && a.uv == c.uv && a.color == c.color;
+    };
+    if (!same(q[3], tl) || !same(q[4], br)) return false;
+    if (tl.pos.y != tr.pos.y || bl.pos.y != br.pos.y || tl.pos.x != bl.pos.x || tr.pos.x != br.pos.x) return false;
+    if (tl.uv.y != tr.uv.y || bl.uv.y != br.uv.y || tl.uv.x != bl.uv.x || tr.uv.x != br.uv.x) return false;
+    if (tl.color != tr.color || tl.color != br.color || tl.color != bl.color) return false;
+    if (tl.uv.x == tr.uv.x || tl.uv.y == bl.uv.y || tl.pos.x == tr.pos.x || tl.pos.y == bl.pos.y) return false;
+
+    // Texel coordinates of the quad's edges, and where a texel line falls on screen: the
+    // quad's own edges exactly, inner lines the same for both quads that share them.
+    const float w = float(b.width), h = float(b.height);
+    const float u0 = tl.uv.x * w, u1 = tr.uv.x * w, v0 = tl.uv.y * h, v1 = bl.uv.y * h;
+    auto along = [](float t, float t0, float t1, float p0, float p1, float a0, float a1, float& p, float& a,
+                    float size) {
+        if (t == t0) {
+            p = p0, a = a0;
+        } else if (t == t1) {
+            p = p1, a = a1;
+        } else {
+            p = p0 + (t - t0) / (t1 - t0) * (p1 - p0);
+            a = t / size;
+        }
+    };
+    const float uLo = std::min(u0, u1), uHi = std::max(u0, u1), vLo = std::min(v0, v1), vHi = std::max(v0, v1);
+    const int cx0 = std::max(0, int(std::floor(uLo / kCell))), cx1 = std::min(e.cellsX, int(std::ceil(uHi / kCell)));
+    const int cy0 = std::max(0, int(std::floor(vLo / kCell))), cy1 = std::min(e.cellsY, int(std::ceil(vHi / kCell)));
+    if (cx0 >= cx1 || cy0 >= cy1) return false;
+    // A cell drawn only where the quad shows it: a quad past the picture's edge is left whole.
+    if (uLo < 0.0f || vLo < 0.0f || uHi > w || vHi > h) return false;
+
+    auto emit = [&](float ta, float tb, float sa, float sb) {
+        float xa, xb, ua, ub, ya, yb, va, vb;
+        along(ta, u0, u1, tl.pos.x, tr.pos.x, tl.uv.x, tr.uv.x, xa, ua, w);
+        along(tb, u0, u1, tl.pos.x, tr.pos.x, tl.uv.x, tr.uv.x, xb, ub, w);
+        along(sa, v0, v1, tl.pos.y, bl.pos.y, tl.uv.y, bl.uv.y, ya, va, h);
+        along(sb, v0, v1, tl.pos.y, bl.pos.y, tl.uv.y, bl.uv.y, yb, vb, h);
+        const UiVertex a{{xa, ya}, {ua, va}, tl.color}, c{{xb, ya}, {ub, va}, tl.color},
+            d{{xb, yb}, {ub, vb}, tl.color}, f{{xa, yb}, {ua, vb}, tl.color};
+        for (const UiVertex* v : {&a, &c, &d, &a, &d, &f}) append(*v, uv);
+    };
+    // Row by row, each run of cells that are not clear as one quad; rows with the same runs
+    // as the one above extend its quads down.
+    std::vector<std::pair<int, int>>& runs = runs_;
+    std::vector<std::pair<int, int>>& pending = pendingRuns_;
+    pending.clear();
+    int pendingFrom = cy0;
+    auto flush = [&](int rowEnd) {
+        const float sa = std::max(float(pendingFrom * kCell), vLo), sb = std::min(float(rowEnd * kCell), vHi);
+        for (auto [a, c] : pending)
+            emit(std::max(float(a * kCell), uLo), std::min(float(c * kCell), uHi), sa, sb);
+        pending.clear();
+    };
+    for (int cy = cy0; cy < cy1; ++cy) {
+        runs.clear();
+        const uint8_t* row = e.clearCells.data() + size_t(cy) * size_t(e.cellsX);
+        for (int cx = cx0; cx < cx1;) {
+            if (row[cx]) {
+                ++cx;
+                continue;
+            }
+            int end = cx + 1;
+            while (end < cx1 && !row[end]) ++end;
+            runs.emplace_back(cx, end);
+            cx = end;
+        }
+        if (runs != pending) {
+            flush(cy);
+            pending.swap(runs);
+            pendingFrom = cy;
+        }
+    }
+    flush(cy1);
+    return true;
+}
+
 void GlUiPainter::drawTriangles(const UiVertex* vertices, size_t count, const Bitmap* bitmap) {
     if (!vertices || count < 3) return;
     count -= count % 3;
@@ -230,15 +344,20 @@ void GlUiPainter::drawTriangles(const UiVertex* vertices, size_t count, const Bi
     uint32_t tex = resolve(bitmap, uv);
     int clip = clipStack_.empty() ? -1 : clipStack_.back();
     auto first = static_cast<uint32_t>(vertices_.size());
-    for (size_t i = 0; i < count; ++i) {
-        UiVertex v = vertices[i];
-        v.uv = Vec2(uv.x, uv.y) + v.uv * Vec2(uv.z, uv.w);
-        vertices_.push_back(v);
+    const Entry* cells = skipClearCells && bitmap && count % 6 == 0 ? clearCellsOf(*bitmap) : nullptr;
+    for (size_t i = 0; i < count;) {
+        if (cells && i % 6 == 0 && appendTrimmed(vertices + i, *cells, *bitmap, uv)) {
+            i += 6;
+            continue;
+        }
+        append(vertices[i++], uv);
     }
+    const auto added = static_cast<uint32_t>(vertices_.size() - first);
+    if (added == 0) return;
     if (!commands_.empty() && commands_.back().texture == tex && commands_.back().clip == clip)
-        commands_.back().count += static_cast<uint32_t>(count);
+        commands_.back().count += added;
     else
-        commands_.push_back({tex, clip, first, static_cast<uint32_t>(count)});
+        commands_.push_back({tex, clip, first, added});
 }
 
 void GlUiPainter::pushClip(Vec4 rect) {
@@ -258,6 +377,11 @@ void GlUiPainter::popClip() {
 }
 
 void GlUiPainter::end() {
+    coveredPixels_ = 0.0;
+    for (size_t i = 0; i + 2 < vertices_.size(); i += 3) {
+        const Vec2 a = vertices_[i].pos, b = vertices_[i + 1].pos, c = vertices_[i + 2].pos;
+        coveredPixels_ += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+    }
     if (commands_.empty() || !program_) return;
     glUseProgram(program_);
     glUniform2f(locScreen_, float(screenW_), float(screenH_));

@@ -40,6 +40,12 @@ class GlUiPainter : public UiPainter {
     int atlasSide() const { return atlasSide_; }
     /// Drops textures of bitmaps not drawn for a while.
     void trimCache();
+    /// A picture's quad leaves out the cells of it that are wholly clear (the hole of a ring,
+    /// the corners round a disc): they would blend nothing, and a software rasteriser pays for
+    /// every pixel it covers. Off draws every quad whole, for comparison.
+    bool skipClearCells = true;
+    /// Pixels the last frame's triangles covered, counted as drawn (blended or not).
+    double coveredPixels() const { return coveredPixels_; }
 
   private:
     struct Entry {
@@ -49,6 +55,12 @@ class GlUiPainter : public UiPainter {
         uint32_t version = 0;
         uint32_t epoch = 0;  // atlas generation the slot belongs to
         uint64_t lastUsedFrame = 0;
+        // Which cells of the picture are wholly clear (with a texel of margin for filtering),
+        // row by row; worked out again when the picture's version moves.
+        std::vector<uint8_t> clearCells;
+        int cellsX = 0, cellsY = 0;
+        uint32_t cellsVersion = 0;
+        bool cellsKnown = false;
     };
     struct Command {
         uint32_t texture;
@@ -60,6 +72,11 @@ class GlUiPainter : public UiPainter {
     bool allocate(int w, int h, int& x, int& y);
     void uploadPadded(const Bitmap& b, int x, int y);
     void resetAtlas();
+    /// The clear-cell grid of a picture, up to date; null when it is not worth one.
+    const Entry* clearCellsOf(const Bitmap& b);
+    /// Appends one axis-aligned quad (tl, tr, br, bl order) less its clear cells.
+    bool appendTrimmed(const UiVertex* q, const Entry& e, const Bitmap& b, const Vec4& uv);
+    void append(UiVertex v, const Vec4& uv);
 
     uint32_t program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
     int locScreen_ = -1, locTex_ = -1;
@@ -69,6 +86,7 @@ class GlUiPainter : public UiPainter {
     std::vector<int> clipStack_;
     std::unordered_map<uint64_t, Entry> cache_;
     std::vector<uint8_t> scratch_;
+    std::vector<std::pair<int, int>> runs_, pendingRuns_;
     size_t vboCapacity_ = 0;
     int atlasSide_ = kAtlasStartSize;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
@@ -76,6 +94,7 @@ class GlUiPainter : public UiPainter {
     bool atlasFull_ = false;
     int screenW_ = 0, screenH_ = 0;
     int drawCalls_ = 0;
+    double coveredPixels_ = 0.0;
     uint64_t frame_ = 0;
     uint64_t lastFullReset_ = 0;  // frame of the last emptying for a fill
 };

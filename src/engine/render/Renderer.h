@@ -27,6 +27,7 @@ struct RenderStats {
     int particles = 0;
     int uiDrawCalls = 0;
     int flushes = 0;  // work handed to the driver before the swap
+    int uiPixels = 0;  // pixels the UI's triangles covered, each layer counted
 };
 
 /// What the renderer keeps for the driver, in bytes: pictures (with their mipmaps), meshes

@@ -419,6 +419,49 @@ TEST_P(GlRender, UiPainterPaintsAPendingPictureAtItsFirstDraw) {
     EXPECT_FALSE(small->bitmap->pending);
 }
 
+// The clear parts of a picture (a ring's hole, the corners round a disc) are left out of its
+// quad, and the picture comes out the same to the byte: scaled, at a fraction of a pixel, in
+// the atlas or in a texture of its own, and cut to a part of it as a sliced image cuts.
+TEST_P(GlRender, UiPicturesLeaveOutTheirClearCellsAndLookTheSame) {
+    GlUiPainter painter;
+    const SpriteRef ring = Sprites::ring(192, 10.0f), disc = Sprites::circle(192);
+    const SpriteRef wide = Sprites::paintLater(1500, 40, [](float u, float v) {
+        return Vec4(1, 0.5f, 0, (u > 0.45f && u < 0.55f) || v < 0.1f ? 1.0f : 0.0f);
+    });
+    auto frame = [&](bool skip) {
+        painter.skipClearCells = skip;
+        glClearColor(0.1f, 0.2f, 0.3f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        painter.begin(320, 180);
+        auto back = quad(0, 0, 320, 180, Color(0.8f, 0.8f, 0.8f, 1));
+        for (size_t i = 0; i < back.size(); i += 3) {  // a background that is not flat
+            back[i].color = Color(0.2f, 0.9f, 0.4f, 1);
+        }
+        painter.drawTriangles(back.data(), back.size(), nullptr);
+        auto a = quad(10.3f, 12.6f, 150.0f, 150.0f, Color(1, 0.2f, 0.2f, 0.95f));
+        painter.drawTriangles(a.data(), a.size(), ring->bitmap.get());
+        auto b = quad(170.5f, 20.25f, 96.0f, 96.0f, Color(0.2f, 0.3f, 1, 0.3f));
+        painter.drawTriangles(b.data(), b.size(), disc->bitmap.get());
+        auto c = quad(0, 150, 320, 20, Color(1.0f));
+        painter.drawTriangles(c.data(), c.size(), wide->bitmap.get());
+        auto part = quad(200, 120, 60, 30, Color(1.0f));  // the ring's right half only
+        for (UiVertex& v : part) v.uv.x = 0.5f + v.uv.x * 0.5f;
+        painter.drawTriangles(part.data(), part.size(), ring->bitmap.get());
+        painter.end();
+        std::vector<uint8_t> pixels(320 * 180 * 4);
+        glReadPixels(0, 0, 320, 180, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return std::make_pair(pixels, painter.coveredPixels());
+    };
+    const auto [whole, wholeArea] = frame(false);
+    const auto [trimmed, trimmedArea] = frame(true);
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != trimmed[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NEAR(wholeArea, 320.0 * 180 + 150 * 150 + 96 * 96 + 320 * 20 + 60 * 30, 1.0);
+    // The ring's hole and corners, the disc's corners, the wide picture's clear stretches.
+    EXPECT_LT(trimmedArea, wholeArea - 0.5 * 150 * 150 - 0.1 * 96 * 96 - 0.5 * 320 * 20);
+}
+
 // Five large pictures overflow the atlas as it starts: the overflow stands alone for a frame,
 // the atlas is emptied and overflows again, so it doubles and takes them all, and every picture
 // shows its own colour throughout.
