@@ -274,6 +274,8 @@ bool App::setUpPresentation() {
         err_ << "lanerush: cannot start the renderer: " << why << "\n";
         return false;
     }
+    // One window, one renderer, for the program's whole life: the scenery lives in the driver.
+    gl->setSoleRenderer(true);
     renderer_ = runtime_->addSystem(std::move(gl));
     window_->setLifecycleListener([this](AppLifecycle moment) { onLifecycle(moment); });
     InputSystem* input = runtime_->system<InputSystem>();

@@ -904,6 +904,14 @@ const ThemeMeshes& meshesOf(const ThemeSpec& t) {
     m.backdrop = backdropMeshes(t.scenery, seed);
     m.centreline = centrelineMesh(t);
     m.lampLight = lampPoolMesh(t);
+    // Only ever drawn once built: a window's renderer may keep them in the driver alone.
+    auto drawOnly = [](const std::shared_ptr<lr::Mesh>& mesh) {
+        if (mesh) mesh->drawOnly = true;
+    };
+    for (const auto& chunk : m.chunks) std::for_each(chunk.begin(), chunk.end(), drawOnly);
+    for (const auto& [name, mesh] : m.landmarks) drawOnly(mesh);
+    std::for_each(m.backdrop.begin(), m.backdrop.end(), drawOnly);
+    for (const auto& mesh : {m.ground, m.centreline, m.lampLight}) drawOnly(mesh);
     return cache.emplace(key, std::move(m)).first->second;
 }
 

@@ -443,6 +443,7 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<Mesh>& mesh) {
     g.version = mesh->version();
     g.owner = mesh;
     g.bytes = verts.size() * sizeof(GpuVertex) + mesh->indices.size() * sizeof(uint32_t);
+    if (soleRenderer_ && mesh->drawOnly) mesh->dropLists();
     return &g;
 }
 
@@ -563,7 +564,7 @@ void GlRenderer::renderCamera(Runtime&, RenderWorld& world, Camera& cam, int wid
     additive_.clear();
     instances_.clear();
     for (MeshRenderer* mr : world.meshes) {
-        if (!mr->visible || !mr->mesh || mr->mesh->indices.empty()) continue;
+        if (!mr->visible || !mr->mesh || mr->mesh->indexCount() == 0) continue;
         if (!cam.hiddenRoots.empty() && cam.hides(mr->gameObject())) continue;
         const std::shared_ptr<Mesh>& mesh = mr->mesh;
         Mat4 model = mr->transform().localToWorldMatrix();

@@ -28,6 +28,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
     indices = o.indices;
     submeshes = o.submeshes;
     bounds_ = o.bounds_;
+    droppedIndices_ = 0;
     ++version_;
     return *this;
 }
@@ -37,10 +38,13 @@ Mesh::Mesh(Mesh&& o) noexcept
       vertices(std::move(o.vertices)),
       indices(std::move(o.indices)),
       submeshes(std::move(o.submeshes)),
+      drawOnly(o.drawOnly),
       id_(o.id_),
       version_(o.version_),
-      bounds_(o.bounds_) {
+      bounds_(o.bounds_),
+      droppedIndices_(o.droppedIndices_) {
     o.id_ = nextMeshId();
+    o.droppedIndices_ = 0;
 }
 
 Mesh& Mesh::operator=(Mesh&& o) noexcept {
@@ -49,13 +53,17 @@ Mesh& Mesh::operator=(Mesh&& o) noexcept {
     vertices = std::move(o.vertices);
     indices = std::move(o.indices);
     submeshes = std::move(o.submeshes);
+    drawOnly = o.drawOnly;
     bounds_ = o.bounds_;
+    droppedIndices_ = o.droppedIndices_;
+    o.droppedIndices_ = 0;
     ++version_;
     return *this;
 }
 
 void Mesh::markChanged() {
     ++version_;
+    droppedIndices_ = 0;
     if (vertices.empty()) {
         bounds_ = {};
         return;
@@ -68,8 +76,15 @@ void Mesh::markChanged() {
     bounds_ = {lo, hi};
 }
 
+void Mesh::dropLists() {
+    if (indices.empty()) return;
+    droppedIndices_ = indices.size();
+    std::vector<MeshVertex>().swap(vertices);
+    std::vector<uint32_t>().swap(indices);
+}
+
 SubMesh Mesh::subMesh(int i) const {
-    if (submeshes.empty()) return {0, static_cast<uint32_t>(indices.size())};
+    if (submeshes.empty()) return {0, static_cast<uint32_t>(indexCount())};
     if (i < 0 || i >= static_cast<int>(submeshes.size())) return {};
     return submeshes[static_cast<size_t>(i)];
 }

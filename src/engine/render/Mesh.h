@@ -47,13 +47,23 @@ class Mesh {
     std::vector<uint32_t> indices;
     /// At least one range once the mesh has triangles; empty means "all indices, one material".
     std::vector<SubMesh> submeshes;
+    /// Nothing reads this mesh's lists once it is built (the scenery's big shapes): a renderer
+    /// told that it is the only one that will ever draw it frees them once the driver has its
+    /// copy, and the mesh lives on in the driver alone.
+    bool drawOnly = false;
 
     /// Call after editing the lists: refreshes the bounds and asks for a re-upload.
     void markChanged();
+    /// Frees the vertex and index lists; the count of indices, the ranges and the bounds stay.
+    /// A copy of the mesh made afterwards has no triangles.
+    void dropLists();
+    bool listsDropped() const { return droppedIndices_ > 0; }
+    /// Indices drawn: the list's length, or what it was when the lists were dropped.
+    size_t indexCount() const { return indices.empty() ? droppedIndices_ : indices.size(); }
     uint64_t id() const { return id_; }
     uint32_t version() const { return version_; }
     const MeshBounds& bounds() const { return bounds_; }
-    size_t triangleCount() const { return indices.size() / 3; }
+    size_t triangleCount() const { return indexCount() / 3; }
     int subMeshCount() const { return submeshes.empty() ? 1 : static_cast<int>(submeshes.size()); }
     SubMesh subMesh(int i) const;
 
@@ -61,6 +71,7 @@ class Mesh {
     uint64_t id_;
     uint32_t version_ = 1;
     MeshBounds bounds_;
+    size_t droppedIndices_ = 0;
 };
 
 }  // namespace lr

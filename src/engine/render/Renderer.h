@@ -66,6 +66,11 @@ class Renderer : public RuntimeSystem {
     void setDebugLines(std::vector<RenderLine> lines) { debugLines_ = std::move(lines); }
     const std::vector<RenderLine>& debugLines() const { return debugLines_; }
 
+    /// Set by a program that draws through this renderer alone for as long as it runs: meshes
+    /// marked draw-only then keep their triangles in the driver only, freed here once uploaded.
+    /// Left unset wherever another renderer may later draw the same meshes (tests, benchmarks).
+    void setSoleRenderer(bool sole) { soleRenderer_ = sole; }
+
     virtual bool isHeadless() const = 0;
     virtual RenderMemory memory() const { return {}; }
     const RenderStats& stats() const { return stats_; }
@@ -78,6 +83,7 @@ class Renderer : public RuntimeSystem {
     void deliverSceneCapture(int width, int height, std::vector<uint8_t> rgba);
     RenderStats stats_;
     std::vector<RenderLine> debugLines_;
+    bool soleRenderer_ = false;
 
   private:
     std::string screenshotPath_;

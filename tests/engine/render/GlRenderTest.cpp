@@ -288,6 +288,34 @@ TEST_P(GlRender, EqualMeshesShareOneDrawAndHiddenOnesCostNothing) {
     EXPECT_EQ(s.drawCalls, 2) << "one instanced draw and the sky";
 }
 
+// The program's only renderer keeps a draw-only mesh in the driver alone and draws it on;
+// a renderer that others may follow keeps every list, and so does any other mesh.
+TEST_P(GlRender, DrawOnlyMeshesLiveInTheDriverOnlyForTheSoleRenderer) {
+    camera({0, 0, -10});
+    MeshRenderer* scenery = box({0, 0, 0}, Color(0, 1, 0, 1), {4, 4, 1});
+    MeshRenderer* bike = box({6, 0, 0}, Color(0, 0, 1, 1), {2, 2, 1});
+    scenery->mesh->drawOnly = true;
+    const size_t indices = scenery->mesh->indices.size();
+    world->tick();
+    EXPECT_EQ(scenery->mesh->indices.size(), indices) << "not the sole renderer: kept";
+
+    renderer->setSoleRenderer(true);
+    auto fresh = MeshBuilder::share(MeshBuilder::box({4, 4, 1}));
+    fresh->drawOnly = true;
+    scenery->mesh = fresh;
+    for (int frame = 0; frame < 2; ++frame) {
+        auto shot = shoot();
+        ASSERT_TRUE(shot);
+        EXPECT_TRUE(close(shot->pixel(160, 90), Color(0, 1, 0, 1))) << "frame " << frame;
+        EXPECT_TRUE(fresh->vertices.empty() && fresh->indices.empty());
+        EXPECT_EQ(fresh->indexCount(), indices);
+        EXPECT_EQ(renderer->stats().meshesDrawn, 2);
+    }
+    EXPECT_FALSE(bike->mesh->indices.empty()) << "not draw-only: kept";
+    Mesh copy = *fresh;
+    EXPECT_EQ(copy.triangleCount(), 0u) << "a copy of a dropped mesh has nothing to draw";
+}
+
 // A long, low kerb just behind the camera is culled by its own box, not by a sphere round it
 // that reaches into the view; things past the fog's end are culled unless they ask to stay.
 TEST_P(GlRender, CullingFollowsTheBoxAndTheFogUnlessTold) {
