@@ -752,10 +752,6 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
     std::fill(std::begin(allowed), std::end(allowed), ~0u);
     filter = std::make_unique<PairFilter>(*this);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
-    // New pairs are looked for once per step, dynamic tree against both trees, instead of at
-    // every box update: traffic refiles its boxes several times a step, and each refile would
-    // otherwise walk both trees on its own.
-    broadphase.m_deferedcollide = true;
     world.setGravity(btVector3(0, 0, 0));  // each body carries its own
     world.setForceUpdateAllAabbs(false);   // static colliders are refreshed when they move
     gCompoundChildShapePairCallback = &childPairAllowed;
