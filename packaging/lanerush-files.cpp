@@ -82,6 +82,7 @@ const std::vector<Screenshot> kScreenshots = {
     {"riding-help.png", "The riding help, low between the thumbs' buttons"},
     {"achievements.png", "The achievements"},
     {"race-upright.png", "A two-way ride on a phone held upright"},
+    {"bikes.png", "The twenty bikes of the garage, each its own build"},
     {"settings-tilt.png", "The settings page with its live tilt meter"},
     {"race-safe-colours.png", "A race in the colour-blind-safe colours"},
     {"hud-layout.png", "The HUD layout page"},

@@ -3,11 +3,12 @@
 player would, and one contact sheet of them all.
 
     tools/bike_sheet.py [--game BIN] [--shots DIR] [--out docs/bikes.png] [--jobs N]
-                        [--race] [--rider] [--only 0,5,9]
+                        [--race] [--rider] [--only 0,5,9] [--size 800x600] [--night]
 
 --race also rides each bike for a few seconds and takes the chase camera's picture
 (race-N.png), --rider the rider's own view (rider-N.png); the sheet is made from the garage's
-pictures only. Needs xvfb-run. Standard library only.
+pictures only. --size takes the pictures in another window (with --only: the sheet is laid
+out from 1280x720 ones), --night rides at night. Needs xvfb-run. Standard library only.
 """
 import argparse
 import os
@@ -17,11 +18,13 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import colourblind  # noqa: E402  (its PNG reader and writer)
+import pngfile  # noqa: E402
 import gamekit  # noqa: E402
 
 COUNT = 20
 WINDOW = (1280, 720)
+SIZE = list(WINDOW)  # the window the pictures are taken in
+NIGHT = []
 # The part of a garage picture that holds the bike and its name, and how much it shrinks.
 CROP = (250, 20, 1030, 660)
 SHRINK = 3
@@ -32,9 +35,9 @@ def run(game, args, shot, at, events=()):
     with tempfile.TemporaryDirectory(prefix="lanerush-bike-") as tmp:
         script = os.path.join(tmp, "script.txt")
         gamekit.write_script(script, list(events))
-        cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {WINDOW[0]}x{WINDOW[1]}x24", game,
+        cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {SIZE[0]}x{SIZE[1]}x24", game,
                "--data-dir", tmp, "--script", script, "--screenshot", shot, "--at", str(at),
-               "--clock", "wall", "--seed", "7"] + args
+               "--clock", "wall", "--seed", "7", "--window", f"{SIZE[0]}x{SIZE[1]}"] + args
         r = subprocess.run(cmd, capture_output=True, text=True, timeout=240)
         if r.returncode != 0:
             raise SystemExit(f"{shot}: the game ended with status {r.returncode}\n{r.stderr[-2000:]}")
@@ -61,7 +64,7 @@ def race(game, index, folder, rider):
         events += [(6.5 + 0.3 * n, "click", "Checkcamveiew wait 3") for n in range(3)]
     name = "rider" if rider else "race"
     shot = os.path.join(folder, f"{name}-{index + 1:02d}.png")
-    run(game, ["--mode", "free", "--bike", str(index)], shot, 9.0, events)
+    run(game, ["--mode", "free", "--bike", str(index)] + NIGHT, shot, 9.0, events)
     return shot
 
 
@@ -72,10 +75,10 @@ def sheet(shots, out):
     rows_n = (len(shots) + COLUMNS - 1) // COLUMNS
     width = COLUMNS * cw + (COLUMNS + 1) * gap
     height = rows_n * ch + (rows_n + 1) * gap
-    canvas = [bytearray(b"\x0b\x0d\x12" * width) for _ in range(height)]
+    canvas = [bytearray(b"\x0b\x0d\x12\xff" * width) for _ in range(height)]
     for n, path in enumerate(shots):
-        w, h, channels, rows = colourblind.read_png(path)
-        if (w, h) != WINDOW:
+        w, h, channels, rows = pngfile.read(path)
+        if (w, h) != tuple(WINDOW):
             raise SystemExit(f"{path}: {w}x{h}, not {WINDOW[0]}x{WINDOW[1]}")
         ox = gap + (n % COLUMNS) * (cw + gap)
         oy = gap + (n // COLUMNS) * (ch + gap)
@@ -93,9 +96,10 @@ def sheet(shots, out):
                         acc[1] += src[i + 1]
                         acc[2] += src[i + 2]
                 k = SHRINK * SHRINK
-                o = (ox + x) * 3
-                line[o:o + 3] = bytes((acc[0] // k, acc[1] // k, acc[2] // k))
-    colourblind.write_png(out, width, height, 3, canvas)
+                o = (ox + x) * 4
+                line[o:o + 4] = bytes((acc[0] // k, acc[1] // k, acc[2] // k, 255))
+    # RGBA, as the screenshots that ship with the game are.
+    pngfile.write(out, width, height, 4, canvas)
 
 
 def main():
@@ -107,7 +111,15 @@ def main():
     p.add_argument("--race", action="store_true")
     p.add_argument("--rider", action="store_true")
     p.add_argument("--only", help="bike indices, 0-based, comma separated; no sheet is made")
+    p.add_argument("--size", help="the window, WxH (with --only)")
+    p.add_argument("--night", action="store_true", help="ride at night")
     a = p.parse_args()
+    if a.size:
+        if not a.only:
+            p.error("--size needs --only: the sheet is laid out from 1280x720 pictures")
+        SIZE[:] = [int(v) for v in a.size.lower().split("x")]
+    if a.night:
+        NIGHT.append("--night")
     game = gamekit.find_game(a.game)
     os.makedirs(a.shots, exist_ok=True)
     picked = [int(i) for i in a.only.split(",")] if a.only else list(range(COUNT))
