@@ -489,7 +489,7 @@ void buildDailyCard(Page& p, Vec2 at, Vec2 size) {
                              Vec2(0.0f, -150.0f), Vec2(270.0f, 30.0f), kGold);
 
     label(c, "Weektitle", "DAILY HIGHWAY \u00b7 THE LAST SEVEN DAYS", 22, lr::TextAnchor::MiddleCenter,
-          Vec2(0.5f), Vec2(0.0f, -200.0f), Vec2(900.0f, 32.0f), kMuted);
+          Vec2(0.5f), Vec2(0.0f, -200.0f), Vec2(700.0f, 32.0f), kMuted);
     for (int i = 0; i < 7; ++i) {
         GameObject* tile = uiNode(c, "Dailytile" + std::to_string(i + 1), Vec2(0.5f),
                                   Vec2(158.0f * static_cast<float>(i - 3), -262.0f), Vec2(148.0f, 76.0f));
@@ -507,7 +507,8 @@ void buildDailyCard(Page& p, Vec2 at, Vec2 size) {
 
 void buildModeSelection(Page& p, Modeselectionpage* mode) {
     GameObject* c = p.content;
-    pageTitle(c, "CHOOSE A RACE");
+    // Clear of the back button on an upright screen, however large the text.
+    pageTitle(c, "CHOOSE A RACE")->gameObject().GetComponent<lr::RectTransform>()->sizeDelta.x = 500.0f;
     struct Entry {
         const char* name;
         const char* glyph;
@@ -542,6 +543,23 @@ void buildModeSelection(Page& p, Modeselectionpage* mode) {
     buildDailyCard(p, Vec2(x, 20.0f), cardSize);
     roundButton(c, "Backbutton", Vec2(0.0f, 1.0f), Vec2(70.0f, -70.0f), 84.0f, kGrey, "\u2190", mode,
                 "ShowMenunow");
+    // Upright, the four cards stand two by two and the week's strip in two rows under them, so
+    // the page is drawn as wide as two cards rather than four.
+    auto* places = p.root->AddComponent<Uprightplaces>();
+    auto place = [&](const std::string& name, Vec2 upright) {
+        auto* rt = c->findDeep(name)->GetComponent<lr::RectTransform>();
+        places->places.push_back({rt, rt->anchoredPosition(), upright});
+    };
+    const char* cards[] = {"Freeridecard", "Challengecard", "Multiplayercard", "Dailycard"};
+    for (int i = 0; i < 4; ++i) place(cards[i], Vec2(i % 2 == 0 ? -150.0f : 150.0f, i < 2 ? 300.0f : -90.0f));
+    place("Weektitle", Vec2(0.0f, -320.0f));
+    for (int i = 0; i < 7; ++i)
+        place("Dailytile" + std::to_string(i + 1),
+              i < 4 ? Vec2(158.0f * (static_cast<float>(i) - 1.5f), -385.0f)
+                    : Vec2(158.0f * static_cast<float>(i - 5), -470.0f));
+    auto* canvas = p.root->GetComponent<lr::Canvas>();
+    canvas->uprightWidth = 760.0f;
+    canvas->uprightHeight = 1200.0f;
 }
 
 void buildDayNight(Page& p, Daynightmodeselection* daynight) {

@@ -131,6 +131,16 @@ std::shared_ptr<const lr::AnimatorController> pageAnimations() {
     return controller;
 }
 
+void Uprightplaces::arrange(bool always) {
+    lr::UiSystem* ui = lr::UiSystem::current();
+    if (!ui) return;
+    const int upright = ui->screenHeight() > ui->screenWidth() ? 1 : 0;
+    if (!always && upright == upright_) return;
+    upright_ = upright;
+    for (const Place& p : places)
+        if (lr::RectTransform* rt = p.rect.get()) rt->setAnchoredPosition(upright ? p.upright : p.wide);
+}
+
 Page makePage(const std::string& name, int sortingOrder, const Color* backdrop) {
     Page p;
     p.root = GameObject::Create(name);

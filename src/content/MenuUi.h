@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Color.h"
@@ -58,6 +59,23 @@ void hide(GameObject* g);
 /// Slides in and out: the content grows into place while it fades in, and fades out growing a
 /// little. A page that is fading out no longer takes presses, so the next page can.
 std::shared_ptr<const lr::AnimatorController> pageAnimations();
+
+/// Stands parts of a page at one place while the screen is wider than tall and at another on
+/// an upright one (a row of cards as a grid); placed again only when the screen turns.
+class Uprightplaces : public lr::Behaviour {
+  public:
+    struct Place {
+        lr::Ref<lr::RectTransform> rect;
+        Vec2 wide, upright;
+    };
+    std::vector<Place> places;
+    void OnEnable() override { arrange(true); }
+    void LateUpdate() override { arrange(false); }
+
+  private:
+    void arrange(bool always);
+    int upright_ = -1;
+};
 
 struct Page {
     GameObject* root = nullptr;     // the canvas; carries the page's behaviour

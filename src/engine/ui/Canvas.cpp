@@ -27,7 +27,8 @@ float Canvas::scaleFactor(int screenWidth, int screenHeight) const {
     if (screenMatch == ScreenMatch::Expand) {
         const float whole = std::min(byWidth, byHeight);
         if (screenHeight <= screenWidth || uprightWidth <= 0.0f) return whole;
-        return std::max(whole, std::min(static_cast<float>(screenWidth) / uprightWidth, byHeight));
+        const float tall = uprightHeight > 0.0f ? static_cast<float>(screenHeight) / uprightHeight : byHeight;
+        return std::max(whole, std::min(static_cast<float>(screenWidth) / uprightWidth, tall));
     }
     // Blend on a log scale so that matching halfway on a screen twice as wide and equally
     // tall gives the geometric mean, as players expect from phones of any shape.

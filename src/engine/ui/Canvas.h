@@ -38,6 +38,9 @@ class Canvas : public Component {
     /// extra height goes to the top and bottom edges. 0 (or anything wider than the reference)
     /// keeps the reference's rule.
     float uprightWidth = 0.0f;
+    /// With `uprightWidth`: how many reference units tall the tree is on an upright screen, for
+    /// one that stands its parts in a taller arrangement there; 0 is the reference's height.
+    float uprightHeight = 0.0f;
     /// Arrow keys may move a selection between this canvas's buttons (off for a HUD whose
     /// arrows steer).
     bool keyboardNavigation = true;

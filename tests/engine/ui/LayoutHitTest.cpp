@@ -22,6 +22,7 @@ TEST(UiLayout, AnchorsPivotsAndCanvasScaling) {
         UiRect expect;  // screen pixels, y down
         Canvas::ScreenMatch match = Canvas::ScreenMatch::Expand;
         float uprightWidth = 0.0f;
+        float uprightHeight = 0.0f;
     };
     const float s = std::sqrt(1.25f);  // 1600x720 matches width 1.25 and height 1 halfway (log scale)
     const auto blend = Canvas::ScreenMatch::Blend;
@@ -111,6 +112,18 @@ TEST(UiLayout, AnchorsPivotsAndCanvasScaling) {
          {0, 640 - 56.25f, 720, 112.5f},
          Canvas::ScreenMatch::Expand,
          640.0f},
+        {"upright, a tree 640 units across and 1600 tall: its height sets the scale",
+         720,
+         1280,
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {640, 100},
+         {0, 0},
+         {360 - 256, 640 - 40, 512, 80},
+         Canvas::ScreenMatch::Expand,
+         640.0f,
+         1600.0f},
         {"upright width on a landscape screen: no change",
          1280,
          720,
@@ -149,6 +162,7 @@ TEST(UiLayout, AnchorsPivotsAndCanvasScaling) {
         u.ui->setScreenSize(c.sw, c.sh);
         u.canvas->screenMatch = c.match;
         u.canvas->uprightWidth = c.uprightWidth;
+        u.canvas->uprightHeight = c.uprightHeight;
         GameObject* g = u.element("e", nullptr, c.size, c.pos);
         auto* rt = g->GetComponent<RectTransform>();
         rt->anchorMin = c.anchorMin;
