@@ -221,7 +221,7 @@ const Build kBuilds[] = {
      .frameColour = Rim::Dark},
     {.name = "scooter", .rearR = 0.24f, .rearTyre = 0.13f, .frontR = 0.24f, .frontTyre = 0.12f,
      .wheels = Wheels::Disc, .rim = Rim::Metal, .rearZ = -0.58f, .pivotZ = 0.56f, .trail = 0.1f,
-     .forkTop = 0.96f, .rake = 24.0f, .seatY = 0.78f, .hipZ = -0.3f, .pegY = 0.3f, .pegZ = 0.14f,
+     .forkTop = 0.96f, .rake = 24.0f, .seatY = 0.78f, .hipZ = -0.3f, .pegY = 0.32f, .pegZ = 0.14f,
      .lean = 2.0f, .kneeOut = 0.17f, .bars = BarStyle::Straight, .barRise = 0.08f, .barWidth = 0.6f,
      .frame = Frame::Step, .engine = Engine::Scooter, .tank = Tank::None, .seat = Seat::Scooter,
      .tail = Tail::Scooter, .front = Front::Legshield, .lamp = Lamp::Round, .exhaust = Exhaust::Scooter,

@@ -254,8 +254,9 @@ TEST(BikeBuilds, EveryRidersBootsRestOnThePegs) {
                     plo = glm::min(plo, q);
                     phi = glm::max(phi, q);
                 }
+                // Under the boot, its top within a centimetre of the sole.
                 const bool beneath = plo.x < hi.x && phi.x > lo.x && plo.z < hi.z && phi.z > lo.z;
-                if (beneath && std::abs(phi.y - lo.y) < 0.025f) standing = true;
+                if (beneath && std::abs(phi.y - lo.y) < 0.012f) standing = true;
             }
             EXPECT_TRUE(standing) << build << ": a boot from (" << lo.x << ", " << lo.y << ", " << lo.z
                                   << ") stands on no peg";
