@@ -1,10 +1,14 @@
 #include "engine/render/GlRenderer.h"
 
 #include <SDL.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/GameObject.h"
@@ -31,9 +35,25 @@ constexpr int kMaxLights = 4;
 // A software rasteriser bins a whole batch of draws on our thread and only then shades it on
 // its own threads, so one frame in one batch runs the two halves back to back. Handing over
 // the work every few thousand triangles lets the shading of one part overlap the binning of
-// the next; the frame is done in about the longer half instead of the sum. A GPU driver
-// takes a flush as a hint and gets on with it.
-constexpr int kFlushTriangles = 6000;
+// the next; the frame is done in about the longer half instead of the sum. But every hand-over
+// wakes each of the rasteriser's threads and has them walk every tile once more: with eight
+// of them, a hand-over every 6000 triangles cost a tenth of the frame's CPU for under a
+// millisecond of overlap, while two threads need the overlap most. So the part grows with the
+// threads: 3000 triangles for each. A GPU driver takes a flush as a hint and gets on with it.
+constexpr int kFlushTrianglesPerThread = 3000;
+
+// The rasteriser's threads: as many as the CPUs this process may run on, or as set for the
+// driver, at least two and at most sixteen.
+int rasteriserThreads() {
+    int n = 0;
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
+#endif
+    if (const char* e = std::getenv("LP_NUM_THREADS"); e && std::atoi(e) > 0) n = std::atoi(e);
+    return std::clamp(n, 2, 16);
+}
 
 // Lighting runs per vertex (the shapes are flat-shaded, so a face is one colour anyway);
 // only the texture and the fog are worked out per pixel. Cheap on a software rasteriser.
@@ -319,6 +339,7 @@ const GlRenderer::LitProgram* GlRenderer::useLit(bool textured) {
 }
 
 bool GlRenderer::init(std::string* error) {
+    flushTriangles_ = kFlushTrianglesPerThread * rasteriserThreads();
     // Build the plain variant now, so a driver that cannot compile our shaders fails here.
     if (!buildLit(lit_[0][0], false, 0, error)) return false;
 
@@ -779,7 +800,7 @@ void GlRenderer::drawOpaque() {
         const int tris = int(sm.indexCount / 3 * (j - i));
         stats_.triangles += tris;
         trianglesSinceFlush_ += tris;
-        if (trianglesSinceFlush_ >= kFlushTriangles) flushWork();
+        if (trianglesSinceFlush_ >= flushTriangles_) flushWork();
         i = j;
     }
     glBindVertexArray(0);

@@ -142,6 +142,7 @@ class GlRenderer final : public Renderer {
     float lightPos_[16] = {}, lightColor_[16] = {}, lightDir_[16] = {};
     int lightCount_ = 0;
     int trianglesSinceFlush_ = 0;
+    int flushTriangles_ = 6000;  // triangles handed to the driver at once, set for its threads
     std::unique_ptr<GlUiPainter> ui_;
     uint64_t frame_ = 0;
 };

@@ -356,11 +356,12 @@ TEST_P(GlRender, NearBatchesFirstKeepTheDepthRight) {
 TEST_P(GlRender, AFrameHandedOverInPartsKeepsItsDepth) {
     camera({0, 0, -10});
     box({0, 0, 40}, Color(1, 0, 0, 1), {200, 200, 1});  // far red wall
-    // Over a thousand small green boxes in one block in front of it, more than one part's worth.
+    // Thousands of small green boxes in one block in front of it, more than one part's worth
+    // however many threads the driver shades with.
     auto mesh = MeshBuilder::share(MeshBuilder::box({0.2f, 0.2f, 0.2f}));
     auto mat = Material::create(Color(0, 1, 0, 1));
     mat->unlit = true;
-    for (int i = 0; i < 1200; ++i) {
+    for (int i = 0; i < 4400; ++i) {
         GameObject* g = GameObject::Create("Bit");
         g->transform().setPosition(
             {float(i % 20) * 0.2f - 2.0f, float(i / 20 % 20) * 0.2f - 2.0f, float(i / 400) * 0.2f});
@@ -368,8 +369,8 @@ TEST_P(GlRender, AFrameHandedOverInPartsKeepsItsDepth) {
     }
     auto shot = shoot();
     ASSERT_TRUE(shot);
-    EXPECT_GE(renderer->stats().triangles, 1200 * 12);
-    EXPECT_GE(renderer->stats().flushes, 2) << "the world in parts, then the UI";
+    EXPECT_GE(renderer->stats().triangles, 4400 * 12);
+    EXPECT_GE(renderer->stats().flushes, 3) << "the world in parts, then the UI";
     EXPECT_TRUE(close(shot->pixel(160, 90), Color(0, 1, 0, 1))) << "near boxes over the wall";
     EXPECT_TRUE(close(shot->pixel(20, 20), Color(1, 0, 0, 1))) << "the wall round them";
 }
