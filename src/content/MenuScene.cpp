@@ -15,6 +15,7 @@
 #include "content/Challenges.h"
 #include "content/ControlPages.h"
 #include "content/EngagementUi.h"
+#include "content/HudParts.h"
 #include "content/MenuUi.h"
 #include "content/Pictures.h"
 #include "engine/anim/Animator.h"
@@ -37,10 +38,10 @@
 #include "game/menu/ButtonAnimation.h"
 #include "game/menu/Buttonanim.h"
 #include "game/menu/Controlspage.h"
-#include "game/menu/Hudlayoutpage.h"
 #include "game/menu/CrossFade.h"
 #include "game/menu/Daynightmodeselection.h"
 #include "game/menu/ExitPopUp.h"
+#include "game/menu/Hudlayoutpage.h"
 #include "game/menu/Menupage.h"
 #include "game/menu/Missionselectionpage.h"
 #include "game/menu/Modeselectionpage.h"
@@ -1261,6 +1262,8 @@ void buildMenuScene() {
     controls->Setanim = controlsPage.anim;
     buildControlsPage(controlsPage, controls);
     Page layoutPage = makePage("Hudlayoutpage", 32);
+    // Its preview of the race's buttons stands at the race HUD's own scale on every screen.
+    layoutPage.root->GetComponent<lr::Canvas>()->uprightWidth = hudparts::kUprightWidth;
     auto* layout = layoutPage.root->AddComponent<Hudlayoutpage>();
     layout->Setanim = layoutPage.anim;
     buildHudlayoutPage(layoutPage, layout);
