@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -32,20 +33,44 @@ constexpr float kPrizeClearance = 60.0f;  // and only with this much open road i
 constexpr float kTrafficSpeed = 20.0f;    // every vehicle drives at this speed
 constexpr float kPathMargin = 8.0f;       // a bike length and some room
 constexpr float kDropBackSpeed = 12.0f;   // hemmed in, it lets the traffic alongside go by
+// Braking and coasting together take 18 units per second off; below 8 a touch of a vehicle does
+// no harm, and above 5 the bike still moves sideways.
+constexpr float kStopping = 18.0f;
+constexpr float kContactSpeedSafe = 8.0f;
+constexpr float kCrawl = 6.5f;
+constexpr float kDangerMargin = 6.0f;
+constexpr float kSlowTraffic = 15.0f;  // slower than this, a vehicle ahead is standing or braking hard
+constexpr double kDangerHold = 0.5;  // seconds it stays at a crawl after the danger is gone
+constexpr double kTrailPatience = 3.0, kRestlessTime = 2.0;  // seconds
+constexpr float kRestlessPenalty = 40.0f;
+
+// How far the bike still slides sideways once the arrows are let go: the lean unwinds by a
+// twentieth a step and each step moves it by the lean's share of 0.15 units.
+constexpr float kLeanStep = 0.05f, kSlideStep = 0.15f;
+float slideAfterRelease(float lean) {
+    float slide = 0.0f;
+    for (float l = std::fabs(lean) - kLeanStep; l > 0.0f; l -= kLeanStep) slide += l * kSlideStep;
+    return slide;
+}
 
 // Free road ahead of a point, up to `range`: rays at knee height, which crosses every
 // vehicle's body (the lowest sports car and the low transporter bed included), down the
 // middle and both sides of the bike's width, since one-way traffic keeps no lanes and a car
 // half a lane over is in the way too. Cast within `region` when there is one: the frame's many
 // rays then test only the traffic around the bike.
-float clearAhead(const Vec3& from, float range, RayRegion* region) {
+// With `drift`, also how fast the nearest vehicle seen moves along the road (what a rider
+// reads off a car ahead: driving on, braking, standing or coming at it).
+float clearAhead(const Vec3& from, float range, RayRegion* region, float* drift = nullptr) {
     float free = range;
     for (float side : {-kHalfWidth, 0.0f, kHalfWidth}) {
         RaycastHit hit;
         const Vec3 origin = from + Vec3(side, kRayHeight, 0.0f), ahead(0.0f, 0.0f, 1.0f);
-        if (region ? region->raycast(origin, ahead, &hit, range)
-                   : Physics::Raycast(origin, ahead, hit, range, kTrafficMask))
-            free = std::min(free, hit.distance);
+        if ((region ? region->raycast(origin, ahead, &hit, range)
+                    : Physics::Raycast(origin, ahead, hit, range, kTrafficMask)) &&
+            hit.distance < free) {
+            free = hit.distance;
+            if (drift) *drift = hit.rigidbody ? hit.rigidbody->velocity().z : 0.0f;
+        }
     }
     return free;
 }
@@ -184,16 +209,22 @@ void Autopilot::onInput(Runtime& rt) {
     // Oncoming traffic closes at the bike's speed plus its own, so on its side the bike looks
     // twice as far and counts the road it sees as that much shorter.
     auto oncoming = [](float x) { return AIvehilcecontrol::Istwoway && x < 0.0f; };
-    std::map<int, float> freeByLine;  // keyed by x in tenths
-    auto freeAt = [&](float x) {
+    struct Look {
+        float free, drift;  // free road, and the speed along the road of what ends it
+    };
+    std::map<int, Look> freeByLine;  // keyed by x in tenths
+    auto lookAt = [&](float x) {
         const int key = static_cast<int>(std::lround(x * 10.0f));
         auto it = freeByLine.find(key);
         if (it == freeByLine.end()) {
             const float look = oncoming(x) ? range * 2.0f : range;
-            it = freeByLine.emplace(key, clearAhead(Vec3(x, at.y, eye.z), look, rays)).first;
+            Look l{0.0f, oncoming(x) ? -kTrafficSpeed : kTrafficSpeed};
+            l.free = clearAhead(Vec3(x, at.y, eye.z), look, rays, &l.drift);
+            it = freeByLine.emplace(key, l).first;
         }
         return it->second;
     };
+    auto freeAt = [&](float x) { return lookAt(x).free; };
     const float ownClosing = std::max(5.0f, bike->speed - kTrafficSpeed);
     auto worthAt = [&](float x) {
         const float free = freeAt(x);
@@ -221,7 +252,10 @@ void Autopilot::onInput(Runtime& rt) {
     auto weigh = [&](float x, float bonus, float needed) {
         const float free = worthAt(x);
         if (free < needed || !pathOpen(x)) return;
-        const float score = free - std::fabs(x - at.x) * 0.5f + bonus;
+        float score = free - std::fabs(x - at.x) * 0.5f + bonus;
+        // Restless on a vehicle's tail: any other open line will do, and the traffic round the
+        // bike meets it somewhere else.
+        if (restless_ > 0.0 && std::fabs(x - at.x) < 0.25f) score -= kRestlessPenalty;
         if (score > bestFree) {
             bestFree = score;
             bestX = x;
@@ -244,10 +278,35 @@ void Autopilot::onInput(Runtime& rt) {
     }
     // Boxed in: brake while there is still room to match the traffic's speed.
     const bool boxedIn = here < stopping && bestFree < stopping;
+    // Closing on something on its own line that it cannot match by braking to the traffic's
+    // speed (a vehicle standing, braking hard or coming the other way): brake down to a crawl,
+    // where a touch does no harm and the bike can still steer out of its way.
+    const Look ahead = lookAt(at.x);
+    const float closingAhead = bike->speed - ahead.drift;
+    const float crawlFrom = std::max(0.0f, bike->speed - kCrawl);
+    const float toCrawl = crawlFrom / kStopping;  // seconds
+    const float meets = ahead.drift < kContactSpeedSafe
+                            ? (bike->speed + kCrawl) * 0.5f * toCrawl - ahead.drift * toCrawl
+                            : closingAhead * closingAhead / (2.0f * kStopping);
+    const bool danger = ahead.drift < kSlowTraffic && closingAhead > 0.0f && ahead.free < meets + kDangerMargin;
+    const bool crawling = danger || dangerHold_ > 0.0;
+    dangerHold_ = danger ? kDangerHold : std::max(0.0, dangerHold_ - rt.time().deltaTime());
 
-    // Steering: hold the arrow towards the chosen lane, let go near it.
+    // Steering: hold the arrow towards the chosen lane and let go once the lean left would carry
+    // the bike the rest of the way, so it comes to rest on the line instead of sliding past it
+    // into the next one. Leaning away from the line, it steers back at once.
     const float dx = bestX - at.x;
-    const bool left = dx<-0.25f, right = dx> 0.25f;
+    const float lean = Gamecontrol::Steerinput;
+    const float slide = slideAfterRelease(lean);
+    // Over to the oncoming side of a two-way road and back, a slide past the chosen lane runs
+    // into the traffic of the next; elsewhere a nudge towards the line does.
+    const bool precise = AIvehilcecontrol::Istwoway && (at.x < -0.25f || bestX < 0.0f);
+    const bool towards = lean * dx > 0.0f;
+    constexpr float kOnLine = 0.1f;
+    const bool go = !precise  ? std::fabs(dx) > 0.25f
+                    : towards ? std::fabs(dx) > slide + kLeanStep * kSlideStep + kOnLine * 0.5f
+                              : std::fabs(dx) > kOnLine;
+    const bool left = go && dx < 0.0f, right = go && dx > 0.0f;
     if (held_.count("Leftmove") && !left) hold("Leftmove", false);
     if (held_.count("Rightmove") && !right) hold("Rightmove", false);
     if (left) hold("Leftmove", true);
@@ -266,13 +325,31 @@ void Autopilot::onInput(Runtime& rt) {
     const bool wary = pace_ == Pace::Stopstart;
     if (easing_ && bike->speed < kStopstartCrawl) easing_ = false;
     const bool easing = easing_;
-    const bool boost = !wary && bike->Boostercount > 0.0f && here >= range && !boxedIn &&
+    const bool boost = !wary && !crawling && bike->Boostercount > 0.0f && here >= range && !boxedIn &&
                        (held_.count("BoosterClicked") || bike->Boostercount >= 30.0f) && boostClear();
     // With no other line to take, traffic level with the bike hems it in for as long as it
     // rides at their speed: dropping back below it lets them go by and opens a line.
     const bool hemmedIn = boxedIn && std::fabs(bestX - at.x) < 0.25f;
-    const bool brake = easing || (boxedIn && bike->speed > (hemmedIn ? kDropBackSpeed : kTrafficSpeed));
-    const bool accel = !brake;
+    // Riding on a vehicle's tail at the traffic's own speed with no line to take, the traffic
+    // round the bike keeps its places for good: after a while it drops back and lets the pack
+    // go on, as a patient rider does, and looks for its gap again.
+    const double dt = rt.time().deltaTime();
+    const bool trailing = !easing && !crawling && std::fabs(bestX - at.x) < 0.25f && here < range &&
+                          bike->speed < kTrafficSpeed + 10.0f;
+    trailing_ = trailing ? trailing_ + dt : std::max(0.0, trailing_ - dt);
+    if (trailing_ > kTrailPatience) {
+        trailing_ = 0.0;
+        restless_ = kRestlessTime;
+    }
+    restless_ = std::max(0.0, restless_ - dt);
+    // Restless and still no other line: the traffic alongside holds it there; dropping back
+    // lets it go by.
+    const bool dropBack = restless_ > 0.0 && std::fabs(bestX - at.x) < 0.25f && !crawling;
+    const bool brake = easing || (crawling && bike->speed > kCrawl) ||
+                       (dropBack && bike->speed > kDropBackSpeed) ||
+                       (boxedIn && bike->speed > (hemmedIn ? kDropBackSpeed : kTrafficSpeed));
+    const bool accel = !brake && !(crawling && bike->speed >= kCrawl - 0.5f) &&
+                       !(dropBack && bike->speed >= kDropBackSpeed - 1.0f);
     const bool pedalsChange = held_.count("Accelnow") != static_cast<size_t>(accel) ||
                               held_.count("Deaccel") != static_cast<size_t>(brake) ||
                               held_.count("BoosterClicked") != static_cast<size_t>(boost);

@@ -14,8 +14,9 @@ class UiSystem;
 /// buttons, pressed and released by their handler names through the UI, as a thumb would:
 /// it switches to the arrow buttons, keeps the accelerator down, steers towards the lane
 /// that is clear furthest ahead (and through coins and pickups it can reach on clear road),
-/// keeps off the oncoming side when anything comes, brakes when boxed in and fires the
-/// booster when it has charge and a clear road. After a crash it takes the resume page's video,
+/// keeps off the oncoming side when anything comes, brakes when boxed in, crawls up to a
+/// vehicle standing or coming at it in its line when there is no way round, drops back behind
+/// a pack it has trailed for a while, and fires the booster when it has charge and a clear road. After a crash it takes the resume page's video,
 /// watches it to the end, closes it and rides on. No development shortcuts. Add it after the
 /// UI system.
 /// Main thread only.
@@ -46,6 +47,9 @@ class Autopilot : public RuntimeSystem {
     Pace pace_;
     double riding_ = 0.0;  // game seconds ridden with the buttons up
     bool easing_ = false;  // a Stopstart rider braking down to a crawl
+    double trailing_ = 0.0;      // seconds on a vehicle's tail at the traffic's speed
+    double restless_ = 0.0;      // seconds left looking for any other line
+    double dangerHold_ = 0.0;  // seconds left at a crawl after closing on something it could not match
 };
 
 }  // namespace lr

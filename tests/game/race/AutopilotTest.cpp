@@ -83,6 +83,25 @@ TEST(Autopilot, BoxedInByTrafficAheadAndAlongsideItDropsBackAndGetsOut) {
         << "still behind at x " << bike->transform().position().x;
 }
 
+TEST(Autopilot, AVehicleStandingInItsLineWithNoWayRoundBringsItDownToAHarmlessCrawl) {
+    PilotedRace r;
+    r.load();
+    r.ride(6.3);
+    Gamecontrol* bike = r.bike();
+    bike->speed = 40.0f;
+    const Vec3 at = bike->transform().position();
+    // A car standing in its line, and the lines beside walled off all the way to it: braking
+    // only to the traffic's speed would still run into it hard enough to end the ride.
+    GameObject* standing = parkedCar(at.x, at.z + 70.0f);
+    standing->tag = Tags::AI;  // a vehicle of the traffic: running into it ends the ride
+    for (float dz = 0.0f; dz <= 72.0f; dz += 4.5f)
+        for (float side : {-2.2f, 2.2f}) parkedCar(at.x + side, at.z + dz);
+    r.ride(12.0);
+    EXPECT_FALSE(Gamecontrol::Gamestopnow) << "ran into it at " << bike->speed;
+    EXPECT_LT(bike->speed, Gamecontrol::kContactSpeed);
+    EXPECT_LT(bike->transform().position().z, standing->transform().position().z);
+}
+
 TEST(Autopilot, FiresTheBoosterWhenChargedAndLetsGoWhenItRunsOut) {
     PilotedRace r;
     r.load();

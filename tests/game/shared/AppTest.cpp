@@ -67,7 +67,7 @@ TEST(App, HeadlessRunPrintsTheSummaryAndTheStore) {
 // video, closes it once watched and rides on, and the summary tells riding from the rest.
 TEST(App, TheBuiltInRiderRidesOnAfterACrashAndTheSummarySaysHowLongItRode) {
     TempDir dir;
-    Outcome r = runLanerush({"--headless", "--mode", "free", "--twoway", "--autopilot", "--seed", "4", "--seconds",
+    Outcome r = runLanerush({"--headless", "--mode", "free", "--twoway", "--autopilot", "--seed", "2", "--seconds",
                              "120", "--data-dir", dir.path.string()});
     ASSERT_EQ(r.rc, 0) << r.err;
     auto summary = nlohmann::json::parse(lines(r.out).at(0));
