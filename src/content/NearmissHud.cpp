@@ -17,8 +17,10 @@ void buildNearmissHud(GameObject* hud) {
     // The overtake scores pop up right of the road's middle; near misses left of it, in the
     // same gold and size.
     const Color gold = lr::hexColor(0xffc928);
+    // One line however long the chain's count, over the combo's plate rather than on it.
     near->Nearmisstext =
-        words(node(hud, "Nearmisstext", Vec2(0.5f), Vec2(-250.0f, 40.0f), Vec2(300.0f, 56.0f)), "", 40, gold);
+        words(node(hud, "Nearmisstext", Vec2(0.5f), Vec2(-250.0f, 40.0f), Vec2(380.0f, 56.0f)), "", 40, gold);
+    near->Nearmisstext->wordWrap = false;
     near->Nearmisstext->gameObject().AddComponent<Disableit>()->Timedelay = 1.0f;
     near->Nearmisstext->gameObject().SetActive(false);
 

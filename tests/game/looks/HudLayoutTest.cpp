@@ -94,28 +94,40 @@ TEST(HudLayout, RidingElementsNeverCoverEachOther) {
     }
 }
 
-// The readouts at the settings' largest text, with the widest figures a ride writes in them:
-// every figure and unit stays apart from its neighbour and clear of its panel's edges.
-TEST(HudLayout, TheReadoutsHoldTheLargestText) {
-    for (ScreenSize screen : {kScreens[0], kScreens[1], kScreens[2], ScreenSize{720, 1280}}) {
-        const std::string where = std::to_string(screen.width) + "x" + std::to_string(screen.height) + ": ";
-        RaceHud r;
-        PlayerPrefs::SetFloat(Controlsettings::TextScaleKey, 1.5f);
-        Controlsettings::Apply();
-        r.ui->setScreenSize(screen.width, screen.height);
-        r.load();
-        GameObject* hud = GameObject::Find("HUD");
-        ASSERT_NE(hud, nullptr);
-        for (const auto& [name, figure] : std::map<std::string, std::string>{
-                 {"Speedkmh", "288"}, {"Ingamedistancetravelled", "99999"}, {"Ingamecollectedcoins", "9999"}})
-            for (Text* t : hud->GetComponentsInChildren<Text>(true))
-                if (t->gameObject().name == name) t->text = figure;
-        r.step();
-        test::LayoutScan scan(screen.width, screen.height, {});
-        for (const std::string& f : scan.faults())
-            for (const char* panel : {"Speedpanel", "Distancepanel", "Coinpanel", "Boostergauge"})
-                if (f.find(panel) != std::string::npos) ADD_FAILURE() << where << f;
-    }
+// The readouts and the near-miss line over its combo, with the widest figures a ride writes in
+// them, at the settings' smallest and largest text: every figure and word stays on one line,
+// apart from its neighbour and clear of its panel's edges.
+TEST(HudLayout, TheReadoutsHoldTheirWidestFiguresAtEveryTextSize) {
+    for (float textScale : {1.0f, 1.5f})
+        for (ScreenSize screen : {kScreens[0], kScreens[1], kScreens[2], ScreenSize{720, 1280}}) {
+            const std::string where = std::to_string(screen.width) + "x" + std::to_string(screen.height) +
+                                      (textScale > 1.0f ? ", largest text: " : ": ");
+            RaceHud r;
+            PlayerPrefs::SetFloat(Controlsettings::TextScaleKey, textScale);
+            Controlsettings::Apply();
+            r.ui->setScreenSize(screen.width, screen.height);
+            r.load();
+            GameObject* hud = GameObject::Find("HUD");
+            ASSERT_NE(hud, nullptr);
+            for (const auto& [name, figure] :
+                 std::map<std::string, std::string>{{"Speedkmh", "288"},
+                                                    {"Ingamedistancetravelled", "99999"},
+                                                    {"Ingamecollectedcoins", "9999"},
+                                                    {"Nearmisstext", "NEAR MISS x12"},
+                                                    {"Combotext", "COMBO x12"}})
+                for (Text* t : hud->GetComponentsInChildren<Text>(true))
+                    if (t->gameObject().name == name) t->text = figure;
+            // As a chain of near misses shows them, between two frames.
+            for (const char* shown : {"Nearmisstext", "Comboobj"}) hud->findDeep(shown)->SetActive(true);
+            test::LayoutScan scan(screen.width, screen.height, {});
+            for (const std::string& f : scan.faults())
+                for (const char* part :
+                     {"Speedpanel", "Distancepanel", "Coinpanel", "Boostergauge", "Nearmisstext", "Comboobj"})
+                    if (f.find(part) != std::string::npos) ADD_FAILURE() << where << f;
+            const Text* line = hud->findDeep("Nearmisstext")->GetComponent<Text>();
+            EXPECT_LT(line->preferredSize().y, 1.5f * static_cast<float>(line->fontSize) * textScale)
+                << where << "the near-miss line on one line";
+        }
     Text::setScale(1.0f);
 }
 
