@@ -571,12 +571,19 @@ void UiSystem::onEndFrame(Runtime&) {
 }
 
 Button* UiSystem::findButton(std::string_view name) const {
+    return findButton(name, nullptr);
+}
+
+Button* UiSystem::findButton(std::string_view name, GameObject** pressedAtCentre) const {
     const ButtonIndex& index = buttonIndex();
     // Several pages may have a button of the same name (every pop-up's "CloseBtn"): the one a
     // finger at its centre would press wins, then the first by name, then by handler.
-    auto uncovered = [this](Button* b) {
+    auto uncovered = [this, pressedAtCentre](Button* b) {
         auto* rt = b->gameObject().GetComponent<RectTransform>();
-        return rt && pressTarget(hitTest(rt->screenCenter())) == &b->gameObject();
+        if (!rt) return false;
+        GameObject* target = pressTarget(hitTest(rt->screenCenter()));
+        if (pressedAtCentre) *pressedAtCentre = target;
+        return target == &b->gameObject();
     };
     const std::string key(name);
     for (bool byName : {true, false}) {
@@ -592,13 +599,16 @@ Button* UiSystem::findButton(std::string_view name) const {
             if (uncovered(b)) return b;
             if (!first) first = b;
         }
+        if (pressedAtCentre) *pressedAtCentre = nullptr;  // only told for a button found uncovered
         if (first) return first;
     }
     return nullptr;
 }
 
 bool UiSystem::press(std::string_view name) {
-    Button* b = findButton(name);
+    // What a finger at the found button's centre presses, when findButton found it uncovered.
+    GameObject* atCentre = nullptr;
+    Button* b = findButton(name, &atCentre);
     if (!b) return false;
     std::string key(name);
     if (automated_.count(key)) {
@@ -607,7 +617,8 @@ bool UiSystem::press(std::string_view name) {
     }
     auto* rt = b->gameObject().GetComponent<RectTransform>();
     Vec2 pos = rt ? rt->screenCenter() : Vec2(0.0f);
-    GameObject* target = pressTarget(hitTest(pos));
+    // Found uncovered, the hit test at its centre has just been made; nothing ran since.
+    GameObject* target = atCentre == &b->gameObject() ? atCentre : pressTarget(hitTest(pos));
     if (target != &b->gameObject()) {
         Log::warning("UI: cannot press '" + key + "': covered by '" +
                      (target ? target->name : std::string("nothing")) + "'");

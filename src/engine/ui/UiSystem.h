@@ -137,6 +137,8 @@ class UiSystem : public RuntimeSystem {
     void drawNode(UiPainter& painter, GameObject& obj, const UiDrawContext& parent, bool root,
                   const UiRect* clip);
     void hitNode(GameObject& obj, const UiDrawContext& parent, bool root, Vec2 pos, GameObject*& hit) const;
+    // findButton, also telling what a press at the centre of the last button it tried reaches.
+    Button* findButton(std::string_view name, GameObject** pressedAtCentre) const;
     void drawFocusRing(UiPainter& painter);
     void drawCaret(UiPainter& painter);
     /// Where Enter and the arrows start on what is shown: its default button, or its first.
