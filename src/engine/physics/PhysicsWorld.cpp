@@ -1482,10 +1482,20 @@ void PhysicsWorld::Impl::checkColliders() {
             Vec3 p;
             Quat q;
             relativePose(r, bt, bt.position(), bt.rotation(), p, q);
-            if (glm::distance(p, r.posePos) > 1e-5f || std::fabs(glm::dot(q, r.poseRot)) < 1.0f - 1e-7f)
-                markDirty(b);
-            else
+            if (glm::distance(p, r.posePos) > 1e-5f || std::fabs(glm::dot(q, r.poseRot)) < 1.0f - 1e-7f) {
+                if (r.trigger) {
+                    // A trigger is no part of the body's shape or mass (a coin turning on its
+                    // row): it only goes where it now hangs.
+                    r.posePos = p;
+                    r.poseRot = q;
+                    recordChain(r, &bt);
+                    b.triggersMoved = true;
+                } else {
+                    markDirty(b);
+                }
+            } else {
                 recordChain(r, &bt);
+            }
         } else {
             if (chainUnchanged(r, nullptr)) continue;
             if (t.parent()) {
