@@ -197,20 +197,25 @@ void UiSystem::drawCaret(UiPainter& painter) {
     Text* t = f ? f->textComponent.get() : nullptr;
     if (!t || !t->gameObject().activeInHierarchy()) return;
     if (Runtime::hasCurrent() && std::fmod(Runtime::current().time().unscaledTime(), 1.0) >= 0.6) return;
+    // With nothing typed yet the caret stands a clear gap before the placeholder's first
+    // letter, in the placeholder's own frame, so it never covers or touches it at any size.
+    Text* hint = f->placeholder.get();
+    const bool beforeHint =
+        t->text.empty() && hint && hint->isActiveAndEnabled() && hint->preferredSize().y > 0.0f;
+    Text* at = beforeHint ? hint : t;
     UiDrawContext ctx;
-    if (!RectTransform::contextOf(t->gameObject(), screenW_, screenH_, ctx)) return;
+    if (!RectTransform::contextOf(at->gameObject(), screenW_, screenH_, ctx)) return;
     const UiRect& r = ctx.rect;
-    Vec2 size = t->preferredSize();
-    float h = size.y > 0.0f ? size.y : static_cast<float>(t->fontSize) * 1.2f;
-    int ha = static_cast<int>(t->alignment) % 3, va = static_cast<int>(t->alignment) / 3;
-    // With nothing typed yet the caret stands just before where the first letter will go, so
-    // it never covers the placeholder's.
-    const bool empty = t->text.empty();
-    float x = ha == 0 ? (empty ? r.x - 5.0f : r.x + size.x)
-                      : ha == 1 ? r.center().x + size.x * 0.5f : r.xMax();
-    float top = va == 0 ? r.yMax() : va == 1 ? r.center().y + h * 0.5f : r.y + h;
+    const Vec2 size = at->preferredSize();
+    const float h = size.y > 0.0f ? size.y : static_cast<float>(t->fontSize) * 1.2f * Text::scale();
+    const int ha = static_cast<int>(at->alignment) % 3, va = static_cast<int>(at->alignment) / 3;
+    const float start = ha == 0 ? r.x : ha == 1 ? r.center().x - size.x * 0.5f : r.xMax() - size.x;
+    constexpr float kWidth = 2.0f;
+    float x = start + size.x + 1.0f;  // just after the last letter typed
+    if (beforeHint) x = start - std::max(3.0f, h * 0.18f) - kWidth;
+    const float top = va == 0 ? r.yMax() : va == 1 ? r.center().y + h * 0.5f : r.y + h;
     UiMesh caret;
-    caret.rect(ctx, {x + 1.0f, top - h, 2.0f, h}, {0, 0}, {1, 1}, t->drawColor(ctx.groupAlpha));
+    caret.rect(ctx, {x, top - h, kWidth, h}, {0, 0}, {1, 1}, t->drawColor(ctx.groupAlpha));
     painter.drawTriangles(caret.vertices.data(), caret.vertices.size(), nullptr);
 }
 

@@ -14,11 +14,11 @@ struct NameField : ::testing::Test {
     Text* hint;
     std::vector<std::string> changes, ends;
     NameField() {
-        GameObject* g = u.element("_Inputfieldref", nullptr, {400, 60});
+        GameObject* g = u.element("_Inputfieldref", nullptr, {460, 74});
         g->AddComponent<Image>();
         field = g->AddComponent<InputField>();
-        shown = u.element("Text", g, {380, 50})->AddComponent<Text>();
-        hint = u.element("Placeholder", g, {380, 50})->AddComponent<Text>();
+        shown = u.element("Text", g, {424, 74})->AddComponent<Text>();
+        hint = u.element("Placeholder", g, {424, 74})->AddComponent<Text>();
         hint->text = "Enter name...";
         field->textComponent = shown;
         field->placeholder = hint;
@@ -64,19 +64,57 @@ TEST_F(NameField, TypingNeedsFocusAndStopsAtTheLimitInCharacters) {
     EXPECT_FALSE(u.ui->typeText("more"));
 }
 
-// With nothing typed the caret blinks just before the first letter's place, clear of the
-// placeholder's first letter.
-TEST_F(NameField, TheCaretOfAnEmptyFieldLeavesThePlaceholderReadable) {
-    shown->alignment = hint->alignment = TextAnchor::MiddleLeft;
+// With nothing typed the caret blinks a clear gap before the placeholder's first letter (the
+// ink the player sees, not the label's box), inside the field, at every shape and text size
+// and however the words are aligned.
+TEST_F(NameField, TheCaretOfAnEmptyFieldStandsClearOfThePlaceholder) {
+    hint->text = "Your name";
+    hint->fontSize = shown->fontSize = 32;
+    struct Case {
+        int width, height;
+        float textScale;
+        TextAnchor align;
+    };
+    const Case cases[] = {
+        {1280, 720, 1.0f, TextAnchor::MiddleLeft},   {800, 600, 1.0f, TextAnchor::MiddleLeft},
+        {720, 1280, 1.0f, TextAnchor::MiddleLeft},   {2520, 1080, 1.0f, TextAnchor::MiddleLeft},
+        {800, 600, 2.0f, TextAnchor::MiddleLeft},    {1280, 720, 1.5f, TextAnchor::MiddleLeft},
+        {1280, 720, 1.0f, TextAnchor::MiddleCenter}, {800, 600, 1.5f, TextAnchor::UpperRight},
+    };
     tapField();
-    RecordingPainter painter;
-    u.ui->draw(painter, 1280, 720);
-    ASSERT_FALSE(painter.batches.empty());
-    const UiRect caret = RecordingPainter::bounds(painter.batches.back().vertices);
-    EXPECT_LE(caret.height, 60.0f) << "the last thing drawn is the caret";
-    const UiRect words = hint->gameObject().GetComponent<RectTransform>()->screenRect();
-    EXPECT_LE(caret.xMax(), words.x) << "the caret stands before the placeholder, not on its first letter";
-    EXPECT_GE(caret.x, field->gameObject().GetComponent<RectTransform>()->screenRect().x);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " text x" +
+                     std::to_string(c.textScale) + " align " + std::to_string(static_cast<int>(c.align)));
+        Text::setScale(c.textScale);
+        shown->alignment = hint->alignment = c.align;
+        u.ui->setScreenSize(c.width, c.height);
+        RecordingPainter painter;
+        u.ui->draw(painter, c.width, c.height);
+        ASSERT_FALSE(painter.batches.empty());
+        const UiRect caret = RecordingPainter::bounds(painter.batches.back().vertices);
+        ASSERT_EQ(painter.batches.back().bitmap, nullptr) << "the last thing drawn is the caret";
+
+        const Bitmap* words = hint->bitmap();
+        ASSERT_NE(words, nullptr);
+        UiRect quad{};
+        for (const auto& b : painter.batches)
+            if (b.bitmap == words) quad = RecordingPainter::bounds(b.vertices);
+        ASSERT_GT(quad.width, 0.0f) << "the placeholder is drawn";
+        words->ready();
+        int firstInk = words->width;
+        for (int y = 0; y < words->height; ++y)
+            for (int x = 0; x < firstInk; ++x)
+                if (words->rgba[(static_cast<size_t>(y) * words->width + x) * 4 + 3] > 48) firstInk = x;
+        const float inkX =
+            quad.x + quad.width * static_cast<float>(firstInk) / static_cast<float>(words->width);
+        const float em = quad.height / 1.2f;  // the line's height on screen, near enough
+        EXPECT_LE(caret.xMax() + 0.12f * em, inkX) << "a clear gap before the first letter";
+        EXPECT_GT(caret.yMax(), quad.y);
+        EXPECT_LT(caret.y, quad.yMax()) << "beside the words, not above or below them";
+        EXPECT_GE(caret.x, field->gameObject().GetComponent<RectTransform>()->screenRect().x);
+    }
+    Text::setScale(1.0f);
+    u.ui->setScreenSize(1280, 720);
 }
 
 TEST_F(NameField, TappingElsewhereEndsEditingAndSetTextRespectsTheLimit) {
