@@ -287,6 +287,21 @@ class Buyafford : public lr::Behaviour {
     }
 };
 
+/// A garage arrow dimmed at the end of the row still has to read against a bright bike behind
+/// it: a dark plate fills its face, leaving a faint rim, and its mark goes grey.
+class Arrowlook : public lr::Behaviour {
+  public:
+    lr::Ref<lr::Image> face;
+    lr::Ref<GameObject> plate;
+    lr::Ref<lr::Text> glyph;
+    void LateUpdate() override {
+        lr::Image* f = face.get();
+        const bool dimmed = f && f->alpha() < 0.99f;
+        if (GameObject* p = plate.get(); p && p->activeSelf() != dimmed) p->SetActive(dimmed);
+        if (lr::Text* t = glyph.get()) t->color = dimmed ? Color(Vec3(kMuted), 0.55f) : kWhite;
+    }
+};
+
 /// The garage's bike name and place in the row, following the chosen bike.
 class Bikenamelabel : public lr::Behaviour {
   public:
@@ -792,7 +807,7 @@ Garage3d buildGarageRoom(const BikeTable& table) {
             bike->setParent(slot, false);
             bike->transform().setLocalPosition(Vec3(0.0f, 0.08f, 0.0f));
             bike->transform().setLocalEulerAngles(
-                Vec3(0.0f, 60.0f, 0.0f));  // three quarters, nose to the right
+                Vec3(0.0f, 60.0f, 0.0f));  // three quarters, nose to the left
         }
     }
 
@@ -837,6 +852,15 @@ void buildGarage(Page& p, Upgradepage* garage, const BikeTable& table, Shared& s
     garage->Nextbutton = next->gameObject().GetComponent<lr::Image>();
     garage->Previousbutton->color = Color(Vec3(kGrey), arrow.a);
     garage->Nextbutton->color = Color(Vec3(kGrey), arrow.a);
+    for (lr::Button* b : {prev, next}) {
+        GameObject* plate = uiNode(&b->gameObject(), "Dimplate", Vec2(0.5f), Vec2(0.0f), Vec2(90.0f));
+        addImage(plate, lr::hexColor(0x0d1220, 0.9f), lr::Sprites::circle(192), false);
+        plate->transform().setSiblingIndex(0);  // under the arrow's mark
+        auto* look = b->gameObject().AddComponent<Arrowlook>();
+        look->face = b->gameObject().GetComponent<lr::Image>();
+        look->plate = plate;
+        look->glyph = b->gameObject().findDeep("Glyph")->GetComponent<lr::Text>();
+    }
 
     // Stat bars.
     GameObject* stats =

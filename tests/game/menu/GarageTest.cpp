@@ -66,14 +66,26 @@ TEST_F(GarageTest, PricesRiseWithPerformanceAndTheFirstBikeIsFree) {
 }
 
 TEST_F(GarageTest, PagingStopsAtBothEndsWithTheArrowDimmed) {
+    // A dimmed arrow keeps a dark plate over its face and a grey mark, so it reads as out of
+    // use yet stays in sight over a bright bike.
+    auto looksDimmed = [](const Image* arrow) {
+        const GameObject* plate = arrow->gameObject().findDeep("Dimplate");
+        const Text* mark = arrow->gameObject().findDeep("Glyph")->GetComponent<Text>();
+        return plate && plate->activeSelf() && mark->color.a < 0.9f && mark->color.a > 0.3f;
+    };
     m.go("Prevbuttonclicked", 0.1);
     EXPECT_EQ(Upgradepage::Bikeindexvalue, 0) << "no wrap below the first bike";
+    EXPECT_TRUE(looksDimmed(g->Previousbutton.get()));
+    EXPECT_FALSE(looksDimmed(g->Nextbutton.get()));
     for (int i = 0; i < 25; ++i) g->Nextbuttonclicked();
     EXPECT_EQ(Upgradepage::Bikeindexvalue, 19) << "no wrap past the last";
     EXPECT_FLOAT_EQ(nextAlpha(), 0.5f);
     EXPECT_FLOAT_EQ(prevAlpha(), 1.0f);
     ASSERT_TRUE(m.ui->click("Nextbuttonclicked")) << "a dimmed arrow still answers";
     EXPECT_EQ(Upgradepage::Bikeindexvalue, 19);
+    m.wait(0.1);
+    EXPECT_TRUE(looksDimmed(g->Nextbutton.get()));
+    EXPECT_FALSE(looksDimmed(g->Previousbutton.get()));
 }
 
 TEST_F(GarageTest, TheRowGlidesTheChosenBikeBeforeTheCamera) {
