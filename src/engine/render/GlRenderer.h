@@ -123,7 +123,7 @@ class GlRenderer final : public Renderer {
         partTex_ = -1;
     int lineViewProj_ = -1;
     uint32_t emptyVao_ = 0, instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0,
-             lineVao_ = 0, lineVbo_ = 0, whiteTex_ = 0, discTex_ = 0;
+             lineVao_ = 0, lineVbo_ = 0, whiteTex_ = 0;
     size_t instanceCapacity_ = 0, particleCapacity_ = 0, particleIndexQuads_ = 0, lineCapacity_ = 0;
 
     std::unordered_map<uint64_t, GpuMesh> meshes_;
