@@ -70,16 +70,7 @@ lr::Image* image(GameObject* g, const Color& colour, lr::SpriteRef sprite = null
 
 lr::Text* label(GameObject* parent, const char* name, const std::string& text, int size, Vec2 position,
                 Vec2 box, const Color& colour = kWhite, bool bold = true) {
-    GameObject* g = node(parent, name, position, box);
-    auto* t = g->AddComponent<lr::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->bold = bold;
-    t->alignment = lr::TextAnchor::MiddleCenter;
-    t->color = colour;
-    t->raycastTarget = false;
-    t->shadow = true;
-    return t;
+    return hudparts::words(node(parent, name, position, box), text, size, colour, bold);
 }
 
 lr::Button* button(GameObject* parent, const char* name, Vec2 position, Vec2 size, const Color& colour,

@@ -646,15 +646,8 @@ lr::Image* addImage(GameObject* g, const Color& colour, lr::SpriteRef sprite = n
 
 lr::Text* label(GameObject* parent, const char* name, const std::string& text, int size, lr::TextAnchor align,
                 Vec2 anchor, Vec2 position, Vec2 box, const Color& colour = kWhite, bool bold = true) {
-    GameObject* g = uiNode(parent, name, anchor, position, box);
-    auto* t = g->AddComponent<lr::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->bold = bold;
+    lr::Text* t = hudparts::words(uiNode(parent, name, anchor, position, box), text, size, colour, bold);
     t->alignment = align;
-    t->color = colour;
-    t->raycastTarget = false;
-    t->shadow = true;
     return t;
 }
 
