@@ -789,7 +789,7 @@ std::vector<std::shared_ptr<lr::Mesh>> backdropMeshes(Scenery scenery, uint32_t 
 constexpr int kVariants = 5;  // plain chunks per theme; one more, open, carries the landmark
 constexpr int kOpen = kVariants;
 
-std::vector<std::shared_ptr<lr::Mesh>> chunkMeshes(const ThemeSpec& t, int variant, uint32_t seed) {
+std::shared_ptr<lr::Mesh> chunkMesh(const ThemeSpec& t, int variant, uint32_t seed) {
     Shape s;
     const float len = L::kChunkLength;
     Scatter rnd(seed * 7919u + static_cast<uint32_t>(variant) * 104729u);
@@ -809,7 +809,7 @@ std::vector<std::shared_ptr<lr::Mesh>> chunkMeshes(const ThemeSpec& t, int varia
             snowForest(s, rnd, len, open ? 160.0f : 10.0f, open ? 12 : 46);
             break;
     }
-    return {s.share(t.name + " chunk " + std::to_string(variant))};
+    return s.share(t.name + " chunk " + std::to_string(variant));
 }
 
 std::shared_ptr<lr::Mesh> landmarkMesh(const ThemeSpec& t, const std::string& name, uint32_t seed) {
@@ -861,18 +861,32 @@ std::shared_ptr<lr::Mesh> lampPoolMesh(const ThemeSpec& t) {
     return MeshBuilder::share(std::move(m));
 }
 
-/// The meshes of one theme, made the first time a race scene needs them and kept for the
-/// next race (building them is most of the scene's start-up).
+/// The meshes of one theme, made when a race first rides that theme.
 struct ThemeMeshes {
-    /// The pieces of each chunk, kVariants plain ones, then the open one. Whole chunks for
+    /// One mesh per chunk variant, kVariants plain ones, then the open one. Whole chunks for
     /// now: cut into a dozen pieces they reached the driver with a quarter fewer triangles in
     /// nearly twice the draws, and the frame took no less CPU.
-    std::vector<std::vector<std::shared_ptr<lr::Mesh>>> chunks;
+    std::vector<std::shared_ptr<lr::Mesh>> chunks;
     std::map<std::string, std::shared_ptr<lr::Mesh>> landmarks;
     std::shared_ptr<lr::Mesh> ground;
     std::vector<std::shared_ptr<lr::Mesh>> backdrop;
     std::shared_ptr<lr::Mesh> centreline;
     std::shared_ptr<lr::Mesh> lampLight;  // null where the theme has no street lamps
+
+    template <class F>
+    void each(F&& f) const {
+        std::for_each(chunks.begin(), chunks.end(), f);
+        for (const auto& [name, mesh] : landmarks) f(mesh);
+        std::for_each(backdrop.begin(), backdrop.end(), f);
+        for (const auto& mesh : {ground, centreline, lampLight})
+            if (mesh) f(mesh);
+    }
+    /// Whether a window's renderer has taken some of them into the driver alone.
+    bool inDriverOnly() const {
+        bool dropped = false;
+        each([&](const std::shared_ptr<lr::Mesh>& m) { dropped = dropped || m->listsDropped(); });
+        return dropped;
+    }
 };
 
 uint32_t themeSeed(const ThemeSpec& t) {
@@ -889,14 +903,10 @@ std::string themeKey(const ThemeSpec& t) {
     return k.str();
 }
 
-const ThemeMeshes& meshesOf(const ThemeSpec& t) {
-    static std::map<std::string, ThemeMeshes> cache;
-    const std::string key = themeKey(t);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
+ThemeMeshes makeMeshes(const ThemeSpec& t) {
     ThemeMeshes m;
     const uint32_t seed = themeSeed(t);
-    for (int v = 0; v <= kOpen; ++v) m.chunks.push_back(chunkMeshes(t, v, seed));
+    for (int v = 0; v <= kOpen; ++v) m.chunks.push_back(chunkMesh(t, v, seed));
     for (const PieceSpec& p : t.pieces)
         if (p.landmark != "none" && !m.landmarks.count(p.landmark))
             m.landmarks[p.landmark] = landmarkMesh(t, p.landmark, seed ^ p.seed);
@@ -905,15 +915,53 @@ const ThemeMeshes& meshesOf(const ThemeSpec& t) {
     m.centreline = centrelineMesh(t);
     m.lampLight = lampPoolMesh(t);
     // Only ever drawn once built: a window's renderer may keep them in the driver alone.
-    auto drawOnly = [](const std::shared_ptr<lr::Mesh>& mesh) {
-        if (mesh) mesh->drawOnly = true;
-    };
-    for (const auto& chunk : m.chunks) std::for_each(chunk.begin(), chunk.end(), drawOnly);
-    for (const auto& [name, mesh] : m.landmarks) drawOnly(mesh);
-    std::for_each(m.backdrop.begin(), m.backdrop.end(), drawOnly);
-    for (const auto& mesh : {m.ground, m.centreline, m.lampLight}) drawOnly(mesh);
-    return cache.emplace(key, std::move(m)).first->second;
+    m.each([](const std::shared_ptr<lr::Mesh>& mesh) { mesh->drawOnly = true; });
+    return m;
 }
+
+/// The meshes of a theme, made the first time a race rides it (building them is most of the
+/// scene's start-up) and kept for the next race. Once a window's renderer holds a theme in
+/// the driver alone, it is kept only while a scene still draws it and another race's theme
+/// lets it go: the driver then frees it with the last scene that used it, and the theme is
+/// made afresh when a race rides it again. Without such a renderer (a headless run) every
+/// theme made stays for the next race.
+std::shared_ptr<const ThemeMeshes> meshesOf(const ThemeSpec& t) {
+    struct Entry {
+        std::shared_ptr<const ThemeMeshes> kept;
+        std::weak_ptr<const ThemeMeshes> inUse;
+    };
+    static std::map<std::string, Entry> cache;
+    const std::string key = themeKey(t);
+    for (auto& [k, e] : cache)
+        if (k != key && e.kept && e.kept->inDriverOnly()) e.kept.reset();
+    Entry& e = cache[key];
+    if (!e.kept) e.kept = e.inUse.lock();
+    if (!e.kept) {
+        e.kept = std::make_shared<const ThemeMeshes>(makeMeshes(t));
+        e.inUse = e.kept;
+    }
+    return e.kept;
+}
+
+/// Which of its theme's meshes a scenery renderer draws.
+struct MeshSlot {
+    enum class Kind { Chunk, Landmark, Ground, Centreline, LampLight } kind;
+    int variant = 0;
+    std::string landmark;
+};
+
+/// On each theme's root: gives the theme's renderers their meshes when the theme is shown,
+/// so a race makes (or takes from the cache) only the meshes of the theme it rides. The
+/// meshes are in place before the theme's first piece is laid.
+class Themescenery : public lr::Behaviour {
+  public:
+    ThemeSpec spec;
+    std::vector<std::pair<lr::Ref<lr::MeshRenderer>, MeshSlot>> slots;
+    lr::Ref<GameObject> backdrop;  // the far scenery's parts go under it
+    std::shared_ptr<const ThemeMeshes> meshes;
+
+    void Awake() override;
+};
 
 std::vector<std::shared_ptr<lr::Material>> trackMaterials() {
     static const std::vector<std::shared_ptr<lr::Material>> materials = [] {
@@ -964,7 +1012,14 @@ lr::BoxCollider* addBox(GameObject* g, const Vec3& size, const Vec3& centre) {
 }
 
 /// One track piece: chunks of scenery, the road's surface and edges, and the attach marker.
-Trackpiece* buildPiece(GameObject* themeRoot, const ThemeSpec& t, const ThemeMeshes& meshes, size_t index) {
+Trackpiece* buildPiece(GameObject* themeRoot, Themescenery& scenery, size_t index) {
+    const ThemeSpec& t = scenery.spec;
+    // The renderers wait without meshes; the theme gives them theirs when it is shown.
+    auto drawn = [&](GameObject* parent, const char* name, const Vec3& at, MeshSlot slot) {
+        lr::MeshRenderer* r = addMeshObject(parent, name, at, nullptr);
+        scenery.slots.emplace_back(r, std::move(slot));
+        return r;
+    };
     const PieceSpec& spec = t.pieces[index];
     GameObject* root = GameObject::Create("Trackpiece " + std::to_string(index + 1), themeRoot);
     auto* piece = root->AddComponent<Trackpiece>();
@@ -976,26 +1031,28 @@ Trackpiece* buildPiece(GameObject* themeRoot, const ThemeSpec& t, const ThemeMes
     for (int i = 0; i < chunks; ++i) {
         const Vec3 at(0.0f, 0.0f, L::kPieceStart + L::kChunkLength * static_cast<float>(i));
         const int variant = i == landmarkAt ? kOpen : rnd.pick(kVariants);
-        for (const auto& part : meshes.chunks[static_cast<size_t>(variant)])
-            addMeshObject(root, "Scenery", at, part);
-        if (i == landmarkAt) addMeshObject(root, "Landmark", at, meshes.landmarks.at(spec.landmark));
+        drawn(root, "Scenery", at, {MeshSlot::Kind::Chunk, variant, {}});
+        if (i == landmarkAt) drawn(root, "Landmark", at, {MeshSlot::Kind::Landmark, 0, spec.landmark});
     }
 
-    addMeshObject(root, "Ground", Vec3(0.0f, 0.0f, L::kPieceStart), meshes.ground);
+    drawn(root, "Ground", Vec3(0.0f, 0.0f, L::kPieceStart), {MeshSlot::Kind::Ground, 0, {}});
 
     // What only some races show: the two-way road's centre line and the night's lamp light.
     auto* extras = root->AddComponent<Roadextras>();
     GameObject* centre =
-        &addMeshObject(root, "Centreline", Vec3(0.0f, 0.0f, L::kPieceStart), meshes.centreline)->gameObject();
+        &drawn(root, "Centreline", Vec3(0.0f, 0.0f, L::kPieceStart), {MeshSlot::Kind::Centreline, 0, {}})
+             ->gameObject();
     centre->SetActive(false);
     extras->twowayOnly.push_back(centre);
-    if (meshes.lampLight) {
+    if (t.scenery == Scenery::City) {  // the street lamps' light, as lampPoolMesh makes it
         GameObject* glow = GameObject::Create("Lamplight", root);
         glow->transform().setLocalPosition(Vec3(0.0f, 0.0f, L::kPieceStart));
         for (int i = 0; i < chunks; ++i) {
             GameObject* part = GameObject::Create("Lamplight chunk", glow);
             part->transform().setLocalPosition(Vec3(0.0f, 0.0f, L::kChunkLength * static_cast<float>(i)));
-            part->AddComponent<lr::MeshRenderer>(meshes.lampLight, lampGlow())->fogCulled = true;
+            auto* light = part->AddComponent<lr::MeshRenderer>(nullptr, lampGlow());
+            light->fogCulled = true;
+            scenery.slots.emplace_back(light, MeshSlot{MeshSlot::Kind::LampLight, 0, {}});
         }
         glow->SetActive(false);
         extras->nightOnly.push_back(glow);
@@ -1022,6 +1079,36 @@ Trackpiece* buildPiece(GameObject* themeRoot, const ThemeSpec& t, const ThemeMes
     return piece;
 }
 
+void Themescenery::Awake() {
+    meshes = meshesOf(spec);
+    for (auto& [renderer, slot] : slots) {
+        lr::MeshRenderer* r = renderer.get();
+        if (!r) continue;
+        switch (slot.kind) {
+            case MeshSlot::Kind::Chunk:
+                r->mesh = meshes->chunks[static_cast<size_t>(slot.variant)];
+                break;
+            case MeshSlot::Kind::Landmark:
+                r->mesh = meshes->landmarks.at(slot.landmark);
+                break;
+            case MeshSlot::Kind::Ground:
+                r->mesh = meshes->ground;
+                break;
+            case MeshSlot::Kind::Centreline:
+                r->mesh = meshes->centreline;
+                break;
+            case MeshSlot::Kind::LampLight:
+                r->mesh = meshes->lampLight;
+                break;
+        }
+    }
+    slots.clear();
+    // Past the fog's end on purpose: it shows as the fog's colour against the sky.
+    if (GameObject* far = backdrop.get())
+        for (const auto& part : meshes->backdrop)
+            addMeshObject(far, "Backdrop part", Vec3(0.0f), part)->fogCulled = false;
+}
+
 std::shared_ptr<lr::Material> skyMaterial(const ThemeSpec& t) {
     auto sky = lr::Material::create(Color(1.0f), t.name + " sky");
     sky->skyTop = t.skyTop;
@@ -1036,16 +1123,15 @@ ThemeManager* buildTrack(const ThemeTable& table, GameObject* backdropTarget) {
     GameObject* managerObj = GameObject::Create("ThemeManager");
     auto* manager = managerObj->AddComponent<ThemeManager>();
     for (const ThemeSpec& t : table.themes) {
-        const ThemeMeshes& meshes = meshesOf(t);
         GameObject* root = GameObject::Create("Theme " + t.name, managerObj);
         auto* theme = root->AddComponent<Themes>();
+        auto* scenery = root->AddComponent<Themescenery>();
+        scenery->spec = t;
         for (size_t i = 0; i < t.pieces.size(); ++i)
-            theme->allChildPieces.push_back(buildPiece(root, t, meshes, i));
+            theme->allChildPieces.push_back(buildPiece(root, *scenery, i));
 
         GameObject* backdrop = GameObject::Create("Backdrop", root);
-        // Past the fog's end on purpose: it shows as the fog's colour against the sky.
-        for (const auto& part : meshes.backdrop)
-            addMeshObject(backdrop, "Backdrop part", Vec3(0.0f), part)->fogCulled = false;
+        scenery->backdrop = backdrop;
         auto* follow = backdrop->AddComponent<Followcam>();
         follow->Playeobj = backdropTarget;
         follow->Height = -3.0f;  // its ground stays about at the road's with the chase view

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -200,11 +201,13 @@ TEST(TrackContent, EveryPieceIsRoadWithEdgesAndAMarker) {
             EXPECT_TRUE(marker->GetComponent<BoxCollider>()->isTrigger) << where;
             EXPECT_NE(marker->layer, Layers::TrafficBodies) << where;
             EXPECT_NEAR(marker->transform().localPosition().z, L::kMarkerZ, 1e-4f) << where;
-            for (MeshRenderer* mr : piece->gameObject().GetComponentsInChildren<MeshRenderer>(true))
-                meshes.insert(mr->mesh->name);
+            for (MeshRenderer* mr : piece->gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
+                EXPECT_EQ(mr->mesh != nullptr, t == 1) << where << ": only the ridden theme's meshes are made";
+                if (mr->mesh) meshes.insert(mr->mesh->name);
+            }
         }
     }
-    EXPECT_GE(meshes.size(), 3u * 7u) << "each theme draws its own scenery";
+    EXPECT_GE(meshes.size(), 7u) << "the desert draws its own scenery";
     // The chosen theme's far scenery rides along with the camera rig.
     r.step();
     Transform* backdrop = manager->gameThemes[1]->transform().find("Backdrop");
@@ -249,6 +252,67 @@ TEST(EndlessRoad, IsAlwaysLaidWellPastTheFogAndNeverTakenFromUnderTheBike) {
     EXPECT_GE(added, 4);
     // The fog ends at 700 and the camera sees 900 ahead: the next piece is there long before.
     EXPECT_GT(worstAhead, 900.0f);
+}
+
+// A race makes only its own theme's meshes, all of them before the theme's first piece is laid.
+// A window's renderer keeps them in the driver alone (it drops the lists once they are
+// uploaded): they stay for a race on the same theme, are freed once another theme is ridden,
+// and are made afresh, whole, when the theme returns.
+TEST(ThemeScenery, IsMadeForTheRiddenThemeAloneAndAfreshWhenItReturns) {
+    RoadRace r;
+    std::map<int, std::set<std::string>> names;  // by theme
+    std::map<int, std::shared_ptr<Mesh>> lastSeen;
+    int previous = -1, returns = 0, repeats = 0;
+    for (uint64_t seed = 1; seed < 60 && (names.size() < 3 || returns == 0 || repeats == 0); ++seed) {
+        Random::seed(seed);
+        r.load();
+        ThemeManager* m = ThemeManager::_instance.get();
+        ASSERT_NE(m, nullptr);
+        const int chosen = m->randomThemeNum;
+        std::shared_ptr<Mesh> any;
+        for (size_t t = 0; t < m->gameThemes.size(); ++t)
+            for (MeshRenderer* mr : m->gameThemes[t]->GetComponentsInChildren<MeshRenderer>(true)) {
+                const std::string where = m->gameThemes[t]->name + "/" + mr->gameObject().name;
+                if (static_cast<int>(t) != chosen) {
+                    EXPECT_EQ(mr->mesh, nullptr) << where << ": a theme not ridden makes nothing";
+                    continue;
+                }
+                ASSERT_NE(mr->mesh, nullptr) << where << " at seed " << seed;
+                names[chosen].insert(mr->mesh->name);
+                any = mr->mesh;
+            }
+        ASSERT_TRUE(any);
+        if (chosen == previous) {
+            ++repeats;
+            EXPECT_EQ(any, lastSeen[chosen]) << "the same theme again is taken from the cache";
+        } else {
+            EXPECT_FALSE(any->listsDropped()) << "theme " << chosen << " is made afresh";
+            if (lastSeen.count(chosen)) ++returns;
+        }
+        for (auto& [t, mesh] : lastSeen)
+            if (t != chosen && mesh) {
+                const std::weak_ptr<Mesh> gone = mesh;
+                mesh.reset();
+                EXPECT_TRUE(gone.expired()) << "theme " << t << " is freed once another is ridden";
+            }
+        // What the window's renderer does once it has drawn them.
+        for (MeshRenderer* mr : m->gameThemes[static_cast<size_t>(chosen)]->GetComponentsInChildren<MeshRenderer>(true))
+            if (mr->mesh->drawOnly && !mr->mesh->listsDropped()) mr->mesh->dropLists();
+        lastSeen[chosen] = any;
+        previous = chosen;
+        r.step();
+        EXPECT_TRUE(r.loop()->Alltracks[static_cast<size_t>(r.loop()->Currenttracknumber)]->gameObject().activeSelf());
+    }
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_GT(returns, 0);
+    EXPECT_GT(repeats, 0);
+    for (auto& [t, n] : names) {
+        EXPECT_GE(n.size(), 7u) << "theme " << t << " draws its own scenery";
+        for (auto& [u, other] : names)
+            if (u != t) {
+                for (const std::string& name : n) EXPECT_FALSE(other.count(name)) << name;
+            }
+    }
 }
 
 }  // namespace
