@@ -920,11 +920,11 @@ ThemeMeshes makeMeshes(const ThemeSpec& t) {
 }
 
 /// The meshes of a theme, made the first time a race rides it (building them is most of the
-/// scene's start-up) and kept for the next race. Once a window's renderer holds a theme in
-/// the driver alone, it is kept only while a scene still draws it and another race's theme
-/// lets it go: the driver then frees it with the last scene that used it, and the theme is
-/// made afresh when a race rides it again. Without such a renderer (a headless run) every
-/// theme made stays for the next race.
+/// scene's start-up) and kept for the next race. A theme that a window's renderer holds in the
+/// driver alone is let go as soon as a race rides another theme: it lives on only while a
+/// scene still uses it, the renderer frees it from the driver with that scene, and it is made
+/// afresh when a race rides it again. Without such a renderer (a headless run) every theme
+/// made stays for the next race.
 std::shared_ptr<const ThemeMeshes> meshesOf(const ThemeSpec& t) {
     struct Entry {
         std::shared_ptr<const ThemeMeshes> kept;
@@ -958,7 +958,7 @@ class Themescenery : public lr::Behaviour {
     ThemeSpec spec;
     std::vector<std::pair<lr::Ref<lr::MeshRenderer>, MeshSlot>> slots;
     lr::Ref<GameObject> backdrop;  // the far scenery's parts go under it
-    std::shared_ptr<const ThemeMeshes> meshes;
+    std::shared_ptr<const ThemeMeshes> meshes;  // held while the scene lasts
 
     void Awake() override;
 };
