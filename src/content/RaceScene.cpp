@@ -18,6 +18,7 @@
 #include "content/CameraRig.h"
 #include "content/Challenges.h"
 #include "content/HudParts.h"
+#include "content/MenuUi.h"
 #include "content/NearmissHud.h"
 #include "content/Pictures.h"
 #include "content/RaceComfort.h"
@@ -619,30 +620,9 @@ const Color kUnit = lr::hexColor(0x9aa6ba);
 const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const Color kGold = lr::hexColor(0xffc928);
 
-GameObject* uiNode(GameObject* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
-                   Vec2 pivot = Vec2(0.5f, 0.5f)) {
-    GameObject* g = GameObject::Create(name, parent);
-    auto* rt = g->AddComponent<lr::RectTransform>();
-    rt->anchorAt(anchor, size);
-    rt->pivot = pivot;
-    rt->setAnchoredPosition(position);
-    return g;
-}
-
-GameObject* fullScreen(GameObject* parent, const char* name) {
-    GameObject* g = GameObject::Create(name, parent);
-    g->AddComponent<lr::RectTransform>()->stretch();
-    return g;
-}
-
-lr::Image* addImage(GameObject* g, const Color& colour, lr::SpriteRef sprite = nullptr, bool catches = true) {
-    auto* img = g->AddComponent<lr::Image>();
-    img->color = colour;
-    img->sprite = std::move(sprite);
-    if (img->sprite && img->sprite->border != lr::Vec4(0.0f)) img->type = lr::Image::Type::Sliced;
-    img->raycastTarget = catches;
-    return img;
-}
+using menuui::addImage;
+using menuui::fullScreen;
+using menuui::uiNode;
 
 lr::Text* label(GameObject* parent, const char* name, const std::string& text, int size, lr::TextAnchor align,
                 Vec2 anchor, Vec2 position, Vec2 box, const Color& colour = kWhite, bool bold = true) {
